@@ -1,0 +1,75 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace tagwright {
+
+// Serial line settings, in the codes the connection logic stores:
+// parity 0 none, 1 odd, 2 even; stopBits 0 one, 1 one and a half, 2 two.
+struct SerialSettings {
+  int baudRate = 0;
+  int parity = 0;
+  int dataBits = 0;
+  int stopBits = 0;
+};
+
+// Read and write time-outs of a serial device, in milliseconds. A read of
+// n bytes waits at most n * readTotalMultiplier + readTotalConstant for all
+// n bytes (readInterval is kept for completeness: 0 means unused); a write
+// of n bytes gives up after n * writeTotalMultiplier + writeTotalConstant.
+struct CommTimeouts {
+  uint32_t readIntervalTimeout = 0;
+  uint32_t readTotalTimeoutMultiplier = 0;
+  uint32_t readTotalTimeoutConstant = 0;
+  uint32_t writeTotalTimeoutMultiplier = 0;
+  uint32_t writeTotalTimeoutConstant = 0;
+};
+
+// The time-outs in force after a serial open.
+constexpr CommTimeouts NORMAL_COMM_TIMEOUTS{0, 1, 3000, 1, 3000};
+
+// One open device (serial, parallel or USB printer node). Closing is the
+// destructor's job.
+class PortDevice {
+ public:
+  virtual ~PortDevice() = default;
+  // Bytes written (possibly fewer than asked when the time-out ran out),
+  // or -1 when the device refused the write.
+  virtual long Write(const char* data, size_t count) = 0;
+  // Bytes read, 0 when nothing arrived in the device's wait, -1 on failure.
+  virtual long Read(char* buffer, size_t maximum) = 0;
+  // Discards pending input and output.
+  virtual bool Purge() = 0;
+};
+
+class SerialDevice : public PortDevice {
+ public:
+  // Clear-to-send and data-set-ready; false when the lines can't be read.
+  virtual bool GetModemStatus(bool& cts, bool& dsr) = 0;
+  // Applies speed, data bits, parity and stop bits, RTS/CTS output flow
+  // control, DTR and RTS on, no XON/XOFF. False when refused.
+  virtual bool Configure(const SerialSettings& settings) = 0;
+  virtual bool SetTimeouts(const CommTimeouts& timeouts) = 0;
+};
+
+class ParallelDevice : public PortDevice {
+ public:
+  // The port status in the form the connection logic checks: 0x80 alone
+  // means selected and ready (not busy, paper present, on line, no error).
+  virtual bool QueryStatus(uint8_t& status) = 0;
+};
+
+// Opens devices by the connection's logical port name ("COM1:", "LPT2:")
+// or, for USB, by the node path that the USB search found.
+class DeviceOpener {
+ public:
+  virtual ~DeviceOpener() = default;
+  // Exclusive opens; nullptr on failure.
+  virtual std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) = 0;
+  virtual std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) = 0;
+  virtual std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) = 0;
+};
+
+}  // namespace tagwright

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tagwright {
+
+enum class ConnectResult { Connected, Refused, TimedOut, BadAddress };
+
+// A blocking TCP client connection.
+class TcpSocket {
+ public:
+  virtual ~TcpSocket() = default;
+  // Creates the socket; false when the system refuses.
+  virtual bool Create() = 0;
+  // Connects, waiting at most timeoutMs.
+  virtual ConnectResult Connect(const std::string& address, int port, int timeoutMs) = 0;
+  // Blocking send; bytes accepted, or -1 on error.
+  virtual long Send(const char* data, size_t count) = 0;
+  // One receive of at most maximum bytes, waiting at most timeoutMs for the
+  // first byte: count, 0 when the peer closed or the wait ran out, -1 on error.
+  virtual long Receive(char* buffer, size_t maximum, int timeoutMs) = 0;
+  // Harmless when not open.
+  virtual void Close() = 0;
+};
+
+class TcpSocketFactory {
+ public:
+  virtual ~TcpSocketFactory() = default;
+  virtual std::unique_ptr<TcpSocket> NewSocket() = 0;
+};
+
+}  // namespace tagwright

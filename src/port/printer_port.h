@@ -1,0 +1,84 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "port/port_alerts.h"
+#include "port/printer_socket.h"
+
+namespace tagwright {
+
+enum PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Ethernet = 3 };
+
+// The one connection between the program and the printer. The transport is
+// chosen from the port name: "COM1:".."COM10:" serial, "LPT1:".."LPT4:"
+// parallel, "USB", and "ETHERNET" (a fresh TCP connection for every write).
+class PrinterPort {
+ public:
+  static constexpr int WRITE_RETRIES = 3;
+  static constexpr int WRITE_RETRY_PAUSE_MS = 10;
+  // A read that keeps getting nothing gives up after this long and returns
+  // 0: one serial time-out cycle, so a silent printer costs one time-out.
+  static constexpr int READ_GIVE_UP_MS = 3000;
+  // Pause between repeated empty reads of devices that return at once.
+  static constexpr int EMPTY_READ_PAUSE_MS = 10;
+  static constexpr int ETHERNET_RECEIVE_WAIT_MS = 5000;
+
+  PrinterPort(const Platform& platform, PortAlerts& alerts);
+  virtual ~PrinterPort();
+  PrinterPort(const PrinterPort&) = delete;
+  PrinterPort& operator=(const PrinterPort&) = delete;
+
+  void SetPortName(const std::string& name);
+  void SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits);
+  void SetNetworkParameters(const std::string& address, int port);
+
+  // 1 success, 0 failure.
+  int Open();
+  void Close();
+  // Serial, parallel, USB: 1 when every byte went out, 0 when the device
+  // kept refusing (after the port error box). Ethernet: bytes sent, 0 when
+  // the connection failed.
+  long Write(const char* data, long length);
+  long Write(const std::string& bytes) { return Write(bytes.data(), static_cast<long>(bytes.size())); }
+  // One reply, at most maximum bytes (at most 32 on Ethernet); 0 when
+  // nothing came within the bounded wait. The buffer is not terminated.
+  long Read(char* buffer, long maximum);
+  PortKind GetKind() const { return kind_; }
+  bool IsLegacyWindows() const { return legacyWindows_; }
+  int SetTimeouts(const CommTimeouts& timeouts);
+  void SetKeepOpen(bool keepOpen);
+
+  // Accessors for the windows and tests.
+  const std::string& PortName() const { return portName_; }
+  const std::string& DevicePath() const { return devicePath_; }
+  int UsbModelIndex() const { return usbModelIndex_; }
+  bool KeepOpen() const { return keepOpen_; }
+  bool HasHandle() const { return handle_ != nullptr; }
+  const SerialSettings& Serial() const { return serial_; }
+  PrinterSocket& Socket() { return socket_; }
+  Clock& GetClock() { return *platform_.clock; }
+
+ private:
+  int OpenSerial();
+  int OpenParallel();
+  int OpenUsb();
+  long WriteDevice(const char* data, long length);
+  void ReleaseHandle();
+
+  Platform platform_;
+  PortAlerts& alerts_;
+  PortKind kind_ = Serial;
+  std::unique_ptr<PortDevice> handle_;
+  SerialDevice* serialHandle_ = nullptr;  // handle_ viewed as serial, when it is one
+  std::string devicePath_;
+  SerialSettings serial_;
+  bool legacyWindows_ = false;
+  std::string portName_;
+  int usbModelIndex_ = -1;
+  bool keepOpen_ = false;
+  PrinterSocket socket_;
+};
+
+}  // namespace tagwright

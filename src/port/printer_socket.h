@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/tcp_socket.h"
+#include "port/port_alerts.h"
+
+namespace tagwright {
+
+// The blocking TCP client behind the Ethernet connection.
+class PrinterSocket {
+ public:
+  static constexpr int PIECE_SIZE = 4096;
+  static constexpr int PIECE_PAUSE_MS = 500;
+  static constexpr int CONNECT_TIMEOUT_MS = 5000;
+  static constexpr int RECEIVE_LIMIT = 32;
+
+  PrinterSocket(TcpSocketFactory& factory, Clock& clock, PortAlerts& alerts);
+  ~PrinterSocket();
+
+  void SetTarget(const std::string& address, int port);
+  const std::string& Address() const { return address_; }
+  int Port() const { return port_; }
+
+  // Closes any open connection, then creates and connects a new one.
+  // 1 on success; 0 after showing the create or connect error box.
+  int ConnectToPrinter();
+  // Sends in 4096-byte pieces with a pause after each piece that is not the
+  // last; returns the bytes sent.
+  long SendAll(const char* data, long count);
+  // One receive of at most min(maximum, 32) bytes, waiting at most waitMs.
+  long ReceiveReply(char* buffer, long maximum, int waitMs);
+  void Close();
+  bool IsOpen() const { return socket_ != nullptr; }
+
+ private:
+  TcpSocketFactory& factory_;
+  Clock& clock_;
+  PortAlerts& alerts_;
+  std::string address_ = "192.168.100.185";
+  int port_ = 9100;
+  std::unique_ptr<TcpSocket> socket_;
+};
+
+}  // namespace tagwright

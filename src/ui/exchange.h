@@ -1,0 +1,76 @@
+#pragma once
+// Value exchange between a window's plain value struct and its controls.
+// Bind each field once, in the constructor; Take() copies the controls into
+// the fields in binding order, stopping at the first bad field with the
+// standard prompt and the focus on it; Show() copies the fields back.
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAbstractButton;
+class QAbstractSlider;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+namespace tagwright::ui {
+
+class SpinEdit;
+
+// The standard prompts.
+QString IntegerPrompt();                  // "Please enter an integer."
+QString IntegerRangePrompt(int min, int max);
+QString NumberPrompt();                   // "Please enter a number."
+QString NumberRangePrompt(double min, double max);
+QString TextLengthPrompt(int maxChars);   // "Please enter no more than N characters."
+
+// Parsing as the exchange does it: optional blanks around an optionally
+// signed decimal number, nothing else.
+bool ParseInteger(const QString& text, int& value);
+bool ParseFloat(const QString& text, float& value);
+// A single-precision number with up to six significant digits ("101.6").
+QString FormatFloat(float value);
+
+class DataExchange {
+ public:
+  explicit DataExchange(QWidget* owner) : owner_(owner) {}
+
+  void Int(QLineEdit* edit, int* value);
+  void Int(QLineEdit* edit, int* value, int min, int max);
+  void Int(SpinEdit* edit, int* value);
+  void Int(SpinEdit* edit, int* value, int min, int max);
+  void Float(QLineEdit* edit, float* value);
+  void Float(QLineEdit* edit, float* value, float min, float max);
+  // Text as 8-bit characters; maxChars < 0 for no limit.
+  void Text(QLineEdit* edit, std::string* value, int maxChars = -1);
+  void Text(QPlainTextEdit* edit, std::string* value);
+  void ComboIndex(QComboBox* combo, int* index);
+  void ComboText(QComboBox* combo, std::string* text);
+  void Radio(const std::vector<QAbstractButton*>& buttons, int* index);
+  void Check(QAbstractButton* box, bool* flag);
+  void Slider(QAbstractSlider* slider, int* position);
+
+  // Controls to fields. False at the first bad field (prompted, focused);
+  // the fields before it have been taken, it and the rest keep their values.
+  bool Take();
+  // Takes only the bindings of the given controls, in binding order.
+  bool Take(const std::vector<QWidget*>& controls);
+  // Fields to controls.
+  void Show();
+
+ private:
+  struct Binding {
+    QWidget* control;
+    std::function<bool()> take;  // false: prompted and focused
+    std::function<void()> show;
+  };
+  void Add(QWidget* control, std::function<bool()> take, std::function<void()> show);
+  bool Prompt(QWidget* control, const QString& text);
+
+  QWidget* owner_;
+  std::vector<Binding> bindings_;
+};
+
+}  // namespace tagwright::ui

@@ -1,0 +1,48 @@
+#pragma once
+// Small widgets and helpers shared by the windows.
+#include <QAbstractSpinBox>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+namespace tagwright::ui {
+
+// An edit field with up/down arrows: the arrows (and the Up/Down keys) step
+// the number between the limits; whatever is typed is kept as typed, for
+// the exchange to check. With digitsOnly only the digits 0-9 can be typed.
+class SpinEdit : public QAbstractSpinBox {
+  Q_OBJECT
+ public:
+  explicit SpinEdit(QWidget* parent = nullptr);
+  void SetRange(int min, int max);
+  void SetDigitsOnly(bool digitsOnly);
+  int Minimum() const { return min_; }
+  int Maximum() const { return max_; }
+  QString Text() const;
+  void SetText(const QString& text);
+  void SetValue(int value) { SetText(QString::number(value)); }
+  void stepBy(int steps) override;
+  QValidator::State validate(QString& input, int& pos) const override;
+
+ signals:
+  void TextEdited(const QString& text);
+
+ protected:
+  StepEnabled stepEnabled() const override;
+
+ private:
+  int min_ = 0;
+  int max_ = 100;
+  bool digitsOnly_ = false;
+};
+
+// The accessible name a caption gives: mnemonic marks removed ("&&" shows
+// as "&"), trailing colons and blanks dropped.
+QString AccessibleNameFromCaption(const QString& caption);
+// A label for control: it becomes the control's buddy and its accessible name.
+QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent = nullptr);
+// Names a control after a caption shown elsewhere (a group box title, say).
+void NameControl(QWidget* control, const QString& caption);
+
+}  // namespace tagwright::ui
