@@ -56,7 +56,7 @@ class PrinterPort {
   int UsbModelIndex() const { return usbModelIndex_; }
   bool KeepOpen() const { return keepOpen_; }
   bool HasHandle() const { return handle_ != nullptr; }
-  const SerialSettings& Serial() const { return serial_; }
+  const SerialSettings& SerialParameters() const { return serial_; }
   PrinterSocket& Socket() { return socket_; }
   Clock& GetClock() { return *platform_.clock; }
 

@@ -46,6 +46,9 @@ class RecordingFileDialogService : public FileDialogService {
   std::vector<RecordedFileRequest> requests;
   // Answers in turn; an empty queue or nullopt means the user cancelled.
   std::deque<std::optional<QString>> answers;
+
+ private:
+  std::optional<QString> NextAnswer();
 };
 
 class RecordingClipboard : public ClipboardService {

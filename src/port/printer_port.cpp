@@ -1,0 +1,185 @@
+#include "port/printer_port.h"
+
+#include <cstring>
+
+#include "port/usb_device_search.h"
+
+namespace tagwright {
+
+PrinterPort::PrinterPort(const Platform& platform, PortAlerts& alerts)
+    : platform_(platform),
+      alerts_(alerts),
+      legacyWindows_(platform.system->IsLegacyWindows()),
+      socket_(*platform.tcp, *platform.clock, alerts) {}
+
+PrinterPort::~PrinterPort() = default;
+
+void PrinterPort::SetPortName(const std::string& name) { portName_ = name; }
+
+void PrinterPort::SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits) {
+  serial_ = SerialSettings{baudRate, parity, dataBits, stopBits};
+}
+
+void PrinterPort::SetNetworkParameters(const std::string& address, int port) { socket_.SetTarget(address, port); }
+
+void PrinterPort::ReleaseHandle() {
+  handle_.reset();
+  serialHandle_ = nullptr;
+}
+
+int PrinterPort::Open() {
+  if (portName_.compare(0, 3, "COM") == 0) {
+    kind_ = Serial;
+    return OpenSerial();
+  }
+  if (portName_.compare(0, 3, "LPT") == 0) {
+    kind_ = Parallel;
+    return OpenParallel();
+  }
+  if (portName_ == "USB") {
+    kind_ = Usb;
+    return OpenUsb();
+  }
+  if (portName_.compare(0, 8, "ETHERNET") == 0) {
+    kind_ = Ethernet;
+    return socket_.ConnectToPrinter();
+  }
+  return 0;
+}
+
+int PrinterPort::OpenSerial() {
+  ReleaseHandle();
+  std::unique_ptr<SerialDevice> device = platform_.devices->OpenSerial(portName_);
+  if (!device) return 0;
+  SerialDevice* serial = device.get();
+  handle_ = std::move(device);
+  serialHandle_ = serial;
+  // A failure from here on keeps the handle until the next Open or Close.
+  bool cts = false, dsr = false;
+  if (!serial->GetModemStatus(cts, dsr) || !cts || !dsr) return 0;
+  if (!serial->Configure(serial_)) return 0;
+  if (!serial->SetTimeouts(NORMAL_COMM_TIMEOUTS)) return 0;
+  serial->Purge();
+  return 1;
+}
+
+int PrinterPort::OpenParallel() {
+  ReleaseHandle();
+  std::unique_ptr<ParallelDevice> device = platform_.devices->OpenParallel(portName_);
+  if (!device) return 0;
+  if (!legacyWindows_) {
+    uint8_t status = 0;
+    if (!device->QueryStatus(status) || status != 0x80) return 0;
+  }
+  device->Purge();
+  handle_ = std::move(device);
+  return 1;
+}
+
+int PrinterPort::OpenUsb() {
+  if (!platform_.system->UsbTransportAvailable()) return 0;
+  ReleaseHandle();
+  std::string found;
+  if (!UsbDeviceSearch(*platform_.usb, *platform_.registry, legacyWindows_, found, usbModelIndex_)) return 0;
+  devicePath_ = found;
+  handle_ = platform_.devices->OpenUsb(devicePath_);
+  if (!handle_) return 0;
+  ResetUsbConfigFlags(*platform_.registry, usbModelIndex_);
+  return 1;
+}
+
+void PrinterPort::Close() {
+  switch (kind_) {
+    case Serial:
+    case Parallel:
+      if (handle_) handle_->Purge();
+      break;
+    case Usb: break;
+    case Ethernet: socket_.Close(); break;
+  }
+  ReleaseHandle();
+}
+
+long PrinterPort::WriteDevice(const char* data, long length) {
+  if (!handle_) {
+    // Nothing can be written (the device vanished or never opened): tell
+    // the user and report the failure to the caller; the program goes on.
+    alerts_.Alert(PORT_ERROR_TEXT, "Warning", AlertIcon::Warning);
+    return 0;
+  }
+  long written = handle_->Write(data, static_cast<size_t>(length));
+  if (written == length) return 1;
+  long done = written > 0 ? written : 0;
+  int retries = 0;
+  for (;;) {
+    if (retries == WRITE_RETRIES) {
+      alerts_.Alert(PORT_ERROR_TEXT, "Warning", AlertIcon::Warning);
+      return 0;
+    }
+    platform_.clock->SleepMs(WRITE_RETRY_PAUSE_MS);
+    long rest = length - done;
+    written = handle_->Write(data + done, static_cast<size_t>(rest));
+    ++retries;
+    if (written == rest) return 1;
+    if (written > 0) done += written;
+  }
+}
+
+long PrinterPort::Write(const char* data, long length) {
+  if (length < 0) return 0;
+  if (kind_ == Ethernet) {
+    if (!Open()) return 0;
+    return socket_.SendAll(data, length);
+  }
+  if (kind_ == Usb && !keepOpen_) {
+    if (!Open()) {
+      alerts_.Alert(PORT_ERROR_TEXT, "Warning", AlertIcon::Warning);
+      return 0;
+    }
+  }
+  long result = WriteDevice(data, length);
+  if (kind_ == Usb && !keepOpen_) Close();
+  return result;
+}
+
+long PrinterPort::Read(char* buffer, long maximum) {
+  if (maximum <= 0) return 0;
+  if (kind_ == Ethernet) return socket_.ReceiveReply(buffer, maximum, ETHERNET_RECEIVE_WAIT_MS);
+  if (kind_ == Usb && !keepOpen_) {
+    if (!Open()) return 0;
+  }
+  long count = 0;
+  if (handle_) {
+    const int64_t start = platform_.clock->NowMs();
+    for (;;) {
+      count = handle_->Read(buffer, static_cast<size_t>(maximum));
+      if (count != 0) break;
+      if (platform_.clock->NowMs() - start >= READ_GIVE_UP_MS) break;
+      // Serial reads wait out their own time-out; other devices answer at
+      // once, so pace the repeats instead of spinning.
+      if (kind_ != Serial) platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
+    }
+    if (count < 0) {
+      if (kind_ == Serial)
+        alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
+      count = 0;
+    }
+  }
+  if (kind_ == Usb && !keepOpen_) Close();
+  return count;
+}
+
+int PrinterPort::SetTimeouts(const CommTimeouts& timeouts) {
+  if (!serialHandle_) return 0;
+  return serialHandle_->SetTimeouts(timeouts) ? 1 : 0;
+}
+
+void PrinterPort::SetKeepOpen(bool keepOpen) {
+  keepOpen_ = keepOpen;
+  if (keepOpen)
+    Open();
+  else
+    Close();
+}
+
+}  // namespace tagwright

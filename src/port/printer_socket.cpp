@@ -1,0 +1,62 @@
+#include "port/printer_socket.h"
+
+#include <algorithm>
+
+namespace tagwright {
+
+PrinterSocket::PrinterSocket(TcpSocketFactory& factory, Clock& clock, PortAlerts& alerts)
+    : factory_(factory), clock_(clock), alerts_(alerts) {}
+
+PrinterSocket::~PrinterSocket() { Close(); }
+
+void PrinterSocket::SetTarget(const std::string& address, int port) {
+  address_ = address;
+  port_ = port;
+}
+
+int PrinterSocket::ConnectToPrinter() {
+  Close();
+  std::unique_ptr<TcpSocket> socket = factory_.NewSocket();
+  if (!socket || !socket->Create()) {
+    alerts_.Alert(SOCKET_CREATE_ERROR_TEXT, "Error", AlertIcon::Error);
+    return 0;
+  }
+  // Bounded, so that an address that never answers cannot freeze the
+  // window; a time-out counts as a failed connect.
+  if (socket->Connect(address_, port_, CONNECT_TIMEOUT_MS) != ConnectResult::Connected) {
+    socket->Close();
+    alerts_.Alert(SOCKET_CONNECT_ERROR_TEXT, "Error", AlertIcon::Error);
+    return 0;
+  }
+  socket_ = std::move(socket);
+  return 1;
+}
+
+long PrinterSocket::SendAll(const char* data, long count) {
+  if (!socket_) return 0;
+  long sent = 0;
+  while (count - sent > PIECE_SIZE) {
+    if (socket_->Send(data + sent, PIECE_SIZE) < 1) return sent;
+    clock_.SleepMs(PIECE_PAUSE_MS);
+    sent += PIECE_SIZE;
+  }
+  long rest = count - sent;
+  long result = socket_->Send(data + sent, static_cast<size_t>(rest));
+  if (result >= 1) sent += rest;
+  return sent;
+}
+
+long PrinterSocket::ReceiveReply(char* buffer, long maximum, int waitMs) {
+  if (!socket_ || maximum <= 0) return socket_ ? 0 : -1;
+  long limit = std::min<long>(maximum, RECEIVE_LIMIT);
+  return socket_->Receive(buffer, static_cast<size_t>(limit), waitMs);
+}
+
+void PrinterSocket::Close() {
+  if (socket_) {
+    socket_->Close();
+    socket_.reset();
+  }
+}
+
+}  // namespace tagwright

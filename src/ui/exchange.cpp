@@ -1,0 +1,259 @@
+#include "ui/exchange.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QWidget>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright::ui {
+
+QString IntegerPrompt() { return QStringLiteral("Please enter an integer."); }
+QString IntegerRangePrompt(int min, int max) {
+  return QStringLiteral("Please enter an integer between %1 and %2.").arg(min).arg(max);
+}
+QString NumberPrompt() { return QStringLiteral("Please enter a number."); }
+QString NumberRangePrompt(double min, double max) {
+  return QStringLiteral("Please enter a number between %1 and %2.")
+      .arg(QString::number(min, 'g', 6), QString::number(max, 'g', 6));
+}
+QString TextLengthPrompt(int maxChars) {
+  return QStringLiteral("Please enter no more than %1 characters.").arg(maxChars);
+}
+
+bool ParseInteger(const QString& text, int& value) {
+  const QByteArray bytes = text.trimmed().toLatin1();
+  if (bytes.isEmpty()) return false;
+  const char* begin = bytes.constData();
+  char* end = nullptr;
+  errno = 0;
+  long long parsed = std::strtoll(begin, &end, 10);
+  if (end == begin || *end != '\0' || errno == ERANGE) return false;
+  if (!(bytes[0] == '-' || bytes[0] == '+' || (bytes[0] >= '0' && bytes[0] <= '9'))) return false;
+  if (parsed < std::numeric_limits<int>::min() || parsed > std::numeric_limits<int>::max()) return false;
+  value = static_cast<int>(parsed);
+  return true;
+}
+
+bool ParseFloat(const QString& text, float& value) {
+  const QByteArray bytes = text.trimmed().toLatin1();
+  if (bytes.isEmpty()) return false;
+  const char first = bytes[0];
+  if (!(first == '-' || first == '+' || first == '.' || (first >= '0' && first <= '9'))) return false;
+  const char* begin = bytes.constData();
+  char* end = nullptr;
+  double parsed = std::strtod(begin, &end);
+  if (end == begin || *end != '\0' || !std::isfinite(parsed)) return false;
+  if (std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
+  value = static_cast<float>(parsed);
+  return true;
+}
+
+QString FormatFloat(float value) { return QString::number(static_cast<double>(value), 'g', 6); }
+
+void DataExchange::Add(QWidget* control, std::function<bool()> take, std::function<void()> show) {
+  bindings_.push_back({control, std::move(take), std::move(show)});
+}
+
+bool DataExchange::Prompt(QWidget* control, const QString& text) {
+  Messages().Show(owner_, text, APPLICATION_NAME, MessageIcon::Exclamation);
+  control->setFocus(Qt::OtherFocusReason);
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+  if (auto* spin = qobject_cast<SpinEdit*>(control)) spin->selectAll();
+  return false;
+}
+
+namespace {
+
+template <typename Edit>
+void BindInt(DataExchange* ex, Edit* edit, int* value, bool ranged, int min, int max,
+             const std::function<bool(QWidget*, const QString&)>& prompt,
+             const std::function<void(QWidget*, std::function<bool()>, std::function<void()>)>& add,
+             const std::function<QString(Edit*)>& get, const std::function<void(Edit*, const QString&)>& set) {
+  (void)ex;
+  add(
+      edit,
+      [=] {
+        int parsed = 0;
+        if (!ParseInteger(get(edit), parsed))
+          return prompt(edit, ranged ? IntegerRangePrompt(min, max) : IntegerPrompt());
+        if (ranged && (parsed < min || parsed > max)) {
+          *value = parsed;  // taken as typed, then refused, as the standard check does
+          return prompt(edit, IntegerRangePrompt(min, max));
+        }
+        *value = parsed;
+        return true;
+      },
+      [=] { set(edit, QString::number(*value)); });
+}
+
+}  // namespace
+
+#define TAGWRIGHT_EXCHANGE_HOOKS                                                                 \
+  [this](QWidget* c, const QString& t) { return Prompt(c, t); },                                 \
+      [this](QWidget* c, std::function<bool()> tk, std::function<void()> sh) { Add(c, tk, sh); }
+
+void DataExchange::Int(QLineEdit* edit, int* value) {
+  BindInt<QLineEdit>(this, edit, value, false, 0, 0, TAGWRIGHT_EXCHANGE_HOOKS,
+                     [](QLineEdit* e) { return e->text(); }, [](QLineEdit* e, const QString& t) { e->setText(t); });
+}
+void DataExchange::Int(QLineEdit* edit, int* value, int min, int max) {
+  BindInt<QLineEdit>(this, edit, value, true, min, max, TAGWRIGHT_EXCHANGE_HOOKS,
+                     [](QLineEdit* e) { return e->text(); }, [](QLineEdit* e, const QString& t) { e->setText(t); });
+}
+void DataExchange::Int(SpinEdit* edit, int* value) {
+  BindInt<SpinEdit>(this, edit, value, false, 0, 0, TAGWRIGHT_EXCHANGE_HOOKS,
+                    [](SpinEdit* e) { return e->Text(); }, [](SpinEdit* e, const QString& t) { e->SetText(t); });
+}
+void DataExchange::Int(SpinEdit* edit, int* value, int min, int max) {
+  BindInt<SpinEdit>(this, edit, value, true, min, max, TAGWRIGHT_EXCHANGE_HOOKS,
+                    [](SpinEdit* e) { return e->Text(); }, [](SpinEdit* e, const QString& t) { e->SetText(t); });
+}
+#undef TAGWRIGHT_EXCHANGE_HOOKS
+
+void DataExchange::Float(QLineEdit* edit, float* value) {
+  Add(
+      edit,
+      [=, this] {
+        float parsed = 0;
+        if (!ParseFloat(edit->text(), parsed)) return Prompt(edit, NumberPrompt());
+        *value = parsed;
+        return true;
+      },
+      [=] { edit->setText(FormatFloat(*value)); });
+}
+
+void DataExchange::Float(QLineEdit* edit, float* value, float min, float max) {
+  Add(
+      edit,
+      [=, this] {
+        float parsed = 0;
+        if (!ParseFloat(edit->text(), parsed) || parsed < min || parsed > max)
+          return Prompt(edit, NumberRangePrompt(min, max));
+        *value = parsed;
+        return true;
+      },
+      [=] { edit->setText(FormatFloat(*value)); });
+}
+
+void DataExchange::Text(QLineEdit* edit, std::string* value, int maxChars) {
+  Add(
+      edit,
+      [=, this] {
+        std::string bytes = ToBytes(edit->text());
+        if (maxChars >= 0 && static_cast<int>(bytes.size()) > maxChars) {
+          *value = bytes.substr(0, static_cast<size_t>(maxChars));
+          return Prompt(edit, TextLengthPrompt(maxChars));
+        }
+        *value = bytes;
+        return true;
+      },
+      [=] { edit->setText(FromBytes(*value)); });
+}
+
+void DataExchange::Text(QPlainTextEdit* edit, std::string* value) {
+  Add(
+      edit,
+      [=] {
+        *value = ToBytes(edit->toPlainText());
+        return true;
+      },
+      [=] { edit->setPlainText(FromBytes(*value)); });
+}
+
+void DataExchange::ComboIndex(QComboBox* combo, int* index) {
+  Add(
+      combo,
+      [=] {
+        *index = combo->currentIndex();
+        return true;
+      },
+      [=] { combo->setCurrentIndex(*index); });
+}
+
+void DataExchange::ComboText(QComboBox* combo, std::string* text) {
+  Add(
+      combo,
+      [=] {
+        *text = ToBytes(combo->currentText());
+        return true;
+      },
+      [=] {
+        int found = combo->findText(FromBytes(*text));
+        combo->setCurrentIndex(found);
+      });
+}
+
+void DataExchange::Radio(const std::vector<QAbstractButton*>& buttons, int* index) {
+  if (buttons.empty()) return;
+  Add(
+      buttons.front(),
+      [=] {
+        *index = -1;
+        for (size_t i = 0; i < buttons.size(); ++i)
+          if (buttons[i]->isChecked()) *index = static_cast<int>(i);
+        return true;
+      },
+      [=] {
+        for (size_t i = 0; i < buttons.size(); ++i) {
+          bool on = static_cast<int>(i) == *index;
+          // Exclusive groups refuse to uncheck their checked button directly.
+          if (!on && buttons[i]->isChecked()) {
+            bool exclusive = buttons[i]->autoExclusive();
+            buttons[i]->setAutoExclusive(false);
+            buttons[i]->setChecked(false);
+            buttons[i]->setAutoExclusive(exclusive);
+          }
+          if (on) buttons[i]->setChecked(true);
+        }
+      });
+}
+
+void DataExchange::Check(QAbstractButton* box, bool* flag) {
+  Add(
+      box,
+      [=] {
+        *flag = box->isChecked();
+        return true;
+      },
+      [=] { box->setChecked(*flag); });
+}
+
+void DataExchange::Slider(QAbstractSlider* slider, int* position) {
+  Add(
+      slider,
+      [=] {
+        *position = slider->value();
+        return true;
+      },
+      [=] { slider->setValue(*position); });
+}
+
+bool DataExchange::Take() {
+  for (Binding& b : bindings_)
+    if (!b.take()) return false;
+  return true;
+}
+
+bool DataExchange::Take(const std::vector<QWidget*>& controls) {
+  for (Binding& b : bindings_) {
+    bool wanted = false;
+    for (QWidget* c : controls) wanted = wanted || c == b.control;
+    if (wanted && !b.take()) return false;
+  }
+  return true;
+}
+
+void DataExchange::Show() {
+  for (Binding& b : bindings_) b.show();
+}
+
+}  // namespace tagwright::ui

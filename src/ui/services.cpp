@@ -1,0 +1,151 @@
+#include "ui/services.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace tagwright::ui {
+namespace {
+
+class QtMessageService : public MessageService {
+ public:
+  int Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
+           MessageButtons buttons) override {
+    QMessageBox box(owner);
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+      case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+      case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+      case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+      case MessageIcon::Error: box.setIcon(QMessageBox::Critical); break;
+      case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+      case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+      case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    }
+    switch (box.exec()) {
+      case QMessageBox::Cancel: return RESULT_CANCEL;
+      case QMessageBox::Yes: return RESULT_YES;
+      case QMessageBox::No: return RESULT_NO;
+      default: return RESULT_OK;
+    }
+  }
+};
+
+class QtFileDialogService : public FileDialogService {
+ public:
+  std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName,
+                                         const QString& filter) override {
+    QString name = QFileDialog::getSaveFileName(owner, QString(), initialName, QtFilterFromList(filter),
+                                                nullptr, QFileDialog::DontConfirmOverwrite);
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+  std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName,
+                                         const QString& filter) override {
+    QString name = QFileDialog::getOpenFileName(owner, QString(), initialName, QtFilterFromList(filter));
+    if (name.isEmpty()) return std::nullopt;
+    return name;
+  }
+};
+
+class QtClipboard : public ClipboardService {
+ public:
+  QString Text() override { return QGuiApplication::clipboard()->text(); }
+  void SetText(const QString& text) override { QGuiApplication::clipboard()->setText(text); }
+};
+
+class QtModalRunner : public ModalRunner {
+ public:
+  int Run(QDialog& dialog) override { return dialog.exec(); }
+};
+
+Services& Current() {
+  static QtMessageService messages;
+  static QtFileDialogService files;
+  static QtClipboard clipboard;
+  static QtModalRunner modal;
+  static Services services{&messages, &files, &clipboard, &modal};
+  return services;
+}
+
+}  // namespace
+
+MessageService& Messages() { return *Current().messages; }
+FileDialogService& Files() { return *Current().files; }
+ClipboardService& Clipboard() { return *Current().clipboard; }
+ModalRunner& Modal() { return *Current().modal; }
+
+ScopedServices::ScopedServices(const Services& replacement) : saved_(Current()) {
+  Services& current = Current();
+  if (replacement.messages) current.messages = replacement.messages;
+  if (replacement.files) current.files = replacement.files;
+  if (replacement.clipboard) current.clipboard = replacement.clipboard;
+  if (replacement.modal) current.modal = replacement.modal;
+}
+
+ScopedServices::~ScopedServices() { Current() = saved_; }
+
+int ShowInformation(QWidget* owner, const QString& text) {
+  return Messages().Show(owner, text, QStringLiteral("Information"), MessageIcon::Information);
+}
+int ShowWarnning(QWidget* owner, const QString& text) {
+  return Messages().Show(owner, text, QStringLiteral("Warnning"), MessageIcon::Exclamation);
+}
+int ShowWarning(QWidget* owner, const QString& text) {
+  return Messages().Show(owner, text, QStringLiteral("Warning"), MessageIcon::Exclamation);
+}
+int ShowError(QWidget* owner, const QString& text) {
+  return Messages().Show(owner, text, QStringLiteral("Error"), MessageIcon::Error);
+}
+int ShowPlain(QWidget* owner, const QString& text) {
+  return Messages().Show(owner, text, APPLICATION_NAME, MessageIcon::None);
+}
+void ReportOutcome(QWidget* owner, bool success, const QString& successText, const QString& failureText) {
+  if (success)
+    ShowInformation(owner, successText);
+  else
+    ShowWarnning(owner, failureText);
+}
+
+QString QtFilterFromList(const QString& filterList) {
+  // "All files(*.*)|*.*|Text files(*.txt)|*.txt||": pairs of a description
+  // and its patterns. "*.*" means every file, which Qt writes as "*".
+  QStringList parts = filterList.split(QLatin1Char('|'));
+  QStringList filters;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    const QString& description = parts[i];
+    QString patterns = parts[i + 1];
+    if (description.isEmpty() && patterns.isEmpty()) break;
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
+    filters << QStringLiteral("%1 (%2)").arg(description, patterns);
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+QString FromBytes(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToBytes(const QString& text) {
+  QByteArray latin = text.toLatin1();
+  return std::string(latin.constData(), static_cast<size_t>(latin.size()));
+}
+
+WaitCursor::WaitCursor() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+WaitCursor::~WaitCursor() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();
+}
+
+}  // namespace tagwright::ui

@@ -1,0 +1,82 @@
+#include "ui/widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+#include "ui/exchange.h"
+
+namespace tagwright::ui {
+
+SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
+  setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
+  setKeyboardTracking(true);
+  connect(lineEdit(), &QLineEdit::textEdited, this, &SpinEdit::TextEdited);
+}
+
+void SpinEdit::SetRange(int min, int max) {
+  min_ = min;
+  max_ = max;
+  update();
+}
+
+void SpinEdit::SetDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
+
+QString SpinEdit::Text() const { return lineEdit()->text(); }
+
+void SpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
+
+void SpinEdit::stepBy(int steps) {
+  int current = 0;
+  if (!ParseInteger(Text(), current)) current = min_;
+  long long next = static_cast<long long>(current) + steps;
+  if (next < min_) next = min_;
+  if (next > max_) next = max_;
+  SetText(QString::number(next));
+  emit TextEdited(Text());
+}
+
+QValidator::State SpinEdit::validate(QString& input, int&) const {
+  if (!digitsOnly_) return QValidator::Acceptable;
+  for (QChar c : input)
+    if (!c.isDigit()) return QValidator::Invalid;
+  return QValidator::Acceptable;
+}
+
+QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
+  if (!isEnabled()) return StepNone;
+  return StepUpEnabled | StepDownEnabled;
+}
+
+QString AccessibleNameFromCaption(const QString& caption) {
+  QString out;
+  for (int i = 0; i < caption.size(); ++i) {
+    if (caption[i] == QLatin1Char('&')) {
+      if (i + 1 < caption.size() && caption[i + 1] == QLatin1Char('&')) {
+        out += QLatin1Char('&');
+        ++i;
+      }
+      continue;
+    }
+    out += caption[i];
+  }
+  out = out.trimmed();
+  while (out.endsWith(QLatin1Char(':'))) out = out.left(out.size() - 1).trimmed();
+  return out;
+}
+
+QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent) {
+  auto* label = new QLabel(caption, parent);
+  label->setTextFormat(Qt::PlainText);
+  if (control) {
+    label->setBuddy(control);
+    control->setAccessibleName(AccessibleNameFromCaption(caption));
+  }
+  return label;
+}
+
+void NameControl(QWidget* control, const QString& caption) {
+  control->setAccessibleName(AccessibleNameFromCaption(caption));
+}
+
+}  // namespace tagwright::ui

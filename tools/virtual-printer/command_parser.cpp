@@ -1,0 +1,669 @@
+#include "command_parser.h"
+
+#include <cctype>
+
+namespace vp {
+namespace {
+
+constexpr std::size_t MAX_TOKEN = 64;          // one field between commas
+constexpr std::size_t MAX_LINE_TEXT = 512;     // free text up to a line end
+constexpr std::size_t MAX_QUOTED = 64 * 1024;  // quoted data (2D barcodes are long)
+
+struct NeedMoreBytes {};
+struct BadCommand {
+  std::string reason;
+};
+
+bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// A cursor over the buffer. Running off the end throws NeedMoreBytes, a
+// byte that does not fit the shape throws BadCommand.
+class Cursor {
+ public:
+  Cursor(std::string_view s, bool atEnd) : s_(s), atEnd_(atEnd) {}
+
+  std::size_t Pos() const { return i_; }
+  bool Eof() const { return i_ >= s_.size(); }
+  bool AtEnd() const { return atEnd_; }
+
+  [[noreturn]] static void Need() { throw NeedMoreBytes{}; }
+  [[noreturn]] static void Bad(std::string reason) { throw BadCommand{std::move(reason)}; }
+
+  unsigned char Peek() const {
+    if (Eof()) Need();
+    return static_cast<unsigned char>(s_[i_]);
+  }
+  unsigned char Any() {
+    unsigned char c = Peek();
+    ++i_;
+    return c;
+  }
+  void Lit(std::string_view l) {
+    for (char c : l) {
+      if (Peek() != static_cast<unsigned char>(c)) Bad("expected \"" + Printable(l) + "\"");
+      ++i_;
+    }
+  }
+  char OneOf(std::string_view set, const char* what) {
+    unsigned char c = Peek();
+    if (set.find(static_cast<char>(c)) == std::string_view::npos) Bad(std::string("expected ") + what);
+    ++i_;
+    return static_cast<char>(c);
+  }
+  // A decimal number, optionally signed. It ends at the first byte that is
+  // not a digit; at the end of the buffer it may still grow.
+  std::string Number(bool sign = true) {
+    std::string out;
+    if (sign && (Peek() == '-' || Peek() == '+')) out += static_cast<char>(Any());
+    std::size_t digits = 0;
+    while (true) {
+      if (Eof()) {
+        if (!atEnd_ || digits == 0) Need();
+        break;
+      }
+      unsigned char c = Peek();
+      if (!std::isdigit(c)) break;
+      out += static_cast<char>(c);
+      ++i_;
+      if (++digits > 10) Bad("number too long");
+    }
+    if (digits == 0) Bad("expected a number");
+    return out;
+  }
+  // A field up to the next comma, line end or quote (not consumed).
+  std::string Token() {
+    std::string out;
+    while (true) {
+      if (Eof()) {
+        if (!atEnd_) Need();
+        break;
+      }
+      unsigned char c = Peek();
+      if (c == ',' || c == '\'' || IsLineEnd(c)) break;
+      out += static_cast<char>(c);
+      ++i_;
+      if (out.size() > MAX_TOKEN) Bad("field too long");
+    }
+    return out;
+  }
+  // Free text up to CR (not consumed); never complete without the CR.
+  std::string UntilCr(bool lfEnds = false) {
+    std::string out;
+    while (true) {
+      unsigned char c = Peek();
+      if (c == '\r' || (lfEnds && c == '\n')) break;
+      out += static_cast<char>(c);
+      ++i_;
+      if (out.size() > MAX_LINE_TEXT) Bad("text too long");
+    }
+    return out;
+  }
+  // Text up to a line end, which at the end of the stream may be missing.
+  std::string UntilLineEnd() {
+    std::string out;
+    while (true) {
+      if (Eof()) {
+        if (!atEnd_) Need();
+        break;
+      }
+      unsigned char c = Peek();
+      if (IsLineEnd(c)) break;
+      out += static_cast<char>(c);
+      ++i_;
+      if (out.size() > MAX_LINE_TEXT) Bad("text too long");
+    }
+    return out;
+  }
+  // 'text' with \' and \\ as the escapes of a quote and a backslash; any
+  // other backslash stands for itself.
+  std::string Quoted(bool newlines) {
+    Lit("'");
+    std::string out;
+    while (true) {
+      if (Eof()) {
+        if (atEnd_) Bad("quoted text not closed");
+        Need();
+      }
+      unsigned char c = Peek();
+      if (c == '\\') {
+        if (i_ + 1 >= s_.size()) {
+          if (atEnd_) Bad("quoted text not closed");
+          Need();
+        }
+        unsigned char n = static_cast<unsigned char>(s_[i_ + 1]);
+        if (n == '\'' || n == '\\') {
+          out += static_cast<char>(n);
+          i_ += 2;
+        } else {
+          out += '\\';
+          i_ += 1;
+        }
+      } else if (c == '\'') {
+        ++i_;
+        return out;
+      } else {
+        if (IsLineEnd(c) && !newlines) Bad("line end inside quoted text");
+        out += static_cast<char>(c);
+        ++i_;
+      }
+      if (out.size() > MAX_QUOTED) Bad("quoted text too long");
+    }
+  }
+  // The end of a label or RFID command: CR or LF (consumed; the LF of a CR
+  // LF pair is skipped as a blank line end later), the end of the stream, or
+  // any other byte, which then begins the next command.
+  void SoftEnd() {
+    if (Eof()) {
+      if (!atEnd_) Need();
+      return;
+    }
+    if (IsLineEnd(Peek())) ++i_;
+  }
+  // Fields separated by commas, each a token, up to a quote or the end of
+  // the line. Stops before the quote.
+  std::vector<std::string> FieldsBeforeQuote(std::size_t max) {
+    std::vector<std::string> out;
+    while (true) {
+      if (Peek() == '\'') return out;
+      out.push_back(Token());
+      if (out.size() > max) Bad("too many fields");
+      unsigned char c = Peek();
+      if (c != ',') Bad("expected ','");
+      ++i_;
+    }
+  }
+  std::vector<std::string> FieldsToLineEnd(std::size_t max) {
+    std::vector<std::string> out;
+    while (true) {
+      out.push_back(Token());
+      if (out.size() > max) Bad("too many fields");
+      if (Eof()) {
+        if (!atEnd_) Need();
+        return out;
+      }
+      unsigned char c = Peek();
+      if (c == ',') {
+        ++i_;
+        continue;
+      }
+      if (c == '\'') Bad("unexpected quote");
+      return out;
+    }
+  }
+
+  static std::string Printable(std::string_view l) {
+    std::string out;
+    for (unsigned char c : l) {
+      if (c == '\r') out += "\\r";
+      else if (c == '\n') out += "\\n";
+      else if (c < 0x20 || c >= 0x7F) {
+        static const char* hex = "0123456789ABCDEF";
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      } else out += static_cast<char>(c);
+    }
+    return out;
+  }
+
+ private:
+  std::string_view s_;
+  bool atEnd_;
+  std::size_t i_ = 0;
+};
+
+bool IsInt(const std::string& s) {
+  std::size_t i = (!s.empty() && (s[0] == '-' || s[0] == '+')) ? 1 : 0;
+  if (i >= s.size()) return false;
+  for (; i < s.size(); ++i)
+    if (!std::isdigit(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+void RequireInts(const std::vector<std::string>& f, std::initializer_list<std::size_t> idx) {
+  for (std::size_t i : idx)
+    if (i < f.size() && !IsInt(f[i])) Cursor::Bad("field " + std::to_string(i + 1) + " is not a number");
+}
+
+void ParseCaret(Cursor& c, Command& cmd) {
+  c.Lit("^");
+  unsigned char a = c.Any();
+  unsigned char b = c.Any();
+  std::string two{static_cast<char>(a), static_cast<char>(b)};
+  if (two == "PI") {
+    char n = c.OneOf("01245", "0, 1, 2, 4 or 5 after ^PI");
+    if (n <= '2') {
+      cmd.key = std::string("^PI") + n;
+      return;
+    }
+    c.Lit(",");
+    char d = c.OneOf(n == '4' ? "012" : "01234", "a digit");
+    cmd.key = std::string("^PI") + n + "," + d;
+    if (!(n == '4' && d == '0')) c.Lit("\r\n");
+  } else if (two == "SA") {
+    c.Lit("\r\n");
+    cmd.key = "^SA";
+  } else if (two == "MB") {
+    char op = c.OneOf("RSAULXY", "R, S, A, U, L, X or Y after ^MB");
+    switch (op) {
+      case 'R': {
+        char bank = c.OneOf("1234", "bank digit 1 to 4");
+        c.Lit(",");
+        char ch = c.OneOf("0123456789", "channel digit");
+        cmd.key = std::string("^MBR") + bank;
+        cmd.args = {std::string(1, bank), std::string(1, ch)};
+        return;
+      }
+      case 'S': {
+        char bank = c.OneOf("1234", "bank digit 1 to 4");
+        c.Lit(",");
+        cmd.key = "^MBS";
+        cmd.args = {std::string(1, bank)};
+        cmd.text = std::string(1, static_cast<char>(c.Any()));
+        return;
+      }
+      case 'A': {
+        unsigned char bank = c.Any();
+        c.Lit("\r");
+        if (bank < 1 || bank > 4) Cursor::Bad("bank of ^MBA must be a raw byte 0x01 to 0x04");
+        cmd.key = "^MBA";
+        cmd.args = {std::to_string(bank)};
+        return;
+      }
+      case 'U': {
+        if (c.Peek() == 0x0F) {
+          c.Any();
+          c.Lit(",99\r");
+          cmd.key = "^MBU-init";
+          return;
+        }
+        char n = c.OneOf("012345", "setting digit 0 to 5");
+        c.Lit(",");
+        std::string v = c.Number();
+        c.Lit("\r");
+        cmd.key = "^MBU";
+        cmd.args = {std::string(1, n), v};
+        return;
+      }
+      case 'L': {
+        char d = c.OneOf("01", "0 or 1");
+        cmd.key = "^MBL";
+        cmd.args = {std::string(1, d)};
+        return;
+      }
+      case 'X': {
+        char n = c.OneOf("012", "field digit 0 to 2");
+        c.Lit("\r");
+        cmd.key = std::string("^MBX") + n;
+        cmd.args = {std::string(1, n)};
+        return;
+      }
+      case 'Y': {
+        if (c.Peek() == 0x0F) {
+          c.Any();
+          c.Lit(",");
+          char n = c.OneOf("012", "field digit 0 to 2");
+          c.Lit("\r\n");
+          cmd.key = "^MBY-init";
+          cmd.args = {std::string(1, n)};
+          return;
+        }
+        char n = c.OneOf("012", "field digit 0 to 2");
+        c.Lit(",");
+        cmd.text = c.UntilCr();
+        c.Lit("\r\n");
+        cmd.key = "^MBY";
+        cmd.args = {std::string(1, n)};
+        return;
+      }
+    }
+  } else if (two == "MX") {
+    char op = c.OneOf("dsc", "d, s or c after ^MX");
+    if (op == 'd') {
+      c.Lit(",");
+      std::string dots = c.Number(false);
+      c.Lit(",");
+      char t = c.OneOf("GB", "G or B");
+      c.Lit("\r");
+      cmd.key = "^MXd";
+      cmd.args = {dots, std::string(1, t)};
+    } else if (op == 's') {
+      c.Lit(",");
+      std::string thr = c.Number();
+      c.Lit(",");
+      std::string count = c.Number();
+      c.Lit("\r");
+      cmd.key = "^MXs";
+      cmd.args = {thr, count};
+    } else {
+      c.Lit("\r");
+      cmd.key = "^MXc";
+    }
+  } else if (two == "MA") {
+    if (c.Peek() == 'C') {
+      c.Any();
+      c.Lit("\r");
+      cmd.key = "^MAC";
+      return;
+    }
+    std::string body = c.UntilCr();
+    c.Lit("\r");
+    cmd.key = "^MA";
+    // detect count, detect margin, label length (free text, may hold commas)
+    std::size_t p1 = body.find(',');
+    std::size_t p2 = p1 == std::string::npos ? p1 : body.find(',', p1 + 1);
+    if (p2 == std::string::npos) Cursor::Bad("^MA needs three fields");
+    cmd.args = {body.substr(0, p1), body.substr(p1 + 1, p2 - p1 - 1), body.substr(p2 + 1)};
+  } else if (two == "cp" || two == "cu" || two == "ee") {
+    c.Lit("\r");
+    cmd.key = "^" + two;
+  } else {
+    Cursor::Bad("unknown ^ command");
+  }
+}
+
+void ParseRfid(Cursor& c, Command& cmd) {
+  c.Lit(">RF");
+  unsigned char op = c.Any();
+  switch (op) {
+    case 'S': {
+      c.Lit(",");
+      auto f = c.FieldsToLineEnd(4);
+      if (f.size() < 3) Cursor::Bad(">RFS needs 3 or 4 fields");
+      RequireInts(f, {0, 1, 2, 3});
+      if (f.size() == 4 && f[0] != "5" && f[0] != "2") Cursor::Bad("tag type code must be 5 or 2");
+      c.SoftEnd();
+      cmd.key = ">RFS";
+      cmd.args = f;
+      return;
+    }
+    case 'T':
+      c.Lit("P,");
+      cmd.text = c.UntilLineEnd();
+      c.SoftEnd();
+      cmd.key = ">RFTP";
+      return;
+    case 'I': {
+      c.Lit(",");
+      char n = c.OneOf("1234567", "query digit 1 to 7");
+      c.SoftEnd();
+      cmd.key = std::string(">RFI,") + n;
+      cmd.args = {std::string(1, n)};
+      return;
+    }
+    case 'V': c.Lit("R"); c.SoftEnd(); cmd.key = ">RFVR"; return;
+    case 'C': c.Lit("P"); c.SoftEnd(); cmd.key = ">RFCP"; return;
+    case 'U': c.Lit("L"); c.SoftEnd(); cmd.key = ">RFUL"; return;
+    case 'K': c.Lit("L"); c.SoftEnd(); cmd.key = ">RFKL"; return;
+    case 'L': {
+      char n = c.OneOf("KP", "K or P after >RFL");
+      if (n == 'K') {
+        c.SoftEnd();
+        cmd.key = ">RFLK";
+        return;
+      }
+      c.Lit(",");
+      char mode = c.OneOf("LU", "L or U");
+      c.Lit(",");
+      cmd.text = c.Quoted(false);
+      c.SoftEnd();
+      cmd.key = ">RFLP";
+      cmd.args = {std::string(1, mode)};
+      return;
+    }
+    case 'W':
+    case 'w': {
+      c.Lit(",");
+      char fmt = c.OneOf("HAU", "H, A or U");
+      c.Lit(",");
+      std::string start = c.Number(false);
+      c.Lit(",");
+      std::string count = c.Number(false);
+      c.Lit(",");
+      cmd.text = c.Quoted(false);
+      c.SoftEnd();
+      cmd.key = op == 'W' ? ">RFW" : ">RFw";
+      cmd.args = {std::string(1, fmt), start, count};
+      return;
+    }
+    case 'Z': {
+      c.Lit(",");
+      cmd.text = c.Quoted(false);
+      c.SoftEnd();
+      cmd.key = ">RFZ";
+      std::vector<std::string> parts;
+      std::size_t from = 0;
+      while (true) {
+        std::size_t p = cmd.text.find(',', from);
+        parts.push_back(cmd.text.substr(from, p == std::string::npos ? p : p - from));
+        if (p == std::string::npos) break;
+        from = p + 1;
+      }
+      if (parts.size() != 4) Cursor::Bad(">RFZ needs four passwords");
+      cmd.args = parts;
+      return;
+    }
+    case 'R':
+    case 'r': {
+      c.Lit(",");
+      char fmt = c.OneOf(op == 'R' ? "HAU" : "HAu", op == 'R' ? "H, A or U" : "H, A or u");
+      c.Lit(",");
+      std::string start = c.Number(false);
+      c.Lit(",");
+      std::string count = c.Number(false);
+      c.Lit(",");
+      char out = c.OneOf("SP", "S or P");
+      c.SoftEnd();
+      cmd.key = op == 'R' ? ">RFR" : ">RFr";
+      cmd.args = {std::string(1, fmt), start, count, std::string(1, out)};
+      return;
+    }
+    default:
+      Cursor::Bad("unknown >RF command");
+  }
+}
+
+// Shared shape of T, V, B1 and B2: fields, then quoted text last.
+void FieldsAndText(Cursor& c, Command& cmd, std::size_t minFields, std::size_t maxFields, bool newlines) {
+  cmd.args = c.FieldsBeforeQuote(maxFields);
+  if (cmd.args.size() < minFields) Cursor::Bad("too few fields");
+  RequireInts(cmd.args, {0, 1});
+  cmd.text = c.Quoted(newlines);
+  c.SoftEnd();
+}
+
+void ParseSignedSetting(Cursor& c, Command& cmd, const char* key) {
+  char sign = c.OneOf("+-", "+ or -");
+  std::string value = c.UntilLineEnd();
+  c.SoftEnd();
+  cmd.key = key;
+  cmd.args = {std::string(1, sign), value};
+}
+
+void ParseLabel(Cursor& c, Command& cmd) {
+  unsigned char a = c.Any();
+  switch (a) {
+    case 'S': {
+      unsigned char b = c.Any();
+      switch (b) {
+        case 'W': cmd.args = {c.Number()}; c.SoftEnd(); cmd.key = "SW"; return;
+        case 'S': cmd.args = {c.Number()}; c.SoftEnd(); cmd.key = "SS"; return;
+        case 'D': cmd.args = {c.Number()}; c.SoftEnd(); cmd.key = "SD"; return;
+        case 'M': {
+          std::string x = c.Number();
+          c.Lit(",");
+          std::string y = c.Number();
+          c.SoftEnd();
+          cmd.key = "SM";
+          cmd.args = {x, y};
+          return;
+        }
+        case 'L': {
+          std::string len = c.Number();
+          c.Lit(",");
+          std::string gap = c.Number();
+          c.Lit(",");
+          char media = c.OneOf("GCB", "G, C or B");
+          c.SoftEnd();
+          cmd.key = "SL";
+          cmd.args = {len, gap, std::string(1, media)};
+          return;
+        }
+        case 'O': {
+          char d = c.OneOf("TB", "T or B");
+          c.SoftEnd();
+          cmd.key = "SO";
+          cmd.args = {std::string(1, d)};
+          return;
+        }
+        case 'A': ParseSignedSetting(c, cmd, "SA"); return;
+        default: Cursor::Bad("unknown S command");
+      }
+    }
+    case 'T':
+      if (c.Peek() == 'A') {
+        c.Any();
+        ParseSignedSetting(c, cmd, "TA");
+        return;
+      }
+      cmd.key = "T";
+      FieldsAndText(c, cmd, 9, 9, false);
+      return;
+    case 'V':
+      cmd.key = "V";
+      FieldsAndText(c, cmd, 12, 12, false);
+      return;
+    case 'B': {
+      unsigned char b = c.Any();
+      if (b == '1') {
+        cmd.key = "B1";
+        FieldsAndText(c, cmd, 8, 9, false);
+      } else if (b == '2') {
+        cmd.key = "B2";
+        FieldsAndText(c, cmd, 4, 12, true);
+        const std::string& type = cmd.args[2];
+        std::size_t want = type == "M" ? 4 : type == "P" ? 12 : type == "Q" ? 7 : 0;
+        if (want == 0) Cursor::Bad("2D barcode type must be M, P or Q");
+        if (cmd.args.size() != want) Cursor::Bad("wrong field count for the 2D barcode type");
+      } else if (b == 'D') {
+        cmd.key = "BD";
+        cmd.args = c.FieldsToLineEnd(6);
+        if (cmd.args.size() < 5) Cursor::Bad("BD needs 5 or 6 fields");
+        RequireInts(cmd.args, {0, 1, 2, 3, 5});
+        c.SoftEnd();
+      } else {
+        Cursor::Bad("unknown B command");
+      }
+      return;
+    }
+    case 'C': {
+      unsigned char b = c.Any();
+      if (b == 'S') {
+        std::string ics = c.Number();
+        c.Lit(",");
+        std::string table = c.Number();
+        c.SoftEnd();
+        cmd.key = "CS";
+        cmd.args = {ics, table};
+      } else if (b == 'P') {
+        c.Lit("S\r");
+        cmd.key = "CPS";
+      } else {
+        Cursor::Bad("unknown C command");
+      }
+      return;
+    }
+    case 'P': {
+      std::string n = c.Number();
+      cmd.args = {n};
+      if (!c.Eof() && c.Peek() == ',') {
+        c.Any();
+        cmd.args.push_back(c.Number());
+      }
+      c.SoftEnd();
+      cmd.key = "P";
+      return;
+    }
+    case 'I': {
+      unsigned char b = c.Any();
+      if (b == 'S') {
+        std::string size = c.Number(false);
+        c.Lit(",");
+        cmd.text = c.Quoted(false);
+        cmd.key = "IS";
+        cmd.args = {size};
+      } else if (b == 'R') {
+        cmd.args = c.FieldsBeforeQuote(2);
+        if (cmd.args.size() != 2) Cursor::Bad("IR needs X and Y");
+        cmd.text = c.Quoted(false);
+        c.SoftEnd();
+        cmd.key = "IR";
+      } else if (b == 'D') {
+        if (c.Peek() == '*') {
+          c.Any();
+          cmd.args = {"*"};
+        } else {
+          cmd.text = c.Quoted(false);
+        }
+        cmd.key = "ID";
+      } else if (b == 'I') {
+        cmd.key = "II";
+      } else {
+        Cursor::Bad("unknown I command");
+      }
+      return;
+    }
+    default:
+      Cursor::Bad("unknown command");
+  }
+}
+
+std::size_t SkipLength(std::string_view buffer, bool lineCommand) {
+  for (std::size_t i = 1; i < buffer.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(buffer[i]);
+    if (IsLineEnd(c)) return i;
+    if (!lineCommand && (c == '^' || c == '>')) return i;
+  }
+  return buffer.size();
+}
+
+}  // namespace
+
+ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
+  ParseResult r;
+  if (buffer.empty()) return r;
+  unsigned char first = static_cast<unsigned char>(buffer[0]);
+  if (IsLineEnd(first)) {
+    r.status = ParseStatus::Done;
+    r.length = 1;
+    return r;
+  }
+  bool lineCommand = first != '^' && first != '>';
+  Cursor c(buffer, atEnd);
+  try {
+    if (first == '^') ParseCaret(c, r.command);
+    else if (first == '>') ParseRfid(c, r.command);
+    else if (std::isupper(first)) ParseLabel(c, r.command);
+    else Cursor::Bad("not the start of a command");
+    r.status = ParseStatus::Done;
+    r.length = c.Pos();
+    r.command.raw.assign(buffer.substr(0, r.length));
+  } catch (const NeedMoreBytes&) {
+    r.status = ParseStatus::NeedMore;
+    r.length = 0;
+    if (buffer.size() > 2 * MAX_QUOTED) {
+      r.status = ParseStatus::Invalid;
+      r.length = SkipLength(buffer, lineCommand);
+      r.reason = "command too long";
+      r.command = {};
+    }
+  } catch (const BadCommand& bad) {
+    r.status = ParseStatus::Invalid;
+    r.length = SkipLength(buffer, lineCommand);
+    r.reason = bad.reason;
+    r.command = {};
+  }
+  return r;
+}
+
+}  // namespace vp
