@@ -1,0 +1,125 @@
+#include "platform/linux/linux_platform.h"
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace tagwright::linux_platform {
+
+std::unique_ptr<TcpSocket> NewPosixTcpSocket();
+
+namespace {
+
+// Devices named prefix + number in dir, in number order.
+std::vector<std::string> NumberedDevices(const std::string& dir, const std::string& prefix) {
+  std::vector<std::pair<long, std::string>> found;
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      std::string name = e->d_name;
+      if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
+      std::string digits = name.substr(prefix.size());
+      if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+      found.emplace_back(std::strtol(digits.c_str(), nullptr, 10), dir + "/" + name);
+    }
+    ::closedir(d);
+  }
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> paths;
+  for (auto& f : found) paths.push_back(f.second);
+  return paths;
+}
+
+// The number n in "COMn:" / "LPTn:", or 0.
+int PortNumber(const std::string& name, const std::string& prefix) {
+  if (name.size() < prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != ':')
+    return 0;
+  std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
+  if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return 0;
+  return std::atoi(digits.c_str());
+}
+
+}  // namespace
+
+PortNameMap::PortNameMap(const std::string& devDir) : devDir_(devDir) {
+  for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
+    auto group = NumberedDevices(devDir, prefix);
+    serialDevices_.insert(serialDevices_.end(), group.begin(), group.end());
+  }
+}
+
+void PortNameMap::SetOverride(const std::string& portName, const std::string& devicePath) {
+  overrides_[portName] = devicePath;
+}
+
+std::string PortNameMap::DeviceFor(const std::string& portName) const {
+  auto it = overrides_.find(portName);
+  if (it != overrides_.end()) return it->second;
+  if (int n = PortNumber(portName, "COM"); n >= 1) {
+    if (static_cast<size_t>(n) <= serialDevices_.size()) return serialDevices_[static_cast<size_t>(n - 1)];
+    return {};
+  }
+  if (int n = PortNumber(portName, "LPT"); n >= 1) return devDir_ + "/lp" + std::to_string(n - 1);
+  return {};
+}
+
+class LinuxPlatform::Opener : public DeviceOpener {
+ public:
+  explicit Opener(PortNameMap& names) : names_(names) {}
+  std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override {
+    return OpenSerialDevice(names_.DeviceFor(portName), modem ? *modem : IoctlModemStatus());
+  }
+  std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override {
+    return OpenParallelDevice(names_.DeviceFor(portName));
+  }
+  std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override {
+    return OpenUsbPrinterDevice(devicePath);
+  }
+  ModemStatusSource* modem = nullptr;
+
+ private:
+  PortNameMap& names_;
+};
+
+class LinuxPlatform::System : public SystemInfo {
+ public:
+  bool IsLegacyWindows() override { return false; }
+  bool UsbTransportAvailable() override { return true; }
+};
+
+// Linux keeps no per-device configuration flags of this kind.
+class LinuxPlatform::NullRegistry : public Registry {
+ public:
+  bool ReadString(const std::string&, const std::string&, size_t, std::string&) override { return false; }
+  bool EnumSubkeys(const std::string&, std::vector<std::string>&) override { return false; }
+  bool SetDword(const std::string&, const std::string&, uint32_t) override { return false; }
+};
+
+class LinuxPlatform::SocketFactory : public TcpSocketFactory {
+ public:
+  std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(); }
+};
+
+LinuxPlatform::LinuxPlatform(const std::string& devDir)
+    : names_(devDir),
+      opener_(std::make_unique<Opener>(names_)),
+      system_(std::make_unique<System>()),
+      registry_(std::make_unique<NullRegistry>()),
+      sockets_(std::make_unique<SocketFactory>()) {}
+
+LinuxPlatform::~LinuxPlatform() = default;
+
+Platform LinuxPlatform::Get() {
+  Platform p;
+  p.clock = &SystemClock();
+  p.devices = opener_.get();
+  p.usb = &usb_;
+  p.registry = registry_.get();
+  p.system = system_.get();
+  p.tcp = sockets_.get();
+  return p;
+}
+
+void LinuxPlatform::SetModemStatusSource(ModemStatusSource* source) { opener_->modem = source; }
+
+}  // namespace tagwright::linux_platform

@@ -1,0 +1,93 @@
+#pragma once
+// The Linux operating-system layer: serial ports through termios, parallel
+// ports through /dev/lpN, USB printers through libudev and /dev/usb/lpN, TCP
+// through POSIX sockets with poll.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace tagwright::linux_platform {
+
+// Where the logical port names lead.
+//  - "LPTn:" is /dev/lp(n-1).
+//  - "COMn:" is the n-th serial device present when the program starts,
+//    counting USB serial adapters first (/dev/ttyUSB0, 1, ..., then
+//    /dev/ttyACM0, 1, ...) and then the built-in ports (/dev/ttyS0, 1, ...),
+//    each group in number order. A COM name beyond the devices present
+//    stands for nothing and fails to open.
+//  - An explicit mapping (--port COM1:=/dev/ttyUSB3) overrides the rule.
+class PortNameMap {
+ public:
+  // Scans devDir (normally "/dev") for serial devices.
+  explicit PortNameMap(const std::string& devDir = "/dev");
+  void SetOverride(const std::string& portName, const std::string& devicePath);
+  // The device for a port name; empty when it stands for nothing.
+  std::string DeviceFor(const std::string& portName) const;
+
+ private:
+  std::vector<std::string> serialDevices_;
+  std::string devDir_;
+  std::map<std::string, std::string> overrides_;
+};
+
+// Reads CTS and DSR of an open serial device. A pseudo-terminal has no
+// modem lines, so tests that use one supply the state through a double.
+class ModemStatusSource {
+ public:
+  virtual ~ModemStatusSource() = default;
+  virtual bool Get(int fd, bool& cts, bool& dsr) = 0;
+};
+ModemStatusSource& IoctlModemStatus();
+
+// Maps the Linux parallel status bits (LPGETSTATUS) onto the check the
+// connection makes: 0x80 when the printer is selected and neither busy, out
+// of paper nor in error; 0 otherwise.
+uint8_t ParallelStatusFromLp(int lpStatus);
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem);
+std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path);
+std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path);
+
+// Enumerates /sys/class/usbmisc through libudev.
+class UdevUsbBus : public UsbBus {
+ public:
+  bool Enumerate(std::vector<UsbPrinterInterface>& interfaces) override;
+  bool CanOpenShared(const std::string& devicePath) override;
+};
+
+// Builds the device ID that the model table compares, from sysfs idVendor
+// and idProduct texts ("0a5f", "00C1" -> "vid_0a5f&pid_00c1"); empty when
+// either is not four hexadecimal digits.
+std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduct);
+
+// Makes the process safe for sockets: a send to a closed connection must
+// not kill it. False when that cannot be set up.
+bool PrepareProcessForSockets();
+
+// The whole layer, owning its parts.
+class LinuxPlatform {
+ public:
+  explicit LinuxPlatform(const std::string& devDir = "/dev");
+  ~LinuxPlatform();
+  Platform Get();
+  PortNameMap& Names() { return names_; }
+  // Tests of the serial path over a pseudo-terminal replace the modem lines.
+  void SetModemStatusSource(ModemStatusSource* source);
+
+ private:
+  class Opener;
+  class System;
+  class NullRegistry;
+  class SocketFactory;
+  PortNameMap names_;
+  std::unique_ptr<Opener> opener_;
+  std::unique_ptr<System> system_;
+  std::unique_ptr<NullRegistry> registry_;
+  std::unique_ptr<SocketFactory> sockets_;
+  UdevUsbBus usb_;
+};
+
+}  // namespace tagwright::linux_platform

@@ -1,0 +1,125 @@
+// TCP client sockets on Linux: POSIX sockets, connects and receives bounded
+// with poll, sends that never raise SIGPIPE.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/linux/linux_platform.h"
+
+namespace tagwright::linux_platform {
+namespace {
+
+// A printer that stops reading must not block a send for ever.
+constexpr int SEND_TIMEOUT_MS = 30000;
+
+class PosixTcpSocket : public TcpSocket {
+ public:
+  ~PosixTcpSocket() override { Close(); }
+
+  bool Create() override {
+    Close();
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    return fd_ >= 0;
+  }
+
+  ConnectResult Connect(const std::string& address, int port, int timeoutMs) override {
+    if (fd_ < 0 || port < 0 || port > 65535) return ConnectResult::BadAddress;
+    sockaddr_storage storage{};
+    socklen_t length = 0;
+    sockaddr_in v4{};
+    sockaddr_in6 v6{};
+    if (::inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) {
+      v4.sin_family = AF_INET;
+      v4.sin_port = htons(static_cast<uint16_t>(port));
+      std::memcpy(&storage, &v4, sizeof v4);
+      length = sizeof v4;
+    } else if (::inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) {
+      ::close(fd_);
+      fd_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd_ < 0) return ConnectResult::Refused;
+      v6.sin6_family = AF_INET6;
+      v6.sin6_port = htons(static_cast<uint16_t>(port));
+      std::memcpy(&storage, &v6, sizeof v6);
+      length = sizeof v6;
+    } else {
+      return ConnectResult::BadAddress;
+    }
+    int flags = ::fcntl(fd_, F_GETFL, 0);
+    ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    int r = ::connect(fd_, reinterpret_cast<sockaddr*>(&storage), length);
+    if (r != 0 && errno != EINPROGRESS) return ConnectResult::Refused;
+    if (r != 0) {
+      pollfd p{fd_, POLLOUT, 0};
+      int ready;
+      do {
+        ready = ::poll(&p, 1, timeoutMs);
+      } while (ready < 0 && errno == EINTR);
+      if (ready == 0) return ConnectResult::TimedOut;
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (ready < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+        return ConnectResult::Refused;
+    }
+    ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    timeval tv{SEND_TIMEOUT_MS / 1000, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return ConnectResult::Connected;
+  }
+
+  long Send(const char* data, size_t count) override {
+    if (fd_ < 0) return -1;
+    size_t done = 0;
+    while (done < count) {
+      ssize_t n = ::send(fd_, data + done, count - done, MSG_NOSIGNAL);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return done > 0 ? static_cast<long>(done) : -1;
+    }
+    return static_cast<long>(done);
+  }
+
+  long Receive(char* buffer, size_t maximum, int timeoutMs) override {
+    if (fd_ < 0) return -1;
+    pollfd p{fd_, POLLIN, 0};
+    int ready;
+    do {
+      ready = ::poll(&p, 1, timeoutMs);
+    } while (ready < 0 && errno == EINTR);
+    if (ready == 0) return 0;
+    if (ready < 0) return -1;
+    ssize_t n;
+    do {
+      n = ::recv(fd_, buffer, maximum, 0);
+    } while (n < 0 && errno == EINTR);
+    return static_cast<long>(n);
+  }
+
+  void Close() override {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<TcpSocket> NewPosixTcpSocket() { return std::make_unique<PosixTcpSocket>(); }
+
+bool PrepareProcessForSockets() { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }
+
+}  // namespace tagwright::linux_platform
