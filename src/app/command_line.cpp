@@ -1,0 +1,122 @@
+#include "app/command_line.h"
+
+#include <QCommandLineParser>
+#include <QRegularExpression>
+
+namespace tagwright {
+
+namespace {
+
+int IndexOf(const QStringList& list, const QString& value) { return static_cast<int>(list.indexOf(value)); }
+
+}  // namespace
+
+bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options, QString& error) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Tagwright: set up, calibrate and test thermal label printers."));
+  QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+  QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version."));
+  QCommandLineOption port(QStringLiteral("port"),
+                          QStringLiteral("Map a port name to a device, e.g. COM1:=/dev/ttyUSB3 or LPT1:=/dev/lp1. "
+                                         "May be given more than once."),
+                          QStringLiteral("NAME=DEVICE"));
+  QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Open preset to the serial port NAME (COM1: to COM10:)."),
+                            QStringLiteral("NAME"));
+  QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Serial speed: 9600, 19200, 38400, 57600 or 115200."),
+                          QStringLiteral("RATE"));
+  QCommandLineOption parallel(QStringLiteral("parallel"), QStringLiteral("Open preset to the parallel port NAME (LPT1: to LPT4:)."),
+                              QStringLiteral("NAME"));
+  QCommandLineOption usb(QStringLiteral("usb"), QStringLiteral("Open preset to USB."));
+  QCommandLineOption ethernet(QStringLiteral("ethernet"),
+                              QStringLiteral("Open preset to Ethernet at ADDRESS:PORT (an IPv4 address)."),
+                              QStringLiteral("ADDRESS:PORT"));
+  QCommandLineOption connect(QStringLiteral("connect"), QStringLiteral("Press Connect as soon as the window opens."));
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect});
+
+  if (!parser.parse(arguments)) {
+    error = parser.errorText();
+    return false;
+  }
+  options.helpText = parser.helpText().replace(QStringLiteral("<executable_name>"), QStringLiteral("tagwright"));
+  options.showHelp = parser.isSet(help);
+  options.showVersion = parser.isSet(version);
+  options.connectAtStart = parser.isSet(connect);
+  if (!parser.positionalArguments().isEmpty()) {
+    error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
+    return false;
+  }
+
+  static const QRegularExpression portName(QStringLiteral("^(COM([1-9]|10)|LPT[1-4]):$"));
+  for (const QString& mapping : parser.values(port)) {
+    int eq = static_cast<int>(mapping.indexOf(QLatin1Char('=')));
+    QString name = mapping.left(eq);
+    QString device = mapping.mid(eq + 1);
+    if (eq <= 0 || device.isEmpty() || !portName.match(name).hasMatch()) {
+      error = QStringLiteral("--port wants NAME=DEVICE with NAME one of COM1: to COM10:, LPT1: to LPT4:, not '%1'")
+                  .arg(mapping);
+      return false;
+    }
+    options.portOverrides.emplace_back(name.toStdString(), device.toStdString());
+  }
+
+  int interfaces = (parser.isSet(serial) ? 1 : 0) + (parser.isSet(parallel) ? 1 : 0) + (parser.isSet(usb) ? 1 : 0) +
+                   (parser.isSet(ethernet) ? 1 : 0);
+  if (interfaces > 1) {
+    error = QStringLiteral("Choose one of --serial, --parallel, --usb and --ethernet.");
+    return false;
+  }
+  MainWindowPreset& preset = options.preset;
+  if (parser.isSet(serial)) {
+    QStringList coms;
+    for (int i = 1; i <= 10; ++i) coms << QStringLiteral("COM%1:").arg(i);
+    int index = IndexOf(coms, parser.value(serial));
+    if (index < 0) {
+      error = QStringLiteral("--serial wants one of COM1: to COM10:.");
+      return false;
+    }
+    preset.interfaceChoice = 0;
+    preset.comIndex = index;
+  }
+  if (parser.isSet(baud)) {
+    int index = IndexOf({"9600", "19200", "38400", "57600", "115200"}, parser.value(baud));
+    if (index < 0) {
+      error = QStringLiteral("--baud wants 9600, 19200, 38400, 57600 or 115200.");
+      return false;
+    }
+    preset.baudIndex = index;
+  }
+  if (parser.isSet(parallel)) {
+    int index = IndexOf({"LPT1:", "LPT2:", "LPT3:", "LPT4:"}, parser.value(parallel));
+    if (index < 0) {
+      error = QStringLiteral("--parallel wants one of LPT1: to LPT4:.");
+      return false;
+    }
+    preset.interfaceChoice = 1;
+    preset.lptIndex = index;
+  }
+  if (parser.isSet(usb)) preset.interfaceChoice = 2;
+  if (parser.isSet(ethernet)) {
+    static const QRegularExpression target(
+        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3}):(\\d{1,5})$"));
+    auto match = target.match(parser.value(ethernet));
+    bool ok = match.hasMatch();
+    for (int i = 1; ok && i <= 4; ++i) ok = match.captured(i).toInt() <= 255;
+    int tcpPort = ok ? match.captured(5).toInt() : 0;
+    if (!ok || tcpPort < 1 || tcpPort > 65535) {
+      error = QStringLiteral("--ethernet wants ADDRESS:PORT, e.g. 127.0.0.1:9100.");
+      return false;
+    }
+    preset.interfaceChoice = 3;
+    preset.address = QStringLiteral("%1.%2.%3.%4")
+                         .arg(match.captured(1).toInt())
+                         .arg(match.captured(2).toInt())
+                         .arg(match.captured(3).toInt())
+                         .arg(match.captured(4).toInt())
+                         .toStdString();
+    preset.tcpPort = tcpPort;
+  }
+  return true;
+}
+
+}  // namespace tagwright

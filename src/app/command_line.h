@@ -1,0 +1,27 @@
+#pragma once
+#include <QStringList>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/main_window.h"
+
+namespace tagwright {
+
+inline constexpr const char* PROGRAM_VERSION = "1.4.6";
+
+struct CommandLineOptions {
+  MainWindowPreset preset;
+  // --port NAME=DEVICE, in the order given.
+  std::vector<std::pair<std::string, std::string>> portOverrides;
+  bool connectAtStart = false;
+  bool showHelp = false;
+  bool showVersion = false;
+  QString helpText;
+};
+
+// Parses the program's arguments (arguments[0] is the program). False with
+// a message in error when an option is wrong.
+bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options, QString& error);
+
+}  // namespace tagwright

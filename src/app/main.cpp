@@ -1,0 +1,62 @@
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+
+#include "app/command_line.h"
+#include "app/main_window.h"
+#include "app/tool_windows.h"
+#include "app/ui_port_alerts.h"
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+#include "ui/services.h"
+
+using namespace tagwright;
+
+int main(int argc, char** argv) {
+  // The options are read before the display is opened, so that --help and
+  // --version work without one.
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  CommandLineOptions options;
+  QString error;
+  if (!ParseCommandLine(arguments, options, error)) {
+    std::fprintf(stderr, "tagwright: %s\n", qPrintable(error));
+    return 2;
+  }
+  if (options.showHelp) {
+    std::printf("%s", qPrintable(options.helpText));
+    return 0;
+  }
+  if (options.showVersion) {
+    std::printf("tagwright %s\n", PROGRAM_VERSION);
+    return 0;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Tagwright"));
+  QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
+
+  if (!linux_platform::PrepareProcessForSockets()) {
+    ui::Messages().Show(nullptr,
+                        QStringLiteral("Tagwright cannot prepare its network connections and will close."),
+                        ui::APPLICATION_NAME, ui::MessageIcon::Error);
+    return 1;
+  }
+
+  linux_platform::LinuxPlatform platform;
+  for (const auto& [name, device] : options.portOverrides) platform.Names().SetOverride(name, device);
+  UiPortAlerts alerts;
+  PrinterPort port(platform.Get(), alerts);
+
+  ToolWindowTable tools;
+  RegisterToolWindows(tools, port);
+  MainWindow window(port, tools, nullptr,
+                    [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
+                    options.preset);
+  if (options.connectAtStart) QTimer::singleShot(0, &window, &MainWindow::Connect);
+  window.exec();
+  return 0;
+}

@@ -1,0 +1,338 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "port/printer_port.h"
+#include "ui/ip_address_edit.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+constexpr int BAUD_RATES[] = {9600, 19200, 38400, 57600, 115200};
+constexpr int DATA_BITS[] = {7, 8};
+
+QComboBox* MakeList(QWidget* parent, const QStringList& entries) {
+  auto* combo = new QComboBox(parent);
+  combo->addItems(entries);
+  combo->setEditable(false);
+  return combo;
+}
+}  // namespace
+
+MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* guard,
+                       std::function<std::string(const std::string&)> deviceFor, const MainWindowPreset& preset,
+                       QWidget* parent)
+    : QDialog(parent),
+      port_(port),
+      tools_(std::move(tools)),
+      guard_(guard),
+      deviceFor_(std::move(deviceFor)),
+      preset_(preset) {
+  // No system menu and no close box: the window closes through Exit only.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
+  setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
+  setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
+  BuildControls();
+
+  exchange_.Radio({radios_[0], radios_[1], radios_[2], radios_[3]}, &values_.interfaceChoice);
+  exchange_.Int(tcpPort_, &values_.tcpPort);
+
+  // Opening: the Serial rule first, then the defaults.
+  ApplySettingsRule(0);
+  lptPort_->setEnabled(false);
+  disconnect_->setEnabled(false);
+  for (QPushButton* b : {userSetting_, calibration_, pcx_, fileTransfer_, rfidConfig_, rfidWriteRead_, tester_})
+    b->setEnabled(false);
+  if (!ip_->SetText(QString::fromStdString(preset_.address))) ip_->SetAddress(192, 168, 100, 185);
+  values_.tcpPort = preset_.tcpPort;
+  values_.interfaceChoice = preset_.interfaceChoice;
+  lptPort_->setCurrentIndex(preset_.lptIndex);
+  comPort_->setCurrentIndex(preset_.comIndex);
+  baudRate_->setCurrentIndex(preset_.baudIndex);
+  dataBits_->setCurrentIndex(preset_.dataBitsIndex);
+  parity_->setCurrentIndex(preset_.parityIndex);
+  stopBits_->setCurrentIndex(preset_.stopBitsIndex);
+  exchange_.Show();
+  if (preset_.interfaceChoice != 0) ApplySettingsRule(preset_.interfaceChoice);
+}
+
+MainWindow::~MainWindow() {
+  // The spooler's queues get their ports back whatever the connection state.
+  RestoreSpooler();
+}
+
+void MainWindow::BuildControls() {
+  auto* outer = new QVBoxLayout(this);
+
+  auto* interfaceBox = new QGroupBox(QStringLiteral("Interface Type"), this);
+  auto* interfaceLayout = new QHBoxLayout(interfaceBox);
+  const char* names[4] = {"Serial", "Parallel", "USB", "Ethernet"};
+  for (int i = 0; i < 4; ++i) {
+    radios_[i] = new QRadioButton(QString::fromLatin1(names[i]), interfaceBox);
+    interfaceLayout->addWidget(radios_[i]);
+    connect(radios_[i], &QRadioButton::clicked, this, [this, i] { OnInterfaceClicked(i); });
+  }
+  outer->addWidget(interfaceBox);
+
+  auto* comm = new QGroupBox(QStringLiteral("Comm Setting"), this);
+  auto* grid = new QGridLayout(comm);
+  lptPort_ = MakeList(comm, {"LPT1:", "LPT2:", "LPT3:", "LPT4:"});
+  QStringList coms;
+  for (int i = 1; i <= 10; ++i) coms << QStringLiteral("COM%1:").arg(i);
+  comPort_ = MakeList(comm, coms);
+  baudRate_ = MakeList(comm, {"9600", "19200", "38400", "57600", "115200"});
+  dataBits_ = MakeList(comm, {"7", "8"});
+  parity_ = MakeList(comm, {"None", "Odd", "Even"});
+  stopBits_ = MakeList(comm, {"1", "1.5", "2"});
+  ip_ = new ui::IpAddressEdit(comm);
+  tcpPort_ = new QLineEdit(comm);
+  connect_ = new QPushButton(QStringLiteral("Connect"), comm);
+  disconnect_ = new QPushButton(QStringLiteral("Disconnect"), comm);
+
+  // Which device each logical port name stands for on this machine.
+  if (deviceFor_) {
+    auto describe = [this](QComboBox* combo) {
+      for (int i = 0; i < combo->count(); ++i) {
+        std::string device = deviceFor_(combo->itemText(i).toStdString());
+        combo->setItemData(i,
+                           device.empty() ? QStringLiteral("No device on this computer")
+                                          : QString::fromStdString(device),
+                           Qt::ToolTipRole);
+        if (!device.empty())
+          combo->setItemText(i, combo->itemText(i));  // the caption stays the logical name
+      }
+      auto update = [combo] { combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString()); };
+      connect(combo, &QComboBox::currentIndexChanged, combo, update);
+      update();
+    };
+    describe(lptPort_);
+    describe(comPort_);
+  }
+
+  int row = 0;
+  auto addRow = [&](const QString& caption, QWidget* control) {
+    grid->addWidget(ui::MakeLabel(caption, control, comm), row, 0);
+    grid->addWidget(control, row, 1);
+    ++row;
+  };
+  addRow(QStringLiteral("LPT Port"), lptPort_);
+  addRow(QStringLiteral("COM Port"), comPort_);
+  addRow(QStringLiteral("Baud Rate"), baudRate_);
+  addRow(QStringLiteral("Data Bits"), dataBits_);
+  addRow(QStringLiteral("Parity"), parity_);
+  addRow(QStringLiteral("Stop Bits"), stopBits_);
+  addRow(QStringLiteral("IP"), ip_);
+  ip_->Part(0)->setAccessibleName(QStringLiteral("IP"));
+  addRow(QStringLiteral("Port"), tcpPort_);
+  auto* connectRow = new QHBoxLayout;
+  connectRow->addWidget(connect_);
+  connectRow->addWidget(disconnect_);
+  grid->addLayout(connectRow, row, 0, 1, 2);
+
+  auto* tools = new QVBoxLayout;
+  auto* userBox = new QGroupBox(QStringLiteral("User Setting"), this);
+  auto* userLayout = new QVBoxLayout(userBox);
+  userSetting_ = new QPushButton(QStringLiteral("User Setting Manager"), userBox);
+  calibration_ = new QPushButton(QStringLiteral("Calibration Setting Manager"), userBox);
+  userLayout->addWidget(userSetting_);
+  userLayout->addWidget(calibration_);
+  auto* pcxBox = new QGroupBox(QStringLiteral("Downloader"), this);
+  auto* pcxLayout = new QVBoxLayout(pcxBox);
+  pcx_ = new QPushButton(QStringLiteral("PCX File Downloader"), pcxBox);
+  pcxLayout->addWidget(pcx_);
+  auto* fileBox = new QGroupBox(QStringLiteral("File Transfer"), this);
+  auto* fileLayout = new QVBoxLayout(fileBox);
+  fileTransfer_ = new QPushButton(QStringLiteral("File Transfer Manager"), fileBox);
+  fileLayout->addWidget(fileTransfer_);
+  auto* rfidBox = new QGroupBox(QStringLiteral("RFID"), this);
+  auto* rfidLayout = new QHBoxLayout(rfidBox);
+  rfidConfig_ = new QPushButton(QStringLiteral("Set Configuration"), rfidBox);
+  rfidWriteRead_ = new QPushButton(QStringLiteral("Write/Read"), rfidBox);
+  rfidLayout->addWidget(rfidConfig_);
+  rfidLayout->addWidget(rfidWriteRead_);
+  tester_ = new QPushButton(QStringLiteral("KAVO Tester"), this);
+  exit_ = new QPushButton(QStringLiteral("Exit"), this);
+  tools->addWidget(userBox);
+  tools->addWidget(pcxBox);
+  tools->addWidget(fileBox);
+  tools->addWidget(rfidBox);
+  tools->addStretch();
+
+  auto* middle = new QHBoxLayout;
+  middle->addWidget(comm, 1);
+  middle->addLayout(tools, 1);
+  outer->addLayout(middle);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(tester_);
+  bottom->addStretch();
+  bottom->addWidget(exit_);
+  outer->addLayout(bottom);
+
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
+  connect(connect_, &QPushButton::clicked, this, &MainWindow::Connect);
+  connect(disconnect_, &QPushButton::clicked, this, &MainWindow::Disconnect);
+  connect(exit_, &QPushButton::clicked, this, &MainWindow::Exit);
+  connect(userSetting_, &QPushButton::clicked, this, [this] { OpenTool(tools_.userSettingManager); });
+  connect(calibration_, &QPushButton::clicked, this, &MainWindow::OpenCalibration);
+  connect(pcx_, &QPushButton::clicked, this, [this] { OpenTool(tools_.pcxDownloader); });
+  connect(fileTransfer_, &QPushButton::clicked, this, [this] { OpenTool(tools_.fileTransfer); });
+  connect(rfidConfig_, &QPushButton::clicked, this, [this] { OpenTool(tools_.rfidConfig); });
+  connect(rfidWriteRead_, &QPushButton::clicked, this, [this] { OpenTool(tools_.rfidWriteRead); });
+  connect(tester_, &QPushButton::clicked, this, [this] { OpenTool(tools_.tester); });
+
+  // Keyboard order follows the layout.
+  QWidget* order[] = {radios_[0], radios_[1], radios_[2], radios_[3], lptPort_, comPort_, baudRate_,
+                      dataBits_,  parity_,    stopBits_,  ip_->Part(0), ip_->Part(1), ip_->Part(2),
+                      ip_->Part(3), tcpPort_, connect_, disconnect_, userSetting_, calibration_, pcx_,
+                      fileTransfer_, rfidConfig_, rfidWriteRead_, tester_, exit_};
+  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+}
+
+void MainWindow::ApplySettingsRule(int choice) {
+  const bool serial = choice == 0, parallel = choice == 1, ethernet = choice == 3;
+  for (QWidget* w : std::initializer_list<QWidget*>{comPort_, baudRate_, dataBits_, parity_, stopBits_})
+    w->setEnabled(serial);
+  lptPort_->setEnabled(parallel);
+  ip_->setEnabled(ethernet);
+  tcpPort_->setEnabled(ethernet);
+}
+
+void MainWindow::OnInterfaceClicked(int choice) {
+  if (choice == 1 && port_.IsLegacyWindows()) {
+    ui::Messages().Show(this, QStringLiteral("Sorry, parallel port don't suport in Windows 98, 98SE, ME."),
+                        QStringLiteral("Warning"), ui::MessageIcon::Information);
+    values_.interfaceChoice = 0;
+    radios_[0]->setChecked(true);
+    return;
+  }
+  ApplySettingsRule(choice);
+}
+
+void MainWindow::Connect() {
+  // A port text that is not a number is prompted for; the previous value is used.
+  exchange_.Take();
+  std::string name;
+  switch (values_.interfaceChoice) {
+    case 0:
+      name = comPort_->currentText().toStdString();
+      GuardSpooler(name);
+      break;
+    case 1:
+      name = lptPort_->currentText().toStdString();
+      GuardSpooler(name);
+      break;
+    case 2: name = "USB"; break;
+    case 3: name = "ETHERNET"; break;
+    default: return;
+  }
+  portName_ = name;
+  port_.SetPortName(name);
+  if (values_.interfaceChoice == 3) {
+    auto a = ip_->Address();
+    addressText_ = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
+                   std::to_string(a[3]);
+    port_.SetNetworkParameters(addressText_, values_.tcpPort);
+  } else if (values_.interfaceChoice == 0) {
+    port_.SetSerialParameters(BAUD_RATES[std::max(0, baudRate_->currentIndex())],
+                              std::max(0, parity_->currentIndex()),
+                              DATA_BITS[std::max(0, dataBits_->currentIndex())],
+                              std::max(0, stopBits_->currentIndex()));
+  }
+  {
+    ui::WaitCursor wait;
+    if (!port_.Open()) {
+      ui::Messages().Show(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
+                          QStringLiteral("Warning"), ui::MessageIcon::Exclamation);
+      return;
+    }
+  }
+  ui::ShowInformation(this, QStringLiteral("Success open port."));
+  if (port_.GetKind() == Usb) port_.Close();
+  ApplyConnectedState();
+}
+
+void MainWindow::Disconnect() {
+  switch (values_.interfaceChoice) {
+    case 3: port_.Close(); break;
+    case 0:
+    case 1:
+      port_.Close();
+      RestoreSpooler();
+      break;
+    default: break;
+  }
+  ApplyDisconnectedState();
+}
+
+void MainWindow::ApplyConnectedState() {
+  connected_ = true;
+  for (QWidget* w : std::initializer_list<QWidget*>{lptPort_, comPort_, baudRate_, dataBits_, parity_, stopBits_,
+                                                    radios_[0], radios_[1], radios_[2], radios_[3], connect_})
+    w->setEnabled(false);
+  for (QPushButton* b :
+       {disconnect_, userSetting_, calibration_, pcx_, fileTransfer_, rfidConfig_, rfidWriteRead_, tester_})
+    b->setEnabled(true);
+  disconnect_->setFocus();
+}
+
+void MainWindow::ApplyDisconnectedState() {
+  connected_ = false;
+  const int choice = values_.interfaceChoice;
+  if (choice == 0 || choice == 1 || choice == 2) {
+    for (QWidget* w : std::initializer_list<QWidget*>{comPort_, baudRate_, dataBits_, parity_, stopBits_})
+      w->setEnabled(choice == 0);
+    lptPort_->setEnabled(choice == 1);
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{radios_[0], radios_[1], radios_[2], radios_[3], connect_})
+    w->setEnabled(true);
+  for (QPushButton* b :
+       {disconnect_, userSetting_, calibration_, pcx_, fileTransfer_, rfidConfig_, rfidWriteRead_, tester_})
+    b->setEnabled(false);
+  connect_->setFocus();
+}
+
+void MainWindow::OpenTool(const ToolWindowTable::Opener& opener) {
+  if (opener) opener(this);
+}
+
+void MainWindow::OpenCalibration() {
+  if (values_.interfaceChoice == 3) {
+    ui::ShowPlain(this, QStringLiteral("Calibration is not supported on Ethernet connection."));
+    return;
+  }
+  OpenTool(tools_.calibrationManager);
+}
+
+void MainWindow::Exit() {
+  if (!exchange_.Take()) return;
+  exiting_ = true;
+  accept();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!exiting_) event->ignore();
+}
+
+void MainWindow::GuardSpooler(const std::string& portName) {
+  if (guard_) guard_->Guard(portName);
+}
+
+void MainWindow::RestoreSpooler() {
+  if (guard_) guard_->Restore();
+}
+
+}  // namespace tagwright

@@ -1,0 +1,116 @@
+#pragma once
+#include <QDialog>
+#include <functional>
+#include <string>
+
+#include "app/tool_windows.h"
+#include "ui/exchange.h"
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tagwright {
+
+class PrinterPort;
+namespace ui {
+class IpAddressEdit;
+}
+
+// Keeps the print spooler's queues off the serial or parallel port in use.
+// The main window calls it around Connect, Disconnect and its own closing.
+class SpoolerGuard {
+ public:
+  virtual ~SpoolerGuard() = default;
+  virtual void Guard(const std::string& portName) = 0;
+  virtual void Restore() = 0;
+};
+
+inline constexpr const char* MAIN_WINDOW_CAPTION = "Tagwright  (Version 1.4.6)";
+
+// How the window opens: the defaults, or what the command line asked for.
+struct MainWindowPreset {
+  int interfaceChoice = 0;  // 0 Serial, 1 Parallel, 2 USB, 3 Ethernet
+  int comIndex = 0;         // "COM1:"
+  int lptIndex = 0;         // "LPT1:"
+  int baudIndex = 4;        // 115200
+  int dataBitsIndex = 1;    // 8
+  int parityIndex = 0;      // None
+  int stopBitsIndex = 0;    // 1
+  std::string address = "192.168.100.185";
+  int tcpPort = 9100;
+};
+
+class MainWindow : public QDialog {
+  Q_OBJECT
+ public:
+  // deviceFor tells which device a COM or LPT name stands for (tooltips).
+  MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* guard = nullptr,
+             std::function<std::string(const std::string&)> deviceFor = {},
+             const MainWindowPreset& preset = {}, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  // The window's values, as the exchange moves them.
+  struct Values {
+    int interfaceChoice = -1;
+    int tcpPort = 0;
+  };
+  const Values& GetValues() const { return values_; }
+  bool IsConnected() const { return connected_; }
+
+  void Connect();
+  void Disconnect();
+  void Exit();
+
+  // Escape and the window manager's close do nothing; only Exit closes.
+  void reject() override {}
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildControls();
+  void OnInterfaceClicked(int choice);
+  void ApplySettingsRule(int choice);
+  void ApplyConnectedState();
+  void ApplyDisconnectedState();
+  void OpenTool(const ToolWindowTable::Opener& opener);
+  void OpenCalibration();
+  void GuardSpooler(const std::string& portName);
+  void RestoreSpooler();
+
+  PrinterPort& port_;
+  ToolWindowTable tools_;
+  SpoolerGuard* guard_;
+  std::function<std::string(const std::string&)> deviceFor_;
+  Values values_;
+  MainWindowPreset preset_;
+  ui::DataExchange exchange_{this};
+  bool connected_ = false;
+  bool exiting_ = false;
+  std::string portName_;
+  std::string addressText_;
+
+  QRadioButton* radios_[4] = {};
+  QComboBox* lptPort_ = nullptr;
+  QComboBox* comPort_ = nullptr;
+  QComboBox* baudRate_ = nullptr;
+  QComboBox* dataBits_ = nullptr;
+  QComboBox* parity_ = nullptr;
+  QComboBox* stopBits_ = nullptr;
+  ui::IpAddressEdit* ip_ = nullptr;
+  QLineEdit* tcpPort_ = nullptr;
+  QPushButton* connect_ = nullptr;
+  QPushButton* disconnect_ = nullptr;
+  QPushButton* userSetting_ = nullptr;
+  QPushButton* calibration_ = nullptr;
+  QPushButton* pcx_ = nullptr;
+  QPushButton* fileTransfer_ = nullptr;
+  QPushButton* rfidConfig_ = nullptr;
+  QPushButton* rfidWriteRead_ = nullptr;
+  QPushButton* tester_ = nullptr;
+  QPushButton* exit_ = nullptr;
+};
+
+}  // namespace tagwright
