@@ -1,0 +1,342 @@
+#include "printer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace vp {
+namespace {
+
+int ToInt(const std::string& s, int fallback = 0) {
+  try {
+    return std::stoi(s);
+  } catch (const std::exception&) {
+    return fallback;
+  }
+}
+
+// "+012", "-012": a sign and three digits, as the offset and tear-off
+// replies are decoded by position.
+std::string SignedThree(int v) {
+  char buf[8];
+  int a = std::min(999, v < 0 ? -v : v);
+  std::snprintf(buf, sizeof buf, "%c%03d", v < 0 ? '-' : '+', a);
+  return buf;
+}
+
+bool AllDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+bool IsHexText(const std::string& s) {
+  return s.size() % 2 == 0 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
+}
+
+bool IsLabelPart(const std::string& key) {
+  static const char* parts[] = {"SW", "SL", "SM", "SS", "SD", "SO", "CS", "T", "V", "B1", "B2", "BD", "IR",
+                                ">RFW", ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
+  for (const char* p : parts)
+    if (key == p) return true;
+  return false;
+}
+
+}  // namespace
+
+nlohmann::json CommandJson(const Command& cmd) {
+  return {{"key", cmd.key}, {"hex", ToHex(cmd.raw)}, {"text", Printable(cmd.raw)}};
+}
+
+void Printer::Note(int conn, const std::string& text) {
+  log_.Write({{"event", "note"}, {"conn", conn}, {"text", text}});
+}
+
+void Printer::StoreImage(const std::string& name, const std::string& data, int conn) {
+  state_.images[name] = data;
+  log_.Write({{"event", "image"}, {"conn", conn}, {"name", Printable(name)}, {"size", data.size()}});
+}
+
+std::optional<std::string> Printer::Execute(const Command& cmd, Transport transport, int conn, LabelBuffer& label) {
+  PrinterState& s = state_;
+  const std::string& k = cmd.key;
+  const auto& a = cmd.args;
+
+  if (IsLabelPart(k)) label.commands.push_back(CommandJson(cmd));
+
+  if (k == "^PI0") return Line(s.modelName);
+  if (k == "^PI1") return Line(s.modelType);
+  if (k == "^PI2") return Line(s.firmwareVersion);
+  if (k == "^PI4,0") return Line(std::to_string(s.headTemperature));
+  if (k == "^PI4,1") return Line(std::to_string(s.paper.density));
+  if (k == "^PI4,2") return Line(SignedThree(s.paper.tearOff));
+  if (k.rfind("^PI5,", 0) == 0) {
+    const int values[] = {s.paper.width, s.paper.length, s.paper.gapLength, s.paper.horizontalMargin,
+                          s.paper.verticalMargin};
+    return Line(std::to_string(values[k[5] - '0']));
+  }
+  if (k == "^SA") return Line(SignedThree(s.paper.offset));
+  if (k.rfind("^MBR", 0) == 0) {
+    int bank = a[0][0] - '1';
+    char expected = transport == Transport::Tcp ? s.tcpChannel : s.ptyChannel;
+    if (a[1][0] != expected) {
+      // The printer sends the byte to the interface the channel names.
+      Note(conn, "^MBR channel " + a[1] + " is not this interface's (" + std::string(1, expected) +
+                     "): no reply here");
+      return std::nullopt;
+    }
+    return std::string(1, static_cast<char>(s.banks[bank]));
+  }
+  if (k == "^MBS") {
+    s.staged[a[0][0] - '1'] = static_cast<unsigned char>(cmd.text[0]);
+    return std::nullopt;
+  }
+  if (k == "^MBA") {
+    int bank = ToInt(a[0]) - 1;
+    if (s.staged[bank] < 0) {
+      Note(conn, "^MBA of bank " + a[0] + " with no value set by ^MBS");
+    } else {
+      s.banks[bank] = static_cast<std::uint8_t>(s.staged[bank]);
+      s.staged[bank] = -1;
+    }
+    return std::nullopt;
+  }
+  if (k == "^MBU") {
+    int v = ToInt(a[1]);
+    switch (a[0][0]) {
+      case '0': s.paper.width = v; break;
+      case '1': s.paper.density = v; break;
+      case '2': s.paper.length = v; break;
+      case '3': s.paper.horizontalMargin = v; break;
+      case '4': s.paper.verticalMargin = v; break;
+      case '5': s.paper.gapLength = v; break;
+    }
+    return std::nullopt;
+  }
+  if (k == "^MBU-init") {
+    s.paper = s.paperFactory;
+    s.banks = s.banksFactory;
+    s.staged = {-1, -1, -1, -1};
+    return std::nullopt;
+  }
+  if (k == "^MBL") {
+    s.paper.labelLengthCheck = a[0] == "1";
+    return std::nullopt;
+  }
+  if (k.rfind("^MBX", 0) == 0) return Line(s.identity[a[0][0] - '0']);
+  if (k == "^MBY") {
+    s.identity[a[0][0] - '0'] = cmd.text;
+    return std::nullopt;
+  }
+  if (k == "^MBY-init") {
+    int n = a[0][0] - '0';
+    s.identity[n] = s.identityFactory[n];
+    return std::nullopt;
+  }
+  if (k == "^MXd") {
+    long long dots = 0;
+    try {
+      dots = std::stoll(a[0]);
+    } catch (const std::exception&) {
+      dots = 0;
+    }
+    const auto& base = a[1] == "G" ? s.sensing.gap : s.sensing.blackMark;
+    std::string reply(64, '\0');
+    for (int i = 0; i < 32; ++i) {
+      long long v = static_cast<long long>(base[i]) * dots / s.sensing.referenceDots;
+      v = std::clamp(v, 0LL, 65535LL);
+      reply[2 * i] = static_cast<char>(v & 0xFF);
+      reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+    }
+    s.sensing.measurements++;
+    return reply;
+  }
+  if (k == "^MXs") {
+    s.sensing.threshold = ToInt(a[0]);
+    s.sensing.gapCount = ToInt(a[1]);
+    return std::nullopt;
+  }
+  if (k == "^MXc") {
+    s.sensing.cancels++;
+    return std::nullopt;
+  }
+  if (k == "^MA") {
+    s.manual.detectCount = a[0];
+    s.manual.detectMargin = a[1];
+    s.manual.labelLength = a[2];
+    s.manual.executions++;
+    return std::nullopt;
+  }
+  if (k == "^MAC") {
+    s.manual.cancels++;
+    return std::nullopt;
+  }
+  if (k == "^cp") return std::string{static_cast<char>(s.statusCp[0]), static_cast<char>(s.statusCp[1])};
+  if (k == "^cu") return std::string(1, static_cast<char>(s.statusCu));
+  if (k == "^ee") return s.statusEe + "\r\n";
+  if (k == "CPS") return std::string(1, static_cast<char>(s.statusCps));
+  if (k == "SA" || k == "TA") {
+    if (!AllDigits(a[1])) {
+      Note(conn, k + " value \"" + Printable(a[1]) + "\" is not a number: ignored");
+      return std::nullopt;
+    }
+    int v = std::min(999, ToInt(a[1]));
+    if (a[0] == "-") v = -v;
+    (k == "SA" ? s.paper.offset : s.paper.tearOff) = v;
+    return std::nullopt;
+  }
+  if (k == "SW") { s.job.width = ToInt(a[0]); return std::nullopt; }
+  if (k == "SL") {
+    s.job.length = ToInt(a[0]);
+    s.job.gap = ToInt(a[1]);
+    s.job.media = a[2];
+    return std::nullopt;
+  }
+  if (k == "SM") { s.job.marginX = ToInt(a[0]); s.job.marginY = ToInt(a[1]); return std::nullopt; }
+  if (k == "SS") { s.job.speed = ToInt(a[0]); return std::nullopt; }
+  if (k == "SD") { s.job.density = ToInt(a[0]); return std::nullopt; }
+  if (k == "SO") { s.job.direction = a[0]; return std::nullopt; }
+  if (k == "CS") { s.job.ics = ToInt(a[0]); s.job.codeTable = ToInt(a[1]); return std::nullopt; }
+  if (k == "IR") {
+    if (!s.images.count(cmd.text)) Note(conn, "IR of an image not stored: " + Printable(cmd.text));
+    return std::nullopt;
+  }
+  if (k == "P") {
+    Print(cmd, conn, label);
+    return std::nullopt;
+  }
+  if (k == "ID") {
+    if (!a.empty() && a[0] == "*") s.images.clear();
+    else if (!s.images.erase(cmd.text)) Note(conn, "ID of an image not stored: " + Printable(cmd.text));
+    return std::nullopt;
+  }
+  if (k == "II") {
+    nlohmann::json list = nlohmann::json::array();
+    std::string reply;
+    for (const auto& [name, data] : s.images) {
+      list.push_back({{"name", Printable(name)}, {"size", data.size()}});
+      reply += Line(name + "," + std::to_string(data.size()));
+    }
+    log_.Write({{"event", "images"}, {"conn", conn}, {"images", list}});
+    if (s.imageInfoReply) return reply;
+    return std::nullopt;
+  }
+  if (k == ">RFS") {
+    std::size_t i = 0;
+    if (a.size() == 4) s.rfid.tagType = a[i++] == "5" ? "GEN2" : "ISO-B";
+    s.rfid.retries = ToInt(a[i++]);
+    s.rfid.labels = ToInt(a[i++]);
+    s.rfid.power = ToInt(a[i++]);
+    return std::nullopt;
+  }
+  if (k == ">RFTP") { s.rfid.position = cmd.text; return std::nullopt; }
+  if (k.rfind(">RFI,", 0) == 0) {
+    switch (a[0][0]) {
+      case '1': return Line(s.rfid.tagType);
+      case '2': return Line(std::to_string(s.rfid.power));
+      case '3': return Line(s.rfid.position);
+      case '4': return Line(std::to_string(s.rfid.retries));
+      case '5': return Line(std::to_string(s.rfid.labels));
+      case '6': return Line(std::to_string(s.rfid.validCount));
+      default: return Line(std::to_string(s.rfid.voidCount));
+    }
+  }
+  if (k == ">RFVR") { s.rfid.validCount = 0; s.rfid.voidCount = 0; return std::nullopt; }
+  if (k == ">RFCP") { s.rfid.calibrated = true; return std::nullopt; }
+  if (k == ">RFUL") { s.rfid.locked = false; return std::nullopt; }
+  if (k == ">RFLK") { s.rfid.locked = true; return std::nullopt; }
+  if (k == ">RFKL") { s.rfid.killed = true; return std::nullopt; }
+  if (k == ">RFLP") {
+    s.rfid.lockPayload = cmd.text;
+    s.rfid.lockMode = a[0];
+    s.rfid.locked = a[0] == "L" && cmd.text != "00,00,00";
+    return std::nullopt;
+  }
+  if (k == ">RFZ") {
+    s.rfid.accessPassword = a[2];
+    s.rfid.killPassword = a[3];
+    return std::nullopt;
+  }
+  if (k == ">RFW" || k == ">RFw") {
+    RfidWrite(cmd, conn);
+    return std::nullopt;
+  }
+  if (k == ">RFR" || k == ">RFr") return RfidRead(cmd, conn, label);
+  return std::nullopt;
+}
+
+void Printer::RfidWrite(const Command& cmd, int conn) {
+  RfidState& r = state_.rfid;
+  const auto& a = cmd.args;
+  bool user = a[0] == "U";
+  std::string bytes;
+  // EPC data carries its format; user data is hexadecimal when it reads as
+  // such, and taken as characters otherwise.
+  bool hex = a[0] == "H" || (user && IsHexText(cmd.text));
+  if (hex) {
+    if (!FromHex(cmd.text, bytes)) {
+      r.voidCount++;
+      Note(conn, "RFID data is not hexadecimal: tag not written");
+      return;
+    }
+  } else {
+    bytes = cmd.text;
+  }
+  if (r.killed || r.locked) {
+    r.voidCount++;
+    Note(conn, r.killed ? "RFID tag is killed: not written" : "RFID tag is locked: not written");
+    return;
+  }
+  int start = ToInt(a[1]);
+  int count = ToInt(a[2]);
+  if (static_cast<int>(bytes.size()) != count)
+    Note(conn, "RFID write of " + std::to_string(bytes.size()) + " bytes where the command says " + a[2]);
+  auto& mem = user ? r.user : r.epc;
+  if (mem.size() < static_cast<std::size_t>(start) + bytes.size()) mem.resize(start + bytes.size(), 0);
+  std::copy(bytes.begin(), bytes.end(), mem.begin() + start);
+  r.validCount++;
+}
+
+std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, LabelBuffer& label) {
+  RfidState& r = state_.rfid;
+  const auto& a = cmd.args;
+  if (r.killed) {
+    Note(conn, "RFID tag is killed: nothing to read");
+    return std::nullopt;
+  }
+  bool user = a[0] == "U" || a[0] == "u";
+  bool ascii = a[0] == "A";
+  int start = ToInt(a[1]);
+  int count = ToInt(a[2]);
+  const auto& mem = user ? r.user : r.epc;
+  std::string data;
+  for (int i = 0; i < count; ++i) {
+    std::size_t at = static_cast<std::size_t>(start + i);
+    data += static_cast<char>(at < mem.size() ? mem[at] : 0);
+  }
+  std::string text = ascii ? data : ToHex(data);
+  if (a[3] == "P") {
+    nlohmann::json c = CommandJson(cmd);
+    c["data"] = Printable(text);
+    label.commands.push_back(c);
+    Command print;
+    print.key = "P";
+    print.args = {"1"};
+    Print(print, conn, label);
+    return std::nullopt;
+  }
+  return text;
+}
+
+void Printer::Print(const Command& cmd, int conn, LabelBuffer& label) {
+  state_.labelsPrinted++;
+  nlohmann::json ev = {{"event", "label"},
+                       {"conn", conn},
+                       {"number", state_.labelsPrinted},
+                       {"copies", cmd.args.empty() ? 1 : ToInt(cmd.args[0])},
+                       {"commands", label.commands}};
+  if (cmd.args.size() > 1) ev["sets"] = ToInt(cmd.args[1]);
+  if (!cmd.raw.empty()) ev["print"] = CommandJson(cmd);
+  log_.Write(ev);
+  label.commands.clear();
+}
+
+}  // namespace vp

@@ -1,0 +1,50 @@
+// The printer itself: carries out one parsed command against the state,
+// and gives the reply bytes of a query.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "command_parser.h"
+#include "event_log.h"
+#include "printer_state.h"
+
+namespace vp {
+
+enum class Transport { Tcp, Pty };
+
+// What the printer keeps per input port (TCP or pty): the label being
+// composed since the last print command.
+struct LabelBuffer {
+  std::vector<nlohmann::json> commands;
+};
+
+class Printer {
+ public:
+  Printer(PrinterState& state, EventLog& log) : state_(state), log_(log) {}
+
+  // Carries out `cmd`, received on connection `conn` (0 is the pty), and
+  // returns its reply if it is a query that answers.
+  std::optional<std::string> Execute(const Command& cmd, Transport transport, int conn, LabelBuffer& label);
+
+  void StoreImage(const std::string& name, const std::string& data, int conn);
+
+  PrinterState& State() { return state_; }
+
+ private:
+  std::string Line(const std::string& text) const { return text + state_.replyLineEnd; }
+  void Note(int conn, const std::string& text);
+  std::optional<std::string> RfidRead(const Command& cmd, int conn, LabelBuffer& label);
+  void RfidWrite(const Command& cmd, int conn);
+  void Print(const Command& cmd, int conn, LabelBuffer& label);
+
+  PrinterState& state_;
+  EventLog& log_;
+};
+
+nlohmann::json CommandJson(const Command& cmd);
+
+}  // namespace vp

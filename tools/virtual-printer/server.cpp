@@ -1,0 +1,643 @@
+#include "server.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace vp {
+namespace {
+
+constexpr std::size_t READ_CHUNK = 64 * 1024;
+constexpr std::size_t MAX_IMAGE = 64u << 20;
+// Bulk data goes out in pieces of whole kilobytes (4096 on a network
+// connection, 5120 for images); a stream that stops right after such a
+// piece is expected to go on, so its unfinished command is kept.
+constexpr long long PIECE_UNIT = 1024;
+
+std::chrono::milliseconds Ms(int ms) { return std::chrono::milliseconds(ms); }
+
+bool Matches(const ReplyFault& f, const std::string& key) {
+  return f.command == "*" || key.rfind(f.command, 0) == 0;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- Timers
+
+Timers::Id Timers::Add(Clock::time_point when, std::function<void()> fn) {
+  Id id = next_++;
+  byTime_.emplace(when, id);
+  byId_.emplace(id, std::make_pair(when, std::move(fn)));
+  return id;
+}
+
+void Timers::Cancel(Id& id) {
+  if (id == 0) return;
+  auto it = byId_.find(id);
+  if (it != byId_.end()) {
+    auto range = byTime_.equal_range(it->second.first);
+    for (auto t = range.first; t != range.second; ++t)
+      if (t->second == id) {
+        byTime_.erase(t);
+        break;
+      }
+    byId_.erase(it);
+  }
+  id = 0;
+}
+
+bool Timers::Next(Clock::time_point& when) const {
+  if (byTime_.empty()) return false;
+  when = byTime_.begin()->first;
+  return true;
+}
+
+void Timers::RunDue(Clock::time_point now) {
+  while (!byTime_.empty() && byTime_.begin()->first <= now) {
+    Id id = byTime_.begin()->second;
+    byTime_.erase(byTime_.begin());
+    auto it = byId_.find(id);
+    if (it == byId_.end()) continue;
+    std::function<void()> fn = std::move(it->second.second);
+    byId_.erase(it);
+    fn();
+  }
+}
+
+// ---------------------------------------------------------------- Server
+
+Server::Server(ServerOptions options, PrinterState& state, EventLog& log)
+    : opt_(std::move(options)), state_(state), log_(log), printer_(state, log) {}
+
+Server::~Server() {
+  for (auto& [id, c] : conns_)
+    if (c->fd >= 0 && id != 0) ::close(c->fd);
+  if (listenFd_ >= 0) ::close(listenFd_);
+  if (signalFd_ >= 0) ::close(signalFd_);
+}
+
+bool Server::Start(std::string& error) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGUSR1);
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+  signalFd_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (signalFd_ < 0) {
+    error = std::string("signalfd: ") + std::strerror(errno);
+    return false;
+  }
+  if (!Listen(error)) return false;
+  if (opt_.pty && !OpenPty(error)) return false;
+
+  std::printf("%d\n", port_);
+  if (opt_.pty) std::printf("%s\n", ptyPath_.c_str());
+  std::fflush(stdout);
+
+  nlohmann::json start = {{"event", "start"}, {"port", port_}, {"pid", static_cast<int>(::getpid())}};
+  if (opt_.pty) start["pty"] = ptyPath_;
+  log_.Write(start);
+
+  if (state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0)
+    timers_.Add(Clock::now() + Ms(state_.faults.slowReadIntervalMs), [this] { SlowReadTick(); });
+  return true;
+}
+
+bool Server::Listen(std::string& error) {
+  bool v6 = opt_.listenHost.find(':') != std::string::npos;
+  listenFd_ = ::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listenFd_ < 0) {
+    error = std::string("socket: ") + std::strerror(errno);
+    return false;
+  }
+  int one = 1;
+  ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (state_.faults.slowReadBytes > 0) {
+    // A small receive window makes the sender feel the slow reading.
+    int size = std::max(1024, state_.faults.slowReadBytes);
+    ::setsockopt(listenFd_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  }
+  sockaddr_storage addr{};
+  socklen_t len = 0;
+  if (v6) {
+    auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+    a->sin6_family = AF_INET6;
+    a->sin6_port = htons(static_cast<uint16_t>(opt_.listenPort));
+    if (::inet_pton(AF_INET6, opt_.listenHost.c_str(), &a->sin6_addr) != 1) {
+      error = "not an IPv6 address: " + opt_.listenHost;
+      return false;
+    }
+    len = sizeof *a;
+  } else {
+    auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+    a->sin_family = AF_INET;
+    a->sin_port = htons(static_cast<uint16_t>(opt_.listenPort));
+    if (::inet_pton(AF_INET, opt_.listenHost.c_str(), &a->sin_addr) != 1) {
+      error = "not an IPv4 address: " + opt_.listenHost;
+      return false;
+    }
+    len = sizeof *a;
+  }
+  if (::bind(listenFd_, reinterpret_cast<sockaddr*>(&addr), len) != 0) {
+    error = "bind " + opt_.listenHost + ":" + std::to_string(opt_.listenPort) + ": " + std::strerror(errno);
+    return false;
+  }
+  len = sizeof addr;
+  ::getsockname(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len);
+  port_ = v6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
+             : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
+  // Bound but not listening, the port refuses connections.
+  if (state_.faults.refuseConnections) {
+    if (state_.faults.refuseForMs > 0)
+      timers_.Add(Clock::now() + Ms(state_.faults.refuseForMs), [this] {
+        state_.faults.refuseConnections = false;
+        StartListening();
+      });
+    return true;
+  }
+  if (!StartListening()) {
+    error = std::string("listen: ") + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool Server::StartListening() {
+  if (::listen(listenFd_, 128) != 0) return false;
+  listening_ = true;
+  log_.Write({{"event", "listening"}, {"port", port_}});
+  return true;
+}
+
+bool Server::OpenPty(std::string& error) {
+  int master = -1;
+  char name[256] = {0};
+  if (::openpty(&master, &ptySlave_, name, nullptr, nullptr) != 0) {
+    error = std::string("openpty: ") + std::strerror(errno);
+    return false;
+  }
+  // Raw both ways: no echo of what the program writes, no CR to LF.
+  termios t{};
+  ::tcgetattr(ptySlave_, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(ptySlave_, TCSANOW, &t);
+  ::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK);
+  ::fcntl(master, F_SETFD, FD_CLOEXEC);
+  ::fcntl(ptySlave_, F_SETFD, FD_CLOEXEC);
+  // The printer keeps its own descriptor of the slave, so that the master
+  // neither reports a hang-up nor loses data while the program has the
+  // port closed.
+  ptyPath_ = name;
+  if (!opt_.ptyLink.empty()) {
+    struct stat st {};
+    if (::lstat(opt_.ptyLink.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(opt_.ptyLink.c_str());
+    if (::symlink(ptyPath_.c_str(), opt_.ptyLink.c_str()) != 0) {
+      error = "symlink " + opt_.ptyLink + ": " + std::strerror(errno);
+      return false;
+    }
+  }
+  auto c = std::make_unique<Conn>();
+  c->id = 0;
+  c->fd = master;
+  c->port = &ptyPort_;
+  conns_[0] = std::move(c);
+  return true;
+}
+
+Server::Conn* Server::Find(int id) {
+  auto it = conns_.find(id);
+  return it == conns_.end() || it->second->dead ? nullptr : it->second.get();
+}
+
+void Server::Accept() {
+  while (true) {
+    sockaddr_storage addr{};
+    socklen_t len = sizeof addr;
+    int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) return;
+    char host[INET6_ADDRSTRLEN] = "?";
+    int peerPort = 0;
+    if (addr.ss_family == AF_INET) {
+      auto* a = reinterpret_cast<sockaddr_in*>(&addr);
+      ::inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
+      peerPort = ntohs(a->sin_port);
+    } else if (addr.ss_family == AF_INET6) {
+      auto* a = reinterpret_cast<sockaddr_in6*>(&addr);
+      ::inet_ntop(AF_INET6, &a->sin6_addr, host, sizeof host);
+      peerPort = ntohs(a->sin6_port);
+    }
+    int id = nextConnId_++;
+    std::string peer = std::string(host) + ":" + std::to_string(peerPort);
+    if (state_.faults.resetConnections > 0) {
+      state_.faults.resetConnections--;
+      linger l{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+      ::close(fd);
+      log_.Write({{"event", "reset"}, {"conn", id}, {"peer", peer}});
+      continue;
+    }
+    int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    auto c = std::make_unique<Conn>();
+    c->id = id;
+    c->fd = fd;
+    c->port = &tcpPort_;
+    conns_[id] = std::move(c);
+    log_.Write({{"event", "open"}, {"conn", id}, {"peer", peer}});
+  }
+}
+
+bool Server::IsPieceBoundary(const Conn& c) const {
+  return c.port->transport == Transport::Tcp && c.received > 0 && c.received % PIECE_UNIT == 0 && !c.in.empty();
+}
+
+void Server::ArmStale(Port& port) {
+  timers_.Cancel(port.staleTimer);
+  Port* p = &port;
+  port.staleTimer = timers_.Add(Clock::now() + Ms(opt_.staleMs), [this, p] {
+    p->staleTimer = 0;
+    ResolveStale(*p);
+  });
+}
+
+void Server::ReadFrom(Conn& c, std::size_t max) {
+  static std::vector<char> buf(READ_CHUNK);
+  std::size_t want = std::min(max, buf.size());
+  int limit = state_.faults.closeAfterBytes;
+  bool tcp = c.port->transport == Transport::Tcp;
+  if (tcp && limit > 0) want = std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, limit - c.received)));
+  if (want == 0) return;
+  ssize_t n = ::read(c.fd, buf.data(), want);
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
+    if (tcp) OnPeerClosed(c);
+    return;
+  }
+  if (n == 0) {
+    if (tcp) OnPeerClosed(c);
+    return;
+  }
+  std::string bytes(buf.data(), static_cast<std::size_t>(n));
+  log_.Write({{"event", "recv"}, {"conn", c.id}, {"hex", ToHex(bytes)}});
+  Port& port = *c.port;
+  if (!port.carry.empty()) {
+    log_.Write({{"event", "carry"}, {"from", port.carryFrom}, {"to", c.id}, {"hex", ToHex(port.carry)}});
+    c.in.insert(0, port.carry);
+    port.carry.clear();
+  }
+  c.received += n;
+  c.in += bytes;
+  ArmStale(port);
+  timers_.Cancel(c.idleTimer);
+  int id = c.id;
+  c.idleTimer = timers_.Add(Clock::now() + Ms(opt_.idleMs), [this, id] {
+    Conn* cc = Find(id);
+    if (!cc) return;
+    cc->idleTimer = 0;
+    if (!IsPieceBoundary(*cc)) Process(*cc, true);
+  });
+  Process(c, false);
+  if (tcp && limit > 0 && c.received >= limit && !c.dead) {
+    log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "close-after-bytes"}, {"bytes", limit}});
+    FlushOut(c);
+    if (!c.dead) CloseConn(c, "printer");
+  }
+}
+
+void Server::Process(Conn& c, bool atEnd) {
+  std::string unparsed, reason;
+  auto flushUnparsed = [&] {
+    if (unparsed.empty()) return;
+    log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(unparsed)}, {"text", Printable(unparsed)},
+                {"reason", reason}});
+    unparsed.clear();
+    reason.clear();
+  };
+  while (!c.in.empty() && !c.dead) {
+    PendingImage& img = c.port->image;
+    if (img.active) {
+      std::size_t take = std::min(img.size - img.data.size(), c.in.size());
+      img.data.append(c.in, 0, take);
+      c.in.erase(0, take);
+      if (img.data.size() == img.size) {
+        printer_.StoreImage(img.name, img.data, c.id);
+        img = PendingImage{};
+      }
+      continue;
+    }
+    ParseResult r = ParseCommand(c.in, atEnd);
+    if (r.status == ParseStatus::NeedMore) break;
+    if (r.status == ParseStatus::Invalid) {
+      if (reason.empty()) reason = r.reason;
+      unparsed.append(c.in, 0, r.length);
+      c.in.erase(0, r.length);
+      continue;
+    }
+    c.in.erase(0, r.length);
+    if (r.command.key.empty()) continue;  // a blank line end
+    flushUnparsed();
+    const Command& cmd = r.command;
+    log_.Write({{"event", "command"}, {"conn", c.id}, {"key", cmd.key}, {"hex", ToHex(cmd.raw)},
+                {"text", Printable(cmd.raw)}});
+    if (cmd.key == "IS") {
+      std::size_t size = 0;
+      try {
+        size = std::stoull(cmd.args[0]);
+      } catch (const std::exception&) {
+        size = MAX_IMAGE + 1;
+      }
+      if (size > MAX_IMAGE) {
+        log_.Write({{"event", "note"}, {"conn", c.id}, {"text", "IS size too large: image refused"}});
+        continue;
+      }
+      if (size == 0) {
+        printer_.StoreImage(cmd.text, "", c.id);
+        continue;
+      }
+      img.active = true;
+      img.name = cmd.text;
+      img.size = size;
+      img.conn = c.id;
+      continue;
+    }
+    std::optional<std::string> reply = printer_.Execute(cmd, c.port->transport, c.id, c.port->label);
+    if (reply) SendReply(c, cmd.key, *reply);
+  }
+  flushUnparsed();
+}
+
+void Server::HardFlush(Conn& c, const char* reason) {
+  if (c.in.empty()) return;
+  log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(c.in)}, {"text", Printable(c.in)},
+              {"reason", reason}});
+  c.in.clear();
+}
+
+void Server::OnPeerClosed(Conn& c) {
+  if (c.peerClosed) return;
+  c.peerClosed = true;
+  timers_.Cancel(c.idleTimer);
+  if (!IsPieceBoundary(c)) Process(c, true);
+  if (!c.in.empty() && !c.dead) {
+    // Kept for the next connection: a command may go on there.
+    c.port->carry += c.in;
+    c.port->carryFrom = c.id;
+    c.in.clear();
+    ArmStale(*c.port);
+  }
+  if (c.dead) return;
+  if (c.out.empty()) CloseConn(c, "peer");
+  else c.closeWhenSent = true;
+}
+
+void Server::ResolveStale(Port& port) {
+  if (!port.carry.empty()) {
+    Conn ghost;  // the connection that carried these bytes is gone
+    ghost.id = port.carryFrom;
+    ghost.port = &port;
+    ghost.in = std::move(port.carry);
+    ghost.peerClosed = true;
+    ghost.dead = false;
+    port.carry.clear();
+    Process(ghost, true);
+    HardFlush(ghost, "incomplete command");
+  }
+  if (port.transport == Transport::Pty) {
+    if (Conn* c = Find(0)) {
+      Process(*c, true);
+      HardFlush(*c, "incomplete command");
+    }
+  }
+  if (port.image.active) {
+    log_.Write({{"event", "note"}, {"conn", port.image.conn},
+                {"text", "image " + Printable(port.image.name) + " incomplete: " +
+                             std::to_string(port.image.data.size()) + " of " + std::to_string(port.image.size) +
+                             " bytes; not stored"}});
+    port.image = PendingImage{};
+  }
+}
+
+void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes) {
+  nlohmann::json ev = {{"event", "reply"}, {"conn", c.id}, {"key", key}, {"hex", ToHex(bytes)}};
+  auto& faults = state_.faults.replies;
+  auto it = std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
+  Clock::time_point now = Clock::now();
+  if (c.fd < 0) {  // a ghost: nobody to answer
+    ev["dropped"] = true;
+    log_.Write(ev);
+    return;
+  }
+  if (it == faults.end()) {
+    log_.Write(ev);
+    c.out.push_back({now, bytes, false});
+    FlushOut(c);
+    return;
+  }
+  ReplyFault f = *it;
+  if (it->times > 0 && --it->times == 0) faults.erase(it);
+  ev["fault"] = FaultKindName(f.kind);
+  log_.Write(ev);
+  Clock::time_point first = now + Ms(f.delayMs);
+  std::size_t half = bytes.size() / 2;
+  auto clampBytes = [&](std::size_t dflt) {
+    return f.bytes < 0 ? dflt : std::min(bytes.size(), static_cast<std::size_t>(f.bytes));
+  };
+  switch (f.kind) {
+    case ReplyFault::Kind::NoReply:
+      return;
+    case ReplyFault::Kind::Short:
+      c.out.push_back({first, bytes.substr(0, clampBytes(half)), false});
+      break;
+    case ReplyFault::Kind::Split: {
+      std::size_t at = clampBytes(half);
+      c.out.push_back({first, bytes.substr(0, at), false});
+      c.out.push_back({first + Ms(f.gapMs), bytes.substr(at), false});
+      break;
+    }
+    case ReplyFault::Kind::Delay:
+      c.out.push_back({first, bytes, false});
+      break;
+    case ReplyFault::Kind::Close: {
+      std::size_t n = clampBytes(0);
+      // A pty cannot be closed from this end; the reply just stops.
+      c.out.push_back({first, bytes.substr(0, n), c.port->transport == Transport::Tcp});
+      break;
+    }
+  }
+  FlushOut(c);
+}
+
+void Server::FlushOut(Conn& c) {
+  timers_.Cancel(c.outTimer);
+  Clock::time_point now = Clock::now();
+  while (!c.out.empty() && !c.dead) {
+    Out& o = c.out.front();
+    if (o.due > now) {
+      int id = c.id;
+      c.outTimer = timers_.Add(o.due, [this, id] {
+        if (Conn* cc = Find(id)) {
+          cc->outTimer = 0;
+          FlushOut(*cc);
+        }
+      });
+      return;
+    }
+    if (!o.bytes.empty()) {
+      ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, o.bytes.data(), o.bytes.size(), MSG_NOSIGNAL)
+                                                       : ::write(c.fd, o.bytes.data(), o.bytes.size());
+      if (n < 0) {
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
+          c.waitingWritable = true;
+          return;
+        }
+        c.out.clear();
+        if (c.port->transport == Transport::Tcp) CloseConn(c, "error");
+        return;
+      }
+      log_.Write({{"event", "send"}, {"conn", c.id}, {"hex", ToHex(o.bytes.substr(0, static_cast<std::size_t>(n)))}});
+      if (static_cast<std::size_t>(n) < o.bytes.size()) {
+        o.bytes.erase(0, static_cast<std::size_t>(n));
+        c.waitingWritable = true;
+        return;
+      }
+    }
+    bool closeAfter = o.closeAfter;
+    c.out.pop_front();
+    if (closeAfter) {
+      log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "close"}});
+      CloseConn(c, "printer");
+      return;
+    }
+  }
+  c.waitingWritable = false;
+  if (c.out.empty() && c.closeWhenSent && !c.dead) CloseConn(c, "peer");
+}
+
+void Server::CloseConn(Conn& c, const char* by) {
+  if (c.dead) return;
+  c.dead = true;
+  timers_.Cancel(c.idleTimer);
+  timers_.Cancel(c.outTimer);
+  if (c.fd >= 0) ::close(c.fd);
+  c.fd = -1;
+  log_.Write({{"event", "close"}, {"conn", c.id}, {"by", by}});
+}
+
+void Server::SlowReadTick() {
+  for (auto& [id, c] : conns_)
+    if (!c->dead && !c->peerClosed) ReadFrom(*c, static_cast<std::size_t>(state_.faults.slowReadBytes));
+  timers_.Add(Clock::now() + Ms(state_.faults.slowReadIntervalMs), [this] { SlowReadTick(); });
+}
+
+void Server::WriteDump() {
+  if (opt_.dumpPath.empty()) return;
+  std::string tmp = opt_.dumpPath + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << StateToJson(state_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    if (!out) return;
+  }
+  ::rename(tmp.c_str(), opt_.dumpPath.c_str());
+  log_.Write({{"event", "dump"}, {"path", opt_.dumpPath}});
+}
+
+void Server::Shutdown() {
+  // What lacks only its line end is complete now; the rest is given up.
+  for (auto& [id, c] : conns_)
+    if (!c->dead) {
+      Process(*c, true);
+      HardFlush(*c, "incomplete command at exit");
+    }
+  ResolveStale(tcpPort_);
+  if (opt_.pty) ResolveStale(ptyPort_);
+  WriteDump();
+  log_.Write({{"event", "stop"}});
+  if (!opt_.ptyLink.empty()) ::unlink(opt_.ptyLink.c_str());
+}
+
+int Server::Run() {
+  bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
+  std::vector<pollfd> fds;
+  std::vector<int> ids;
+  while (!stop_) {
+    fds.clear();
+    ids.clear();
+    fds.push_back({signalFd_, POLLIN, 0});
+    ids.push_back(-2);
+    if (listening_) {
+      fds.push_back({listenFd_, POLLIN, 0});
+      ids.push_back(-1);
+    }
+    for (auto& [id, c] : conns_) {
+      if (c->dead) continue;
+      short ev = 0;
+      if (!slow && !c->peerClosed) ev |= POLLIN;
+      if (c->waitingWritable) ev |= POLLOUT;
+      fds.push_back({c->fd, ev, 0});
+      ids.push_back(id);
+    }
+    timespec ts{};
+    timespec* tsp = nullptr;
+    Clock::time_point next;
+    if (timers_.Next(next)) {
+      auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count();
+      if (wait < 0) wait = 0;
+      ts.tv_sec = wait / 1000000000;
+      ts.tv_nsec = wait % 1000000000;
+      tsp = &ts;
+    }
+    int n = ::ppoll(fds.data(), fds.size(), tsp, nullptr);
+    if (n < 0 && errno != EINTR) {
+      std::perror("ppoll");
+      return 1;
+    }
+    for (std::size_t i = 0; n > 0 && i < fds.size(); ++i) {
+      if (!fds[i].revents) continue;
+      if (ids[i] == -2) {
+        signalfd_siginfo info{};
+        while (::read(signalFd_, &info, sizeof info) == sizeof info) {
+          if (info.ssi_signo == SIGUSR1) WriteDump();
+          else stop_ = true;
+        }
+        continue;
+      }
+      if (ids[i] == -1) {
+        Accept();
+        continue;
+      }
+      Conn* c = Find(ids[i]);
+      if (!c) continue;
+      if (fds[i].revents & POLLOUT) FlushOut(*c);
+      if (c->dead) continue;
+      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
+        if (c->id == 0 && !(fds[i].revents & POLLIN)) continue;  // the pty: we hold the slave, no hang-up
+        ReadFrom(*c, READ_CHUNK);
+      }
+    }
+    timers_.RunDue(Clock::now());
+    for (auto it = conns_.begin(); it != conns_.end();)
+      it = it->second->dead ? conns_.erase(it) : std::next(it);
+  }
+  Shutdown();
+  return 0;
+}
+
+}  // namespace vp

@@ -1,0 +1,130 @@
+// The printer's interfaces: a TCP listener and a pseudo-terminal, served by
+// one single-threaded event loop (ppoll, signalfd, timers). Nothing here
+// polls on a clock: a reply is written as soon as its query's last byte
+// has been read, unless a fault delays it.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "event_log.h"
+#include "printer.h"
+#include "printer_state.h"
+
+namespace vp {
+
+struct ServerOptions {
+  std::string listenHost = "127.0.0.1";
+  int listenPort = 9100;
+  bool pty = false;
+  std::string ptyLink;
+  std::string dumpPath;
+  int idleMs = 100;    // a stream quiet this long: a command that lacks only its line end is complete
+  int staleMs = 2000;  // a half command or image left this long is given up
+};
+
+using Clock = std::chrono::steady_clock;
+
+class Timers {
+ public:
+  using Id = std::uint64_t;
+  Id Add(Clock::time_point when, std::function<void()> fn);
+  void Cancel(Id& id);
+  bool Next(Clock::time_point& when) const;
+  void RunDue(Clock::time_point now);
+
+ private:
+  std::multimap<Clock::time_point, Id> byTime_;
+  std::map<Id, std::pair<Clock::time_point, std::function<void()>>> byId_;
+  Id next_ = 1;
+};
+
+class Server {
+ public:
+  Server(ServerOptions options, PrinterState& state, EventLog& log);
+  ~Server();
+  // Sets up the interfaces and prints the port (and pty path) on stdout.
+  bool Start(std::string& error);
+  // Runs until SIGINT or SIGTERM; writes the dump. Returns the exit code.
+  int Run();
+
+ private:
+  struct PendingImage {
+    bool active = false;
+    std::string name;
+    std::size_t size = 0;
+    std::string data;
+    int conn = 0;
+  };
+  // What one input port (all TCP connections, or the pty) shares.
+  struct Port {
+    Transport transport;
+    LabelBuffer label;
+    PendingImage image;
+    std::string carry;  // the unfinished end of a closed connection
+    int carryFrom = 0;
+    Timers::Id staleTimer = 0;
+  };
+  struct Out {
+    Clock::time_point due;
+    std::string bytes;
+    bool closeAfter = false;
+  };
+  struct Conn {
+    int id = 0;
+    int fd = -1;
+    Port* port = nullptr;
+    std::string in;
+    long long received = 0;
+    std::deque<Out> out;
+    bool waitingWritable = false;
+    bool peerClosed = false;
+    bool closeWhenSent = false;
+    bool dead = false;
+    Timers::Id idleTimer = 0;
+    Timers::Id outTimer = 0;
+  };
+
+  bool Listen(std::string& error);
+  bool StartListening();
+  bool OpenPty(std::string& error);
+  void Accept();
+  void ReadFrom(Conn& c, std::size_t max);
+  void Process(Conn& c, bool atEnd);
+  void HardFlush(Conn& c, const char* reason);
+  void OnPeerClosed(Conn& c);
+  void ResolveStale(Port& port);
+  void ArmStale(Port& port);
+  void SendReply(Conn& c, const std::string& key, const std::string& bytes);
+  void FlushOut(Conn& c);
+  void CloseConn(Conn& c, const char* by);
+  void SlowReadTick();
+  void Shutdown();
+  void WriteDump();
+  bool IsPieceBoundary(const Conn& c) const;
+  Conn* Find(int id);
+
+  ServerOptions opt_;
+  PrinterState& state_;
+  EventLog& log_;
+  Printer printer_;
+  Timers timers_;
+  int listenFd_ = -1;
+  bool listening_ = false;
+  int signalFd_ = -1;
+  int ptySlave_ = -1;
+  std::string ptyPath_;
+  int port_ = 0;
+  int nextConnId_ = 1;
+  Port tcpPort_{Transport::Tcp, {}, {}, {}, 0, 0};
+  Port ptyPort_{Transport::Pty, {}, {}, {}, 0, 0};
+  std::map<int, std::unique_ptr<Conn>> conns_;  // by id; the pty is id 0
+  bool stop_ = false;
+};
+
+}  // namespace vp
