@@ -1,6 +1,7 @@
 #include "app/tool_windows.h"
 
 #include "port/printer_port.h"
+#include "settings/user_setting_manager.h"
 #include "ui/services.h"
 
 // One include and one entry per tool window.
@@ -8,8 +9,10 @@
 namespace tagwright {
 
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
-  (void)table;
-  (void)port;
+  table.userSettingManager = [&port](QWidget* parent) {
+    UserSettingManager w(port, parent);
+    ui::Modal().Run(w);
+  };
 }
 
 }  // namespace tagwright

@@ -1,0 +1,111 @@
+#include "settings/hardware_info_page.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "port/printer_port.h"
+#include "settings/page_controls.h"
+#include "settings/settings_exchange.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+HardwareInfoPage::HardwareInfoPage(PrinterPort& port, QWidget* parent)
+    : QWidget(parent), port_(port), exchange_(this) {
+  auto* layout = new QVBoxLayout(this);
+  for (int n = 0; n < IDENTITY_FIELD_COUNT; ++n) {
+    const IdentityField& field = GetIdentityField(n);
+    const QString groupTitle = QString::fromLatin1(field.group);
+    auto* group = new QGroupBox(groupTitle, this);
+    auto* row = new QHBoxLayout(group);
+    auto* edit = new QLineEdit(group);
+    row->addWidget(ui::MakeLabel(QString::fromLatin1(field.label), edit, group));
+    row->addWidget(edit, 1);
+    const size_t i = static_cast<size_t>(n);
+    edits_[i] = edit;
+    getButtons_[i] = MakeRowButton(QStringLiteral("Get"), groupTitle, group);
+    setButtons_[i] = MakeRowButton(QStringLiteral("Set"), groupTitle, group);
+    initButtons_[i] = MakeRowButton(QStringLiteral("Initialize"), groupTitle, group);
+    row->addWidget(getButtons_[i]);
+    row->addWidget(setButtons_[i]);
+    row->addWidget(initButtons_[i]);
+    layout->addWidget(group);
+  }
+  layout->addStretch(1);
+
+  exchange_.Text(edits_[0], &values_.hardwareVersion);
+  exchange_.Text(edits_[1], &values_.serialNumber);
+  exchange_.Text(edits_[2], &values_.printerId);
+
+  for (int n = 0; n < IDENTITY_FIELD_COUNT; ++n) {
+    const size_t i = static_cast<size_t>(n);
+    connect(getButtons_[i], &QPushButton::clicked, this, [this, n] { Get(n); });
+    connect(setButtons_[i], &QPushButton::clicked, this, [this, n] { Set(n); });
+    connect(initButtons_[i], &QPushButton::clicked, this, [this, n] { Initialize(n); });
+    connect(edits_[i], &QLineEdit::textChanged, this, [this, n] { GuardLength(n); });
+  }
+}
+
+std::string& HardwareInfoPage::Field(int n) {
+  switch (n) {
+    case 0: return values_.hardwareVersion;
+    case 1: return values_.serialNumber;
+    default: return values_.printerId;
+  }
+}
+
+void HardwareInfoPage::Get(int n) {
+  const IdentityField& field = GetIdentityField(n);
+  QLineEdit* edit = edits_[static_cast<size_t>(n)];
+  Field(n).clear();
+  edit->setText(QString());
+  const ExchangeReply reply = SettingsExchange::Query(port_, IdentityGetCommand(n), IDENTITY_GET_PAUSE_MS, field.capacity);
+  Field(n) = SettingsExchange::ReplyText(reply);
+  const QString text = reply.Ok() ? QString::fromLatin1(field.getPrefix) + ui::FromBytes(Field(n)) + QStringLiteral(".")
+                                  : QString::fromLatin1(field.getNull);
+  ui::ShowInformation(this, text);
+  edit->setText(ui::FromBytes(Field(n)));
+}
+
+void HardwareInfoPage::Set(int n) {
+  exchange_.Take();
+  Store(n, IdentitySetCommand(n, Field(n)), false);
+}
+
+void HardwareInfoPage::Initialize(int n) {
+  exchange_.Take();
+  Store(n, IdentityInitializeCommand(n), true);
+}
+
+void HardwareInfoPage::Store(int n, const std::string& command, bool initialize) {
+  const IdentityField& field = GetIdentityField(n);
+  int ok = 0;
+  {
+    // The printer needs this long to store the value before the next
+    // command; the window cannot answer meanwhile.
+    ui::WaitCursor busy;
+    ok = SettingsExchange::Send(port_, command);
+    port_.GetClock().SleepMs(IDENTITY_STORE_PAUSE_MS);
+  }
+  if (initialize)
+    ui::ReportOutcome(this, ok != 0, QString::fromLatin1(field.initSuccess), QString::fromLatin1(field.initFailure));
+  else
+    ui::ReportOutcome(this, ok != 0, QString::fromLatin1(field.setSuccess), QString::fromLatin1(field.setFailure));
+}
+
+void HardwareInfoPage::GuardLength(int n) {
+  exchange_.Take();
+  const IdentityField& field = GetIdentityField(n);
+  std::string& text = Field(n);
+  if (static_cast<int>(text.size()) <= field.maxLength) return;
+  text.resize(static_cast<size_t>(field.maxLength));
+  exchange_.Show();
+  ui::ShowWarning(this, QString::fromLatin1(field.tooLong));
+}
+
+}  // namespace tagwright

@@ -1,0 +1,330 @@
+#include "settings/print_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "port/printer_port.h"
+#include "settings/page_controls.h"
+#include "settings/settings_exchange.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+QString Text(const char* latin) { return QString::fromLatin1(latin); }
+
+QLineEdit* MakeNumberEdit(QWidget* parent) {
+  auto* edit = new QLineEdit(QStringLiteral("0"), parent);
+  MakeDigitsOnly(edit);
+  edit->setEnabled(false);
+  edit->setMaximumWidth(120);
+  return edit;
+}
+
+// A radio group of its own (the buttons are exclusive within their parent).
+QWidget* MakeRadioRow(const QStringList& captions, std::vector<QAbstractButton*>& out, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (const QString& caption : captions) {
+    auto* radio = new QRadioButton(caption, box);
+    row->addWidget(radio);
+    out.push_back(radio);
+  }
+  row->addStretch(1);
+  return box;
+}
+}  // namespace
+
+PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port_(port), exchange_(this) {
+  auto* group = new QGroupBox(QStringLiteral("Printer && Page Setting"), this);
+  auto* grid = new QGridLayout(group);
+  grid->setColumnStretch(1, 1);
+
+  auto addButtons = [&](int row, const QString& label) {
+    setButtons_[static_cast<size_t>(row)] = MakeRowButton(QStringLiteral("Set"), label, group);
+    getButtons_[static_cast<size_t>(row)] = MakeRowButton(QStringLiteral("Get"), label, group);
+    setButtons_[static_cast<size_t>(row)]->setEnabled(false);
+    grid->addWidget(setButtons_[static_cast<size_t>(row)], row, 2);
+    grid->addWidget(getButtons_[static_cast<size_t>(row)], row, 3);
+  };
+
+  for (int id = 0; id < NUMBER_ROW_COUNT; ++id) {
+    const QString label = Text(GetNumberRow(id).label);
+    QLineEdit* edit = MakeNumberEdit(group);
+    numberEdits_[static_cast<size_t>(id)] = edit;
+    grid->addWidget(ui::MakeLabel(label, edit, group), id, 0);
+    grid->addWidget(edit, id, 1);
+    addButtons(id, label);
+  }
+
+  {
+    const QString label = QStringLiteral("Print Strobe:");
+    QWidget* radios = MakeRadioRow({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, strobe_, group);
+    ui::NameControl(radios, label);
+    for (QAbstractButton* b : strobe_) {
+      b->setEnabled(false);
+      b->setAccessibleDescription(ui::AccessibleNameFromCaption(label));
+    }
+    grid->addWidget(ui::MakeLabel(label, nullptr, group), ROW_STROBE, 0);
+    grid->addWidget(radios, ROW_STROBE, 1);
+    addButtons(ROW_STROBE, label);
+  }
+  {
+    const QString label = QStringLiteral("Print Speed:");
+    speedList_ = new QComboBox(group);
+    speedList_->addItems({QStringLiteral("Default"), QStringLiteral("3ips"), QStringLiteral("4ips"),
+                          QStringLiteral("5ips"), QStringLiteral("6ips"), QStringLiteral("7ips"),
+                          QStringLiteral("8ips")});
+    speedList_->setCurrentIndex(-1);
+    speedList_->setEnabled(false);
+    grid->addWidget(ui::MakeLabel(label, speedList_, group), ROW_SPEED, 0);
+    grid->addWidget(speedList_, ROW_SPEED, 1);
+    addButtons(ROW_SPEED, label);
+  }
+  auto addPositionRow = [&](int row, const QString& label, QCheckBox*& sign, QLineEdit*& edit) {
+    auto* box = new QWidget(group);
+    auto* line = new QHBoxLayout(box);
+    line->setContentsMargins(0, 0, 0, 0);
+    sign = new QCheckBox(QStringLiteral("(-)"), box);
+    sign->setEnabled(false);
+    sign->setAccessibleDescription(ui::AccessibleNameFromCaption(label));
+    edit = MakeNumberEdit(box);
+    line->addWidget(sign);
+    line->addWidget(edit);
+    line->addStretch(1);
+    grid->addWidget(ui::MakeLabel(label, edit, group), row, 0);
+    grid->addWidget(box, row, 1);
+    addButtons(row, label);
+  };
+  addPositionRow(ROW_OFFSET, QStringLiteral("Print Offset:"), offsetSign_, offsetEdit_);
+  addPositionRow(ROW_TEAR_OFF, QStringLiteral("Tear-off/Cutting:"), tearOffSign_, tearOffEdit_);
+  {
+    const QString label = QStringLiteral("Gap Detect Position: ");
+    gapDetectList_ = new QComboBox(group);
+    gapDetectList_->addItems({QStringLiteral("Lower Position of Gap"), QStringLiteral("Upper Position of Gap")});
+    gapDetectList_->setCurrentIndex(0);
+    gapDetectList_->setEnabled(false);
+    grid->addWidget(ui::MakeLabel(label, gapDetectList_, group), ROW_GAP_DETECT, 0);
+    grid->addWidget(gapDetectList_, ROW_GAP_DETECT, 1);
+    addButtons(ROW_GAP_DETECT, label);
+  }
+
+  // Below the group: the reset of all user settings and the label-length check.
+  auto* bottom = new QGridLayout;
+  const QString initLabel = QStringLiteral("Initialize all user setting data :");
+  initializeButton_ = MakeRowButton(QStringLiteral("Initialize"), initLabel, this);
+  bottom->addWidget(ui::MakeLabel(initLabel, nullptr, this), 0, 0);
+  bottom->addWidget(initializeButton_, 0, 2);
+  const QString checkLabel = QStringLiteral("Check Label Length :");
+  QWidget* checkRadios =
+      MakeRadioRow({QStringLiteral("Disable"), QStringLiteral("Enable")}, labelLength_, this);
+  ui::NameControl(checkRadios, checkLabel);
+  for (QAbstractButton* b : labelLength_) b->setAccessibleDescription(ui::AccessibleNameFromCaption(checkLabel));
+  labelLength_[0]->setChecked(true);
+  labelLengthSet_ = MakeRowButton(QStringLiteral("Set"), checkLabel, this);
+  bottom->addWidget(ui::MakeLabel(checkLabel, nullptr, this), 1, 0);
+  bottom->addWidget(checkRadios, 1, 1);
+  bottom->addWidget(labelLengthSet_, 1, 2);
+  bottom->setColumnStretch(1, 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addLayout(bottom);
+  layout->addStretch(1);
+
+  // Binding order is the validation order.
+  exchange_.Int(numberEdits_[HORIZONTAL_MARGIN], &values_.horizontalMargin, 0, 832);
+  exchange_.Int(numberEdits_[PAPER_LENGTH], &values_.paperLength, 0, 2432);
+  exchange_.Int(numberEdits_[VERTICAL_MARGIN], &values_.verticalMargin, 0, 2432);
+  exchange_.Int(numberEdits_[PAPER_WIDTH], &values_.paperWidth, 0, 832);
+  exchange_.Int(numberEdits_[PRINT_DENSITY], &values_.printDensity, 0, 20);
+  exchange_.Radio(strobe_, &values_.strobeChoice);
+  exchange_.Int(numberEdits_[GAP_LENGTH], &values_.gapLength);
+  exchange_.ComboIndex(gapDetectList_, &values_.gapDetectIndex);
+  exchange_.ComboIndex(speedList_, &values_.speedIndex);
+  exchange_.Radio(labelLength_, &values_.labelLengthCheck);
+  exchange_.Int(offsetEdit_, &values_.printOffset, 0, 100);
+  exchange_.Check(offsetSign_, &values_.offsetNegative);
+  exchange_.Check(tearOffSign_, &values_.tearOffNegative);
+  exchange_.Int(tearOffEdit_, &values_.tearOffPosition, 0, 100);
+
+  for (int id = 0; id < NUMBER_ROW_COUNT; ++id) {
+    connect(getButtons_[static_cast<size_t>(id)], &QPushButton::clicked, this, [this, id] { GetNumber(id); });
+    connect(setButtons_[static_cast<size_t>(id)], &QPushButton::clicked, this, [this, id] { SetNumber(id); });
+  }
+  connect(getButtons_[ROW_STROBE], &QPushButton::clicked, this, &PrintPage::GetStrobe);
+  connect(setButtons_[ROW_STROBE], &QPushButton::clicked, this, &PrintPage::SetStrobe);
+  connect(getButtons_[ROW_SPEED], &QPushButton::clicked, this, &PrintPage::GetSpeed);
+  connect(setButtons_[ROW_SPEED], &QPushButton::clicked, this, &PrintPage::SetSpeed);
+  connect(getButtons_[ROW_OFFSET], &QPushButton::clicked, this, [this] { GetPosition(false); });
+  connect(setButtons_[ROW_OFFSET], &QPushButton::clicked, this, [this] { SetPosition(false); });
+  connect(getButtons_[ROW_TEAR_OFF], &QPushButton::clicked, this, [this] { GetPosition(true); });
+  connect(setButtons_[ROW_TEAR_OFF], &QPushButton::clicked, this, [this] { SetPosition(true); });
+  connect(getButtons_[ROW_GAP_DETECT], &QPushButton::clicked, this, &PrintPage::GetGapDetect);
+  connect(setButtons_[ROW_GAP_DETECT], &QPushButton::clicked, this, &PrintPage::SetGapDetect);
+  connect(initializeButton_, &QPushButton::clicked, this, &PrintPage::Initialize);
+  connect(labelLengthSet_, &QPushButton::clicked, this, &PrintPage::SetLabelLengthCheck);
+}
+
+void PrintPage::GetNumber(int id) {
+  const NumberRow& row = GetNumberRow(id);
+  exchange_.Take();
+  const ExchangeReply reply = SettingsExchange::Query(port_, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
+  if (!reply.Ok()) {
+    ui::ShowWarnning(this, Text(row.getFailure));
+    return;
+  }
+  std::string text = SettingsExchange::ReplyText(reply);
+  if (text.empty()) text.push_back('0');
+  QLineEdit* edit = numberEdits_[static_cast<size_t>(id)];
+  edit->setText(ui::FromBytes(text));
+  exchange_.Take();
+  edit->setEnabled(true);
+  setButtons_[static_cast<size_t>(id)]->setEnabled(true);
+  ui::ShowInformation(this, Text(row.getSuccess));
+}
+
+void PrintPage::SetNumber(int id) {
+  if (!exchange_.Take()) return;
+  const int values[NUMBER_ROW_COUNT] = {values_.paperWidth,       values_.paperLength,    values_.gapLength,
+                                        values_.horizontalMargin, values_.verticalMargin, values_.printDensity};
+  const NumberRow& row = GetNumberRow(id);
+  const int ok = SettingsExchange::Send(port_, NumberRowSetCommand(id, values[id]));
+  ui::ReportOutcome(this, ok != 0, Text(row.setSuccess), Text(row.setFailure));
+}
+
+void PrintPage::GetStrobe() {
+  exchange_.Take();
+  values_.strobeChoice = -1;
+  ShowRadioChoice(strobe_, -1);
+  const BankByte bank = MemoryBankRead(port_, BANK_STROBE_GAP, PRINT_PAGE_BANK_PAUSE_MS);
+  if (!bank.Ok()) {
+    ui::ShowWarnning(this, QStringLiteral("Getting strobe is failed"));
+    return;
+  }
+  values_.strobeChoice = DecodeStrobe(bank.value);
+  ShowRadioChoice(strobe_, values_.strobeChoice);
+  for (QAbstractButton* b : strobe_) b->setEnabled(true);
+  setButtons_[ROW_STROBE]->setEnabled(true);
+  ui::ShowInformation(this, QStringLiteral("Getting strobe is successful"));
+}
+
+void PrintPage::SetStrobe() {
+  exchange_.Take();
+  // The choice on screen, even when a field before it failed validation.
+  exchange_.Take({strobe_.front()});
+  const int ok = MemoryBankWrite(port_, BANK_STROBE_GAP, EncodeStrobe(values_.strobeChoice), true);
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting strobe is successful"),
+                    QStringLiteral("Setting strobe is failed"));
+}
+
+void PrintPage::GetGapDetect() {
+  exchange_.Take();
+  values_.gapDetectIndex = -1;
+  ShowListChoice(gapDetectList_, -1);
+  const BankByte bank = MemoryBankRead(port_, BANK_STROBE_GAP, PRINT_PAGE_BANK_PAUSE_MS);
+  if (!bank.Ok()) {
+    ui::ShowWarnning(this, QStringLiteral("Getting gap detect position is failed"));
+    return;
+  }
+  values_.gapDetectIndex = DecodeGapDetect(bank.value);
+  ShowListChoice(gapDetectList_, values_.gapDetectIndex);
+  gapDetectList_->setEnabled(true);
+  setButtons_[ROW_GAP_DETECT]->setEnabled(true);
+  ui::ShowInformation(this, QStringLiteral("Getting gap detect position is successful"));
+}
+
+void PrintPage::SetGapDetect() {
+  exchange_.Take();
+  exchange_.Take({gapDetectList_});
+  const int ok = MemoryBankWrite(port_, BANK_STROBE_GAP, EncodeGapDetect(values_.gapDetectIndex), true);
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting gap detect position is successful"),
+                    QStringLiteral("Setting gap detect position is failed"));
+}
+
+void PrintPage::GetSpeed() {
+  exchange_.Take();
+  const BankByte bank = MemoryBankRead(port_, BANK_ICS_SPEED, PRINT_PAGE_BANK_PAUSE_MS);
+  if (!bank.Ok()) {
+    ui::ShowWarnning(this, QStringLiteral("Getting speed is failed"));
+    return;
+  }
+  values_.speedIndex = DecodeSpeed(bank.value);
+  ShowListChoice(speedList_, values_.speedIndex);
+  speedList_->setEnabled(true);
+  setButtons_[ROW_SPEED]->setEnabled(true);
+  ui::ShowInformation(this, QStringLiteral("Getting speed is successful"));
+}
+
+void PrintPage::SetSpeed() {
+  exchange_.Take();
+  exchange_.Take({speedList_});
+  const int ok = MemoryBankWrite(port_, BANK_ICS_SPEED, EncodeSpeed(values_.speedIndex), true);
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting speed is successful"),
+                    QStringLiteral("Setting speed is failed"));
+}
+
+void PrintPage::GetPosition(bool tearOff) {
+  exchange_.Take();
+  const ExchangeReply reply =
+      SettingsExchange::Query(port_, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
+  const QString success = tearOff ? QStringLiteral("Getting tear-off/cutting position is successful")
+                                  : QStringLiteral("Getting offset is successful");
+  const QString failure = tearOff ? QStringLiteral("Getting tear-off/cutting position is failed")
+                                  : QStringLiteral("Getting offset is failed");
+  // A reply without a sign and three digits is not shown as a number.
+  const PositionReply decoded = reply.Ok() ? DecodePositionReply(reply.Bytes()) : PositionReply{};
+  if (!decoded.valid) {
+    ui::ShowWarnning(this, failure);
+    return;
+  }
+  QCheckBox* sign = tearOff ? tearOffSign_ : offsetSign_;
+  QLineEdit* edit = tearOff ? tearOffEdit_ : offsetEdit_;
+  (tearOff ? values_.tearOffNegative : values_.offsetNegative) = decoded.negative;
+  (tearOff ? values_.tearOffPosition : values_.printOffset) = decoded.value;
+  sign->setChecked(decoded.negative);
+  edit->setText(QString::number(decoded.value));
+  edit->setEnabled(true);
+  sign->setEnabled(true);
+  setButtons_[tearOff ? ROW_TEAR_OFF : ROW_OFFSET]->setEnabled(true);
+  ui::ShowInformation(this, success);
+}
+
+void PrintPage::SetPosition(bool tearOff) {
+  if (!exchange_.Take()) return;
+  const std::string typed = ui::ToBytes((tearOff ? tearOffEdit_ : offsetEdit_)->text());
+  const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, typed)
+                                      : OffsetSetCommand(values_.offsetNegative, typed);
+  const int ok = SettingsExchange::Send(port_, command);
+  if (tearOff)
+    ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting Tear-Off/Cutting position is successful"),
+                      QStringLiteral("Setting Tear-Off/Cutting position is failed"));
+  else
+    ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting offset is successful"),
+                      QStringLiteral("Setting offset is failed"));
+}
+
+void PrintPage::SetLabelLengthCheck() {
+  exchange_.Take();
+  exchange_.Take({labelLength_.front()});
+  SettingsExchange::Send(port_, LabelLengthCheckCommand(values_.labelLengthCheck));
+}
+
+void PrintPage::Initialize() {
+  exchange_.Take();
+  const int ok = SettingsExchange::Send(port_, InitializeUserSettingsCommand());
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Initialize all user setting data is successful"),
+                    QStringLiteral("Initialize all user setting data is failed"));
+}
+
+}  // namespace tagwright

@@ -1,0 +1,42 @@
+#include "settings/user_setting_manager.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "settings/hardware_info_page.h"
+#include "settings/language_page.h"
+#include "settings/print_page.h"
+#include "settings/printer_info_page.h"
+#include "settings/serial_page.h"
+#include "settings/tab_page_host.h"
+
+namespace tagwright {
+
+UserSettingManager::UserSettingManager(PrinterPort& port, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("User Setting Manager"));
+  host_ = new TabPageHost(TabPageHost::Switching::OnStripClick, this);
+  serial_ = new SerialPage(port);
+  language_ = new LanguagePage(port);
+  print_ = new PrintPage(port);
+  hardwareInfo_ = new HardwareInfoPage(port);
+  printerInfo_ = new PrinterInfoPage(port);
+  host_->AddPage(QStringLiteral("Serial"), serial_);
+  host_->AddPage(QStringLiteral("Language"), language_);
+  host_->AddPage(QStringLiteral("Print&&Page"), print_);
+  host_->AddPage(QStringLiteral("Hardware Info"), hardwareInfo_);
+  host_->AddPage(QStringLiteral("Printer Info"), printerInfo_);
+
+  closeButton_ = new QPushButton(QStringLiteral("Close"), this);
+  closeButton_->setDefault(true);
+  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(closeButton_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(host_, 1);
+  layout->addLayout(buttons);
+}
+
+}  // namespace tagwright
