@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running need.
+# Only missing packages are installed; sudo is used when not root.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev libgl-dev            # the windows (Qt 6 Widgets)
+  libudev-dev                       # USB printer discovery
+  libgtest-dev libgmock-dev         # tests
+  libbenchmark-dev                  # benchmarks under bench/
+  nlohmann-json3-dev                # the virtual printer's state, dump and log files
+  umockdev libumockdev-dev          # USB discovery tests without hardware
+  fonts-dejavu-core                 # readable text in the windows
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,338 @@
+#include <gtest/gtest.h>
+
+#include "doubles/fake_platform.h"
+
+namespace tagwright {
+namespace {
+
+using test::DeviceEvent;
+using test::FakePrinter;
+
+struct NameCase {
+  const char* name;
+  int opened;
+  PortKind kind;  // kind after Open (Ethernet start value marks "unchanged")
+};
+
+class PortNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(PortNameTest, ChoosesTransportFromName) {
+  FakePrinter printer;
+  // Start from a kind no case expects, so that "unchanged" shows.
+  printer.usb.interfaces = {{"vid_f1b7&pid_0202", "sys/lp0", "/dev/usb/lp0"}};
+  printer.port->SetPortName("ETHERNETX");
+  printer.tcp.script.connectResult = ConnectResult::Refused;
+  printer.port->Open();
+  printer.alerts.entries.clear();
+  printer.tcp.script.connectResult = ConnectResult::Connected;
+  ASSERT_EQ(printer.port->GetKind(), Ethernet);
+
+  const NameCase& c = GetParam();
+  printer.port->SetPortName(c.name);
+  printer.port->SetSerialParameters(9600, 0, 8, 0);
+  EXPECT_EQ(printer.port->Open(), c.opened) << c.name;
+  EXPECT_EQ(printer.port->GetKind(), c.kind) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PortNameTest,
+                         ::testing::Values(NameCase{"COM1:", 1, Serial}, NameCase{"COM10:", 1, Serial},
+                                           NameCase{"COMX", 1, Serial},  // any COM name is a serial name
+                                           NameCase{"LPT2:", 1, Parallel}, NameCase{"USB", 1, Usb},
+                                           NameCase{"USB0", 0, Ethernet},  // USB must match exactly
+                                           NameCase{"ETHERNET", 1, Ethernet},
+                                           NameCase{"ETHERNET2", 1, Ethernet},  // prefix match
+                                           NameCase{"ETHER", 0, Ethernet}, NameCase{"", 0, Ethernet}));
+
+TEST(SerialOpen, AppliesSettingsTimeoutsAndPurges) {
+  FakePrinter printer;
+  auto script = printer.devices.Script("COM3:");
+  printer.port->SetPortName("COM3:");
+  printer.port->SetSerialParameters(38400, 2, 7, 2);
+  ASSERT_EQ(printer.port->Open(), 1);
+  EXPECT_EQ(script->lastSettings.baudRate, 38400);
+  EXPECT_EQ(script->lastSettings.parity, 2);
+  EXPECT_EQ(script->lastSettings.dataBits, 7);
+  EXPECT_EQ(script->lastSettings.stopBits, 2);
+  EXPECT_EQ(script->timeouts.readTotalTimeoutConstant, 3000u);
+  EXPECT_EQ(script->timeouts.writeTotalTimeoutMultiplier, 1u);
+  EXPECT_EQ(script->CountOf(DeviceEvent::Purge), 1);
+}
+
+TEST(SerialOpen, FailsWhilePrinterIsOffAndKeepsHandleUntilClose) {
+  for (auto [cts, dsr] : {std::pair{false, true}, std::pair{true, false}, std::pair{false, false}}) {
+    FakePrinter printer;
+    auto script = printer.devices.Script("COM1:");
+    script->cts = cts;
+    script->dsr = dsr;
+    printer.port->SetPortName("COM1:");
+    EXPECT_EQ(printer.port->Open(), 0);
+    EXPECT_TRUE(printer.port->HasHandle());
+    printer.port->Close();
+    EXPECT_FALSE(printer.port->HasHandle());
+    EXPECT_EQ(script->closes, 1);
+  }
+}
+
+TEST(SerialOpen, FailsWhenStateOrTimeoutsAreRefusedOrDeviceMissing) {
+  FakePrinter a;
+  a.devices.Script("COM1:")->configureOk = false;
+  a.port->SetPortName("COM1:");
+  EXPECT_EQ(a.port->Open(), 0);
+
+  FakePrinter b;
+  b.devices.Script("COM1:")->timeoutsOk = false;
+  b.port->SetPortName("COM1:");
+  EXPECT_EQ(b.port->Open(), 0);
+
+  FakePrinter c;
+  c.devices.missing = {"COM2:"};
+  c.port->SetPortName("COM2:");
+  EXPECT_EQ(c.port->Open(), 0);
+  EXPECT_FALSE(c.port->HasHandle());
+}
+
+TEST(ParallelOpen, RequiresSelectedAndReadyStatusExceptOnLegacySystems) {
+  for (uint8_t status : {uint8_t{0x80}, uint8_t{0x90}, uint8_t{0x00}, uint8_t{0x81}}) {
+    FakePrinter printer;
+    printer.devices.Script("LPT1:")->parallelStatus = status;
+    printer.port->SetPortName("LPT1:");
+    EXPECT_EQ(printer.port->Open(), status == 0x80 ? 1 : 0) << int(status);
+    EXPECT_EQ(printer.port->HasHandle(), status == 0x80);
+  }
+  FakePrinter failing;
+  failing.devices.Script("LPT1:")->parallelQueryOk = false;
+  failing.port->SetPortName("LPT1:");
+  EXPECT_EQ(failing.port->Open(), 0);
+
+  FakePrinter legacy;
+  legacy.system.legacy = true;
+  legacy.port = std::make_unique<PrinterPort>(legacy.platform, legacy.alerts);
+  legacy.devices.Script("LPT1:")->parallelStatus = 0x00;
+  legacy.port->SetPortName("LPT1:");
+  EXPECT_EQ(legacy.port->Open(), 1);
+}
+
+TEST(Write, ZeroBytesOnSerialIsOneDeviceWrite) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  EXPECT_EQ(printer.port->Write("", 0), 1);
+  EXPECT_EQ(script->CountOf(DeviceEvent::Write), 1);
+}
+
+TEST(Write, RefusedDeviceGetsThreeRetriesTenMsApartThenFailsWithBox) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  script->writeResults = {-1, -1, -1, -1, -1};
+  printer.clock.sleeps.clear();
+  EXPECT_EQ(printer.port->Write("^PI0", 4), 0);
+  EXPECT_EQ(script->CountOf(DeviceEvent::Write), 4);
+  EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{10, 10, 10}));
+  ASSERT_EQ(printer.alerts.entries.size(), 1u);
+  EXPECT_EQ(printer.alerts.entries[0].text, "Port error! Check printer's port, please.");
+  EXPECT_EQ(printer.alerts.entries[0].title, "Warning");
+  // The connection stays usable afterwards.
+  EXPECT_EQ(printer.port->Write("^PI0", 4), 1);
+}
+
+TEST(Write, PartialWritesContinueFromWhereTheyStoppedWithoutResettingTheCount) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  script->writeResults = {3, 2, 5};
+  EXPECT_EQ(printer.port->Write("0123456789", 10), 1);
+  EXPECT_EQ(script->Writes(), (std::vector<std::string>{"012", "34", "56789"}));
+
+  script->events.clear();
+  script->writeResults = {1, 1, 1, 1};
+  EXPECT_EQ(printer.port->Write("abcdef", 6), 0);
+  EXPECT_EQ(script->CountOf(DeviceEvent::Write), 4);
+}
+
+TEST(Write, WithoutAnOpenDeviceFailsWithBoxInsteadOfEndingTheProgram) {
+  FakePrinter printer;
+  EXPECT_EQ(printer.port->Write("P1\r", 3), 0);
+  ASSERT_EQ(printer.alerts.entries.size(), 1u);
+  EXPECT_EQ(printer.alerts.entries[0].text, "Port error! Check printer's port, please.");
+}
+
+TEST(Ethernet, TenThousandBytesGoOutInThreePiecesWithTwoPausesOnOneConnection) {
+  FakePrinter printer;
+  printer.ConnectEthernet("127.0.0.1", 9100);
+  printer.clock.sleeps.clear();
+  std::string data(10000, 'x');
+  EXPECT_EQ(printer.port->Write(data), 10000);
+  auto& connections = printer.tcp.script.connections;
+  ASSERT_EQ(connections.size(), 2u);  // Connect's own, then the write's fresh one
+  EXPECT_TRUE(connections[0].closed);
+  const auto& sends = connections[1].sends;
+  ASSERT_EQ(sends.size(), 3u);
+  EXPECT_EQ(sends[0].second.size(), 4096u);
+  EXPECT_EQ(sends[1].second.size(), 4096u);
+  EXPECT_EQ(sends[2].second.size(), 1808u);
+  EXPECT_EQ(sends[1].first - sends[0].first, 500);
+  EXPECT_EQ(sends[2].first - sends[1].first, 500);
+  EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{500, 500}));
+}
+
+TEST(Ethernet, ExactMultipleOfThePieceSizeHasNoTrailingPause) {
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.clock.sleeps.clear();
+  EXPECT_EQ(printer.port->Write(std::string(8192, 'y')), 8192);
+  EXPECT_EQ(printer.tcp.script.connections.back().sends.size(), 2u);
+  EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{500}));
+}
+
+TEST(Ethernet, FailedSendStopsAndReportsWhatWentOut) {
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.tcp.script.sendResults = {4096, -1};
+  EXPECT_EQ(printer.port->Write(std::string(10000, 'z')), 4096);
+  printer.tcp.script.sendResults = {-1};
+  EXPECT_EQ(printer.port->Write(std::string(10, 'z')), 0);
+}
+
+TEST(Ethernet, ConnectFailuresShowTheirBoxesAndWriteSendsNothing) {
+  FakePrinter printer;
+  printer.tcp.script.connectResult = ConnectResult::TimedOut;
+  printer.port->SetPortName("ETHERNET");
+  EXPECT_EQ(printer.port->Open(), 0);
+  ASSERT_EQ(printer.alerts.entries.size(), 1u);
+  EXPECT_EQ(printer.alerts.entries[0].text,
+            "Error : Failed to connected \r\nPlease, check IP port configuration in printer control pannel \"PORT\"");
+  EXPECT_EQ(printer.alerts.entries[0].title, "Error");
+  EXPECT_EQ(printer.port->Write("P1\r", 3), 0);
+
+  FakePrinter noSocket;
+  noSocket.tcp.script.createOk = false;
+  noSocket.port->SetPortName("ETHERNET");
+  EXPECT_EQ(noSocket.port->Open(), 0);
+  ASSERT_EQ(noSocket.alerts.entries.size(), 1u);
+  EXPECT_EQ(noSocket.alerts.entries[0].text, "Error : Failed to Create socket!");
+}
+
+TEST(Ethernet, ReadTakesAtMostThirtyTwoBytesAndNeverMoreThanAsked) {
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.port->Write("^PI0", 4);
+  printer.tcp.script.replies = {std::string(40, 'r')};
+  char buffer[64] = {};
+  EXPECT_EQ(printer.port->Read(buffer, 1), 1);
+  EXPECT_EQ(printer.port->Read(buffer, 64), 32);
+  EXPECT_EQ(printer.tcp.script.receiveMaxima, (std::vector<long>{1, 32}));
+}
+
+TEST(Ethernet, ReadWithoutReplyGivesZeroAfterTheWait) {
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.port->Write("^PI0", 4);
+  char buffer[32];
+  int64_t before = printer.clock.now;
+  EXPECT_EQ(printer.port->Read(buffer, 32), 0);
+  EXPECT_EQ(printer.clock.now - before, 5000);
+}
+
+TEST(Read, ReplyInTwoPiecesIsSeenAsItsFirstPiece) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  script->replies = {"12", "34\r\n"};
+  char buffer[33] = {};
+  EXPECT_EQ(printer.port->Read(buffer, 32), 2);
+  EXPECT_EQ(std::string(buffer), "12");
+  EXPECT_EQ(printer.port->Read(buffer, 32), 4);
+}
+
+TEST(Read, SilentSerialPrinterGivesZeroAfterOneTimeOut) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  char buffer[8];
+  int64_t before = printer.clock.now;
+  EXPECT_EQ(printer.port->Read(buffer, 8), 0);
+  EXPECT_EQ(script->CountOf(DeviceEvent::Read), 1);
+  EXPECT_EQ(printer.clock.now - before, 3008);
+  EXPECT_TRUE(printer.alerts.entries.empty());
+}
+
+TEST(Read, DevicesThatAnswerAtOnceAreAskedAgainWithinTheBound) {
+  FakePrinter printer;
+  auto script = printer.ConnectParallel();
+  script->timeouts = CommTimeouts{};  // empty reads come back at once
+  char buffer[8];
+  int64_t before = printer.clock.now;
+  EXPECT_EQ(printer.port->Read(buffer, 8), 0);
+  EXPECT_GE(printer.clock.now - before, PrinterPort::READ_GIVE_UP_MS);
+  EXPECT_LT(printer.clock.now - before, PrinterPort::READ_GIVE_UP_MS + 20);
+  EXPECT_GT(script->CountOf(DeviceEvent::Read), 100);
+}
+
+TEST(Read, FailedSerialReadShowsTheSerialSettingsBox) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  script->readFailures = {-1};
+  char buffer[8];
+  EXPECT_EQ(printer.port->Read(buffer, 8), 0);
+  ASSERT_EQ(printer.alerts.entries.size(), 1u);
+  EXPECT_EQ(printer.alerts.entries[0].text,
+            "Port error!\r\nCheck setting of serial port, please.\r\n(Ex. Baudrate, Parity, DataBits, StopBits)");
+
+  FakePrinter parallel;
+  auto p = parallel.ConnectParallel();
+  p->readFailures = {-1};
+  EXPECT_EQ(parallel.port->Read(buffer, 8), 0);
+  EXPECT_TRUE(parallel.alerts.entries.empty());
+}
+
+TEST(KeepOpen, SerialReopensOnSetAndClosesOnClear) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  printer.port->SetKeepOpen(true);
+  EXPECT_EQ(script->opens, 2);
+  EXPECT_TRUE(printer.port->HasHandle());
+  printer.port->SetKeepOpen(false);
+  EXPECT_FALSE(printer.port->HasHandle());
+}
+
+TEST(KeepOpen, UsbOpensAroundEachOperationUnlessKept) {
+  FakePrinter printer;
+  printer.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
+  auto script = printer.devices.Script("/dev/usb/lp0");
+  printer.port->SetPortName("USB");
+  ASSERT_EQ(printer.port->Open(), 1);
+  printer.port->Close();  // as the main window does after connecting
+  EXPECT_EQ(printer.port->Write("A", 1), 1);
+  script->replies = {"R"};
+  char buffer[4];
+  EXPECT_EQ(printer.port->Read(buffer, 4), 1);
+  EXPECT_EQ(script->opens, 3);
+  EXPECT_EQ(script->closes, 3);
+  EXPECT_FALSE(printer.port->HasHandle());
+
+  printer.port->SetKeepOpen(true);
+  for (int i = 0; i < 5; ++i) printer.port->Write("B", 1);
+  EXPECT_EQ(script->opens, 4);
+  printer.port->SetKeepOpen(false);
+  EXPECT_EQ(script->closes, 4);
+}
+
+TEST(KeepOpen, UnpluggedUsbPrinterFailsTheWriteWithBox) {
+  FakePrinter printer;
+  printer.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
+  printer.port->SetPortName("USB");
+  ASSERT_EQ(printer.port->Open(), 1);
+  printer.port->Close();
+  printer.usb.interfaces.clear();
+  EXPECT_EQ(printer.port->Write("A", 1), 0);
+  ASSERT_EQ(printer.alerts.entries.size(), 1u);
+  EXPECT_EQ(printer.alerts.entries[0].text, "Port error! Check printer's port, please.");
+}
+
+TEST(Timeouts, ApplyToTheSerialDevice) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  EXPECT_EQ(printer.port->SetTimeouts(CommTimeouts{0, 1, 20000, 1, 20000}), 1);
+  EXPECT_EQ(script->timeouts.readTotalTimeoutConstant, 20000u);
+  FakePrinter none;
+  EXPECT_EQ(none.port->SetTimeouts(NORMAL_COMM_TIMEOUTS), 0);
+}
+
+}  // namespace
+}  // namespace tagwright
