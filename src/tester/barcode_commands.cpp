@@ -48,6 +48,27 @@ long long BarcodeWholePosition(float value) {
   return static_cast<long long>(v);
 }
 
+std::string DataFromEditText(const std::string& editText) {
+  std::string data;
+  data.reserve(editText.size() + 8);
+  for (size_t i = 0; i < editText.size(); ++i) {
+    const char c = editText[i];
+    if (c == '\n' && (i == 0 || editText[i - 1] != '\r')) data += '\r';
+    data += c;
+  }
+  return data;
+}
+
+std::string EditTextFromData(const std::string& data) {
+  std::string text;
+  text.reserve(data.size());
+  for (size_t i = 0; i < data.size(); ++i) {
+    if (data[i] == '\r' && i + 1 < data.size() && data[i + 1] == '\n') continue;
+    text += data[i];
+  }
+  return text;
+}
+
 const char* MaxiCodeSample(int modeIndex) {
   return MAXICODE_SAMPLES[ListIndex(modeIndex, 4)];
 }

@@ -75,6 +75,11 @@ struct Barcode2DValues {
 //   QR Code:  "Q," model (1, 2) "," ECC letter "," bar size "," rotation
 std::string BuildBarcode2DCommand(const Barcode2DValues& values);
 
+// The multi-line data edit separates lines with LF; the data carries CR LF
+// there, as the printer expects. A lone CR is kept as it is.
+std::string DataFromEditText(const std::string& editText);
+std::string EditTextFromData(const std::string& data);
+
 // A position field as a command carries it: truncated toward zero; values
 // beyond the integer range are held at its ends, and NaN gives 0.
 long long BarcodeWholePosition(float value);

@@ -153,5 +153,19 @@ TEST(Barcode2DCommand, DefaultsAreTheMaxiCodeMode0Sample) {
   EXPECT_STREQ(MaxiCodeSample(7), MODE0.c_str());
 }
 
+TEST(Barcode2DData, EditLinesBecomeCrLfAndBack) {
+  struct {
+    std::string edit, data;
+  } cases[] = {{"", ""},
+               {"ONE", "ONE"},
+               {"A\nB", "A\r\nB"},
+               {"\nA\n\n", "\r\nA\r\n\r\n"},
+               {"A\r\nB", "A\r\nB"}};  // an edit that already holds CR LF gets no second CR
+  for (const auto& c : cases) EXPECT_EQ(DataFromEditText(c.edit), c.data) << c.edit;
+  EXPECT_EQ(EditTextFromData("A\r\nB\r\n"), "A\nB\n");
+  EXPECT_EQ(EditTextFromData("A\rB"), "A\rB");  // a lone CR stays
+  EXPECT_EQ(DataFromEditText(EditTextFromData("X\r\nY")), "X\r\nY");
+}
+
 }  // namespace
 }  // namespace tagwright

@@ -1,0 +1,124 @@
+#include "tester/barcode_1d_builder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tester/barcode_builder_widgets.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("1D Barcode Command"));
+
+  // Created in layout order, so that the tab order follows the layout.
+  auto* fieldsBox = new QGroupBox(this);
+  auto* xSpin = NewPositionSpin(fieldsBox, 0, 1000);
+  auto* ySpin = NewPositionSpin(fieldsBox, 0, 1000);
+  x_ = xSpin->Line();
+  y_ = ySpin->Line();
+  barcode_ = NewBarcodeCombo(fieldsBox, BARCODE_1D_NAMES);
+  narrow_ = NewBarcodeSpin(fieldsBox, 1, 100);
+  wide_ = NewBarcodeSpin(fieldsBox, 1, 100);
+  height_ = NewBarcodeSpin(fieldsBox, 0, 1000);
+  rotation_ = NewBarcodeCombo(fieldsBox, BARCODE_ROTATION_NAMES);
+  hri_ = NewBarcodeCombo(fieldsBox, BARCODE_HRI_NAMES);
+  quietZone_ = new QCheckBox(QStringLiteral("Q-Zone"), fieldsBox);
+  quietZoneWidth_ = NewBarcodeSpin(fieldsBox, 0, 20);
+  ui::NameControl(quietZoneWidth_, QStringLiteral("Quiet Zone"));
+  data_ = new QLineEdit(fieldsBox);
+  ui::NameControl(data_, QStringLiteral("Data"));
+  ui::NameControl(xSpin, QStringLiteral("X pos"));
+  ui::NameControl(ySpin, QStringLiteral("Y pos"));
+
+  auto* grid = BarcodeFieldGrid({{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
+                                 {QStringLiteral(","), QStringLiteral("Y pos"), ySpin},
+                                 {QStringLiteral(","), QStringLiteral("Barcode"), barcode_},
+                                 {QStringLiteral(","), QStringLiteral("N-Bar W"), narrow_},
+                                 {QStringLiteral(","), QStringLiteral("W-Bar W"), wide_},
+                                 {QStringLiteral(","), QStringLiteral("Height"), height_},
+                                 {QStringLiteral(","), QStringLiteral("Rotation"), rotation_},
+                                 {QStringLiteral(","), QStringLiteral("HRI"), hri_},
+                                 {QStringLiteral(","), QString(), quietZoneWidth_, nullptr, quietZone_}},
+                                5);
+  auto* dataRow = new QHBoxLayout;
+  dataRow->addWidget(new QLabel(QStringLiteral(","), fieldsBox));
+  dataRow->addWidget(new QLabel(QStringLiteral("'"), fieldsBox));
+  dataRow->addWidget(data_, 1);
+  dataRow->addWidget(new QLabel(QStringLiteral("'"), fieldsBox));
+  auto* fieldsLayout = new QVBoxLayout(fieldsBox);
+  fieldsLayout->addLayout(grid);
+  fieldsLayout->addLayout(dataRow);
+
+  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
+  auto* testPrint = new QPushButton(QStringLiteral("Test Print"), this);
+  auto* insert = new QPushButton(QStringLiteral("Insert to label"), this);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {convert, testPrint, insert, close}) buttons->addWidget(b);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fieldsBox);
+  layout->addLayout(buttons);
+
+  exchange_.Float(x_, &values_.x);
+  exchange_.Float(y_, &values_.y);
+  exchange_.ComboIndex(barcode_, &values_.barcode);
+  exchange_.Int(narrow_, &values_.narrow);
+  exchange_.Int(wide_, &values_.wide);
+  exchange_.Int(height_, &values_.height);
+  exchange_.ComboIndex(rotation_, &values_.rotation);
+  exchange_.ComboIndex(hri_, &values_.hri);
+  exchange_.Check(quietZone_, &values_.quietZone);
+  exchange_.Int(quietZoneWidth_, &values_.quietZoneWidth);
+  exchange_.Text(data_, &values_.data);
+
+  connect(quietZone_, &QCheckBox::clicked, this, [this] { OnQuietZoneToggled(); });
+  connect(convert, &QPushButton::clicked, this, [this] { OnConvert(); });
+  connect(testPrint, &QPushButton::clicked, this, [this] { OnTestPrint(); });
+  connect(insert, &QPushButton::clicked, this, [this] { OnInsert(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  exchange_.Show();
+  UpdateEnabled();
+}
+
+std::vector<std::string> Barcode1DBuilder::CommandLines() const { return {BuildBarcode1DCommand(values_)}; }
+
+void Barcode1DBuilder::PrepareShowing() {
+  if (!Reopened()) return;
+  exchange_.Show();
+  UpdateEnabled();
+}
+
+void Barcode1DBuilder::UpdateEnabled() { quietZoneWidth_->setEnabled(values_.quietZone); }
+
+void Barcode1DBuilder::OnQuietZoneToggled() {
+  exchange_.Take();
+  // The box's own state decides, even when an earlier field was refused.
+  values_.quietZone = quietZone_->isChecked();
+  UpdateEnabled();
+}
+
+void Barcode1DBuilder::OnTestPrint() {
+  exchange_.Take();
+  TestPrint(BuildBarcode1DCommand(values_));
+}
+
+void Barcode1DBuilder::OnInsert() {
+  exchange_.Take();
+  InsertToLabel();
+}
+
+void Barcode1DBuilder::OnConvert() { ShowUnitConverter(this); }
+
+}  // namespace tagwright

@@ -1,0 +1,307 @@
+#include "tester/barcode_2d_builder.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "tester/barcode_builder_widgets.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+
+int Clamp(int index, int count) { return index >= 0 && index < count ? index : 0; }
+
+}  // namespace
+
+Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("2D Barcode Command"));
+
+  // Created in layout order, so that the tab order follows the layout.
+  auto* fieldsBox = new QGroupBox(this);
+  auto* xSpin = NewPositionSpin(fieldsBox, 0, 1000);
+  auto* ySpin = NewPositionSpin(fieldsBox, 0, 1000);
+  x_ = xSpin->Line();
+  y_ = ySpin->Line();
+  type_ = new QLineEdit(fieldsBox);
+  type_->setReadOnly(true);
+  type_->setMaximumWidth(40);
+  mode_ = NewBarcodeCombo(fieldsBox, MAXICODE_MODE_NAMES);
+  maxRow_ = NewBarcodeSpin(fieldsBox, 3, 90);
+  maxCol_ = NewBarcodeSpin(fieldsBox, 1, 30);
+  ecl_ = NewBarcodeCombo(fieldsBox, PDF417_ECL_NAMES);
+  compress_ = NewBarcodeCombo(fieldsBox, PDF417_COMPRESS_NAMES);
+  hri_ = NewBarcodeCombo(fieldsBox, BARCODE_HRI_NAMES);
+  origin_ = NewBarcodeCombo(fieldsBox, PDF417_ORIGIN_NAMES);
+  moduleWidth_ = NewBarcodeSpin(fieldsBox, 2, 9);
+  barHeight_ = NewBarcodeSpin(fieldsBox, 4, 99);
+  rotation_ = NewBarcodeCombo(fieldsBox, BARCODE_ROTATION_NAMES);
+  data_ = new QPlainTextEdit(fieldsBox);
+  data_->setTabChangesFocus(true);  // Tab leaves the edit; Enter starts a new line
+  data_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  data_->setMinimumHeight(70);
+  ui::NameControl(data_, QStringLiteral("Data"));
+  ui::NameControl(xSpin, QStringLiteral("Start X"));
+  ui::NameControl(ySpin, QStringLiteral("Start Y"));
+
+  QLabel* maxRowLabel = nullptr;
+  QLabel* maxColLabel = nullptr;
+  QLabel* compressLabel = nullptr;
+  QLabel* hriLabel = nullptr;
+  QLabel* originLabel = nullptr;
+  QLabel* moduleLabel = nullptr;
+  QLabel* rotationLabel = nullptr;
+  const QString comma = QStringLiteral(",");
+  auto* grid = BarcodeFieldGrid({{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
+                                 {comma, QStringLiteral("Start Y"), ySpin},
+                                 {comma, QStringLiteral("Type"), type_},
+                                 {comma, QStringLiteral("Mode"), mode_, &modeLabel_},
+                                 {comma, QStringLiteral("Max Row"), maxRow_, &maxRowLabel},
+                                 {comma, QStringLiteral("Max Col"), maxCol_, &maxColLabel},
+                                 {comma, QStringLiteral("ECL"), ecl_, &eclLabel_},
+                                 {comma, QStringLiteral("Compress"), compress_, &compressLabel},
+                                 {comma, QStringLiteral("HRI"), hri_, &hriLabel},
+                                 {comma, QStringLiteral("Origin"), origin_, &originLabel},
+                                 {comma, QStringLiteral("Module W"), moduleWidth_, &moduleLabel},
+                                 {comma, QStringLiteral("Bar Height"), barHeight_, &barHeightLabel_},
+                                 {comma, QStringLiteral("Rotation"), rotation_, &rotationLabel}},
+                                5);
+  auto* dataRow = new QHBoxLayout;
+  dataRow->addWidget(new QLabel(comma, fieldsBox), 0, Qt::AlignTop);
+  dataRow->addWidget(new QLabel(QStringLiteral("'"), fieldsBox), 0, Qt::AlignTop);
+  dataRow->addWidget(data_, 1);
+  dataRow->addWidget(new QLabel(QStringLiteral("'"), fieldsBox), 0, Qt::AlignBottom);
+  auto* fieldsLayout = new QVBoxLayout(fieldsBox);
+  fieldsLayout->addLayout(grid);
+  fieldsLayout->addLayout(dataRow);
+
+  symbology_ = NewBarcodeCombo(this, SYMBOLOGY_2D_NAMES);
+  auto* symbologyRow = new QHBoxLayout;
+  symbologyRow->addWidget(ui::MakeLabel(QStringLiteral("2D Barcode Type :"), symbology_, this));
+  symbologyRow->addWidget(symbology_);
+  symbologyRow->addStretch(1);
+
+  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
+  auto* testPrint = new QPushButton(QStringLiteral("Test Print"), this);
+  auto* insert = new QPushButton(QStringLiteral("Insert to label"), this);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* b : {convert, testPrint, insert, close}) buttons->addWidget(b);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(fieldsBox);
+  layout->addLayout(symbologyRow);
+  layout->addLayout(buttons);
+
+  enableTable_ = {
+      {mode_, {MAXICODE, QR_CODE}},      {modeLabel_, {MAXICODE, QR_CODE}},
+      {maxRow_, {PDF417}},               {maxRowLabel, {PDF417}},
+      {maxCol_, {PDF417}},               {maxColLabel, {PDF417}},
+      {ecl_, {PDF417, QR_CODE}},         {eclLabel_, {PDF417, QR_CODE}},
+      {compress_, {PDF417}},             {compressLabel, {PDF417}},
+      {hri_, {PDF417}},                  {hriLabel, {PDF417}},
+      {origin_, {PDF417}},               {originLabel, {PDF417}},
+      {moduleWidth_, {PDF417}},          {moduleLabel, {PDF417}},
+      {barHeight_, {PDF417, QR_CODE}},   {barHeightLabel_, {PDF417, QR_CODE}},
+      {rotation_, {PDF417, QR_CODE}},    {rotationLabel, {PDF417, QR_CODE}},
+  };
+
+  exchange_.Float(x_, &values_.x);
+  exchange_.Float(y_, &values_.y);
+  exchange_.Text(type_, &values_.typeLetter);
+  exchange_.ComboIndex(mode_, &values_.mode);
+  exchange_.Int(maxRow_, &values_.maxRow);
+  exchange_.Int(maxCol_, &values_.maxCol);
+  exchange_.ComboIndex(ecl_, &values_.ecl);
+  exchange_.ComboIndex(compress_, &values_.compress);
+  exchange_.ComboIndex(hri_, &values_.hri);
+  exchange_.ComboIndex(origin_, &values_.origin);
+  exchange_.Int(moduleWidth_, &values_.moduleWidth);
+  exchange_.Int(barHeight_, &values_.barHeight);
+  exchange_.ComboIndex(rotation_, &values_.rotation);
+  exchange_.Text(data_, &editData_);
+  exchange_.ComboIndex(symbology_, &values_.symbology);
+
+  connect(symbology_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!updating_) ApplySymbology(index, false);
+  });
+  connect(mode_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!updating_) OnModeChanged(index);
+  });
+  connect(ecl_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!updating_) OnEclChanged(index);
+  });
+  connect(convert, &QPushButton::clicked, this, [this] { ShowUnitConverter(this); });
+  connect(testPrint, &QPushButton::clicked, this, [this] { OnTestPrint(); });
+  connect(insert, &QPushButton::clicked, this, [this] { OnInsert(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  // First showing: MaxiCode, "Mode 0" and its sample; the ECL list and the
+  // bar height limits of PDF417 wait behind their disabled controls.
+  keptEccText_ = PDF417_ECL_NAMES[0];
+  ShowFields();
+  UpdateEnabled();
+}
+
+std::vector<std::string> Barcode2DBuilder::CommandLines() const { return {BuildBarcode2DCommand(values_)}; }
+
+void Barcode2DBuilder::PrepareShowing() {
+  if (Reopened()) ApplySymbology(inForce_, true);
+}
+
+bool Barcode2DBuilder::TakeFields() {
+  const bool ok = exchange_.Take();
+  values_.data = DataFromEditText(editData_);
+  return ok;
+}
+
+void Barcode2DBuilder::ShowFields() {
+  updating_ = true;
+  editData_ = EditTextFromData(values_.data);
+  exchange_.Show();
+  updating_ = false;
+}
+
+void Barcode2DBuilder::ShowSymbologyFields() {
+  // Only what a change of symbology sets: a field refused while taking
+  // keeps what the user typed.
+  updating_ = true;
+  type_->setText(ui::FromBytes(values_.typeLetter));
+  mode_->setCurrentIndex(values_.mode);
+  ecl_->setCurrentIndex(values_.ecl);
+  rotation_->setCurrentIndex(values_.rotation);
+  barHeight_->SetValue(values_.barHeight);
+  editData_ = EditTextFromData(values_.data);
+  data_->setPlainText(ui::FromBytes(editData_));
+  updating_ = false;
+}
+
+void Barcode2DBuilder::UpdateEnabled() {
+  for (auto& [control, symbologies] : enableTable_) {
+    control->setEnabled(std::find(symbologies.begin(), symbologies.end(), values_.symbology) != symbologies.end());
+  }
+}
+
+void Barcode2DBuilder::ApplySymbology(int symbology, bool reappearing) {
+  if (!reappearing) TakeFields();
+  values_.symbology = Clamp(symbology, static_cast<int>(SYMBOLOGY_2D_NAMES.size()));
+
+  updating_ = true;
+  switch (values_.symbology) {
+    case MAXICODE:
+      SetCaption(modeLabel_, mode_, QStringLiteral("Mode"));
+      FillCombo(mode_, MAXICODE_MODE_NAMES);
+      break;
+    case PDF417:
+      SetCaption(eclLabel_, ecl_, QStringLiteral("ECL"));
+      FillCombo(ecl_, PDF417_ECL_NAMES);
+      barHeight_->SetRange(4, 99);
+      break;
+    case QR_CODE:
+      SetCaption(eclLabel_, ecl_, QStringLiteral("ECC"));
+      FillCombo(ecl_, QR_ECC_NAMES);
+      barHeight_->SetRange(1, 4);
+      SetCaption(modeLabel_, mode_, QStringLiteral("Model"));
+      FillCombo(mode_, QR_MODEL_NAMES);
+      break;
+  }
+  updating_ = false;
+
+  if (values_.symbology == inForce_) {
+    switch (values_.symbology) {
+      case MAXICODE:
+        values_.mode = Clamp(keptMode_, mode_->count());
+        break;
+      case PDF417:
+        values_.ecl = Clamp(keptEcl_, ecl_->count());
+        values_.rotation = keptRotation_;
+        break;
+      case QR_CODE: {
+        const int ecc = ecl_->findText(ui::FromBytes(keptEccText_));
+        values_.ecl = ecc >= 0 ? ecc : Clamp(keptEcl_, ecl_->count());
+        values_.mode = Clamp(keptMode_, mode_->count());
+        values_.rotation = keptRotation_;
+        break;
+      }
+    }
+  } else {
+    values_.typeLetter = SymbologyLetter(values_.symbology);
+    switch (values_.symbology) {
+      case MAXICODE:
+        values_.mode = 0;
+        values_.data = MaxiCodeSample(0);
+        keptMode_ = 0;
+        break;
+      case PDF417:
+        values_.ecl = 0;
+        values_.rotation = 0;
+        SetCaption(barHeightLabel_, barHeight_, QStringLiteral("Bar Height"));
+        values_.barHeight = 10;
+        values_.data = PDF417_SAMPLE_DATA;
+        keptEcl_ = 0;
+        break;
+      case QR_CODE:
+        values_.ecl = 0;
+        values_.rotation = 0;
+        SetCaption(barHeightLabel_, barHeight_, QStringLiteral("Bar Size"));
+        values_.barHeight = 4;
+        values_.mode = 0;
+        values_.data = QR_SAMPLE_DATA;
+        keptEcl_ = 0;
+        keptMode_ = 0;
+        break;
+    }
+  }
+
+  UpdateEnabled();
+  inForce_ = values_.symbology;
+  if (reappearing) {
+    ShowFields();
+  } else {
+    ShowSymbologyFields();
+  }
+}
+
+void Barcode2DBuilder::OnModeChanged(int index) {
+  TakeFields();
+  if (values_.symbology == PDF417) return;
+  keptMode_ = index;
+  values_.mode = index;
+  if (values_.symbology == MAXICODE) {
+    values_.data = MaxiCodeSample(index);
+    updating_ = true;
+    editData_ = EditTextFromData(values_.data);
+    data_->setPlainText(ui::FromBytes(editData_));
+    updating_ = false;
+  }
+}
+
+void Barcode2DBuilder::OnEclChanged(int index) { keptEcl_ = index; }
+
+void Barcode2DBuilder::OnTestPrint() {
+  TakeFields();
+  TestPrint(BuildBarcode2DCommand(values_));
+}
+
+void Barcode2DBuilder::OnInsert() {
+  TakeFields();
+  if (values_.symbology == PDF417 || values_.symbology == QR_CODE) {
+    keptRotation_ = values_.rotation;
+    keptEccText_ = ui::ToBytes(ecl_->currentText());
+  }
+  InsertToLabel();
+}
+
+}  // namespace tagwright

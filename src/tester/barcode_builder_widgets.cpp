@@ -1,0 +1,93 @@
+#include "tester/barcode_builder_widgets.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <cmath>
+
+#include "ui/exchange.h"
+#include "ui/services.h"
+
+#if __has_include("tester/convert_unit_window.h")
+#include "tester/convert_unit_window.h"
+#define TAGWRIGHT_HAVE_CONVERT_UNIT 1
+#endif
+
+namespace tagwright {
+
+void PositionSpinEdit::stepBy(int steps) {
+  float current = 0;
+  if (!ui::ParseFloat(Text(), current)) current = static_cast<float>(Minimum());
+  double next = static_cast<double>(current) + steps;
+  if (next < Minimum()) next = Minimum();
+  if (next > Maximum()) next = Maximum();
+  SetText(ui::FormatFloat(static_cast<float>(next)));
+  emit TextEdited(Text());
+}
+
+QLineEdit* PositionSpinEdit::Line() const { return findChild<QLineEdit*>(); }
+
+ui::SpinEdit* NewBarcodeSpin(QWidget* parent, int min, int max) {
+  auto* spin = new ui::SpinEdit(parent);
+  spin->SetRange(min, max);
+  return spin;
+}
+
+PositionSpinEdit* NewPositionSpin(QWidget* parent, int min, int max) {
+  auto* spin = new PositionSpinEdit(parent);
+  spin->SetRange(min, max);
+  return spin;
+}
+
+void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
+  combo->clear();
+  for (const std::string& item : items) combo->addItem(ui::FromBytes(item));
+}
+
+QComboBox* NewBarcodeCombo(QWidget* parent, const std::vector<std::string>& items) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(false);
+  FillCombo(combo, items);
+  return combo;
+}
+
+QGridLayout* BarcodeFieldGrid(const std::vector<BarcodeField>& fields, int perRow, const QString& trailer) {
+  auto* grid = new QGridLayout;
+  grid->setHorizontalSpacing(4);
+  int row = 0, column = 0;
+  for (const BarcodeField& f : fields) {
+    if (column == perRow) {
+      column = 0;
+      row += 2;
+    }
+    if (!f.before.isEmpty()) grid->addWidget(new QLabel(f.before), row + 1, 2 * column, Qt::AlignCenter);
+    if (f.captionWidget) {
+      grid->addWidget(f.captionWidget, row, 2 * column + 1);
+    } else {
+      QLabel* caption = ui::MakeLabel(f.caption, f.control);
+      if (f.captionLabel) *f.captionLabel = caption;
+      grid->addWidget(caption, row, 2 * column + 1);
+    }
+    grid->addWidget(f.control, row + 1, 2 * column + 1);
+    ++column;
+  }
+  if (!trailer.isEmpty()) grid->addWidget(new QLabel(trailer), row + 1, 2 * column, Qt::AlignCenter);
+  return grid;
+}
+
+void SetCaption(QLabel* label, QWidget* control, const QString& caption) {
+  label->setText(caption);
+  ui::NameControl(control, caption);
+}
+
+void ShowUnitConverter(QWidget* parent) {
+#ifdef TAGWRIGHT_HAVE_CONVERT_UNIT
+  ConvertUnitWindow window(parent);
+  ui::Modal().Run(window);
+#else
+  (void)parent;
+#endif
+}
+
+}  // namespace tagwright

@@ -1,0 +1,120 @@
+#include "tester/font_finder_window.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "port/printer_port.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+
+QLineEdit* NewDisplay(QWidget* parent) {
+  auto* display = new QLineEdit(parent);
+  display->setReadOnly(true);
+  display->setMaximumWidth(60);
+  return display;
+}
+
+}  // namespace
+
+FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+  setWindowTitle(QStringLiteral("Font Finder"));
+
+  auto* sizeBox = new QGroupBox(QStringLiteral("Font Size"), this);
+  width_ = new QLineEdit(sizeBox);
+  height_ = new QLineEdit(sizeBox);
+  auto* sizeGrid = new QGridLayout(sizeBox);
+  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Width  :"), width_, sizeBox), 0, 0);
+  sizeGrid->addWidget(width_, 0, 1);
+  sizeGrid->addWidget(new QLabel(QStringLiteral("mm"), sizeBox), 0, 2);
+  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Height :"), height_, sizeBox), 1, 0);
+  sizeGrid->addWidget(height_, 1, 1);
+  sizeGrid->addWidget(new QLabel(QStringLiteral("mm"), sizeBox), 1, 2);
+
+  auto makeResult = [this](const QString& title, Displays& displays, QPushButton*& find) {
+    auto* column = new QVBoxLayout;
+    auto* box = new QGroupBox(title, this);
+    displays.font = NewDisplay(box);
+    displays.xMulti = NewDisplay(box);
+    displays.yMulti = NewDisplay(box);
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(ui::MakeLabel(QStringLiteral("Font :"), displays.font, box), 0, 0);
+    grid->addWidget(displays.font, 0, 1);
+    grid->addWidget(ui::MakeLabel(QStringLiteral("X Multi :"), displays.xMulti, box), 1, 0);
+    grid->addWidget(displays.xMulti, 1, 1);
+    grid->addWidget(ui::MakeLabel(QStringLiteral("Y Multi :"), displays.yMulti, box), 2, 0);
+    grid->addWidget(displays.yMulti, 2, 1);
+    find = new QPushButton(QStringLiteral("Find"), this);
+    find->setAccessibleDescription(ui::AccessibleNameFromCaption(title));
+    column->addWidget(box);
+    column->addWidget(find);
+    return column;
+  };
+  QPushButton* findMost = nullptr;
+  QPushButton* findRound = nullptr;
+  auto* results = new QHBoxLayout;
+  results->addLayout(makeResult(QStringLiteral("Most Similar"), mostSimilar_, findMost));
+  results->addLayout(makeResult(QStringLiteral("Similar && Round"), similarRound_, findRound));
+  findMost->setObjectName(QStringLiteral("findMostSimilar"));
+  findRound->setObjectName(QStringLiteral("findSimilarRound"));
+
+  auto* print = new QPushButton(QStringLiteral("Print for comparsion"), this);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(print);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(sizeBox);
+  layout->addLayout(results);
+  layout->addLayout(buttons);
+
+  exchange_.Float(width_, &values_.widthMm);
+  exchange_.Float(height_, &values_.heightMm);
+
+  connect(findMost, &QPushButton::clicked, this, [this] { OnFindMostSimilar(); });
+  connect(findRound, &QPushButton::clicked, this, [this] { OnFindSimilarRound(); });
+  connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  exchange_.Show();
+  ShowChoice(mostSimilar_, values_.mostSimilar);
+  ShowChoice(similarRound_, values_.similarRound);
+}
+
+void FontFinderWindow::ShowChoice(const Displays& displays, const std::optional<FontChoice>& choice) {
+  const QString none = QStringLiteral("-");
+  displays.font->setText(choice ? QString::number(choice->font) : none);
+  displays.xMulti->setText(choice ? QString::number(choice->xMulti) : none);
+  displays.yMulti->setText(choice ? QString::number(choice->yMulti) : none);
+}
+
+void FontFinderWindow::OnFindMostSimilar() {
+  exchange_.Take();
+  values_.mostSimilar = FindNearestFont(values_.widthMm, values_.heightMm);
+  ShowChoice(mostSimilar_, values_.mostSimilar);
+}
+
+void FontFinderWindow::OnFindSimilarRound() {
+  exchange_.Take();
+  values_.similarRound = FindLargerFont(values_.widthMm, values_.heightMm);
+  ShowChoice(similarRound_, values_.similarRound);
+}
+
+void FontFinderWindow::OnPrint() {
+  const std::string buffer = BuildFontComparisonCommand(values_.mostSimilar, values_.similarRound);
+  if (buffer.empty()) return;  // neither search found a font: nothing to compare
+  port_.Write(buffer);
+}
+
+}  // namespace tagwright

@@ -1,0 +1,181 @@
+#include "tester/two_byte_codepage_window.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "port/printer_port.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+
+// The font-name list is a sorted list.
+void FillSorted(QComboBox* combo, std::vector<std::string> items) {
+  std::sort(items.begin(), items.end());
+  combo->clear();
+  for (const std::string& item : items) combo->addItem(ui::FromBytes(item));
+}
+
+}  // namespace
+
+TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+  setWindowTitle(QStringLiteral("2 Byte Codepage"));
+
+  // Created in layout order, so that the tab order follows the layout.
+  codeTable_ = new QComboBox(this);
+  for (const TwoByteCodeTable& table : TwoByteCodeTables()) codeTable_->addItem(QString::fromLatin1(table.name));
+  auto* tableRow = new QHBoxLayout;
+  tableRow->addWidget(ui::MakeLabel(QStringLiteral("Code Table :"), codeTable_, this));
+  tableRow->addWidget(codeTable_);
+  tableRow->addStretch(1);
+
+  auto* blockBox = new QGroupBox(QStringLiteral("Character Block"), this);
+  start_ = new QLineEdit(blockBox);
+  end_ = new QLineEdit(blockBox);
+  area_ = new QLineEdit(blockBox);
+  area_->setReadOnly(true);
+  printAll_ = new QCheckBox(QStringLiteral("Print all block character code"), blockBox);
+  auto* blockGrid = new QGridLayout(blockBox);
+  blockGrid->addWidget(ui::MakeLabel(QStringLiteral("Start Block :"), start_, blockBox), 0, 0);
+  blockGrid->addWidget(start_, 0, 1);
+  blockGrid->addWidget(ui::MakeLabel(QStringLiteral("End Block :"), end_, blockBox), 0, 2);
+  blockGrid->addWidget(end_, 0, 3);
+  blockGrid->addWidget(ui::MakeLabel(QStringLiteral("Block Area :"), area_, blockBox), 1, 0);
+  blockGrid->addWidget(area_, 1, 1, 1, 3);
+  blockGrid->addWidget(printAll_, 2, 0, 1, 4);
+
+  auto* fontTypeBox = new QGroupBox(QStringLiteral("Font Type"), this);
+  bitmap_ = new QRadioButton(QStringLiteral("Bitmap Font"), fontTypeBox);
+  vector_ = new QRadioButton(QStringLiteral("Vector Font"), fontTypeBox);
+  auto* fontTypeLayout = new QHBoxLayout(fontTypeBox);
+  fontTypeLayout->addWidget(bitmap_);
+  fontTypeLayout->addWidget(vector_);
+
+  auto* sizeBox = new QGroupBox(QStringLiteral("Size"), this);
+  bitmapFont_ = new QComboBox(sizeBox);
+  vectorWidth_ = new QLineEdit(sizeBox);
+  vectorHeight_ = new QLineEdit(sizeBox);
+  auto* sizeGrid = new QGridLayout(sizeBox);
+  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Bitmap Font Name: "), bitmapFont_, sizeBox), 0, 0);
+  sizeGrid->addWidget(bitmapFont_, 0, 1);
+  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Vector Font Width :"), vectorWidth_, sizeBox), 1, 0);
+  sizeGrid->addWidget(vectorWidth_, 1, 1);
+  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Vector Font Height :"), vectorHeight_, sizeBox), 2, 0);
+  sizeGrid->addWidget(vectorHeight_, 2, 1);
+
+  auto* print = new QPushButton(QStringLiteral("Print Characters"), this);
+  auto* close = new QPushButton(QStringLiteral("Close"), this);
+  close->setDefault(true);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(print);
+  buttons->addWidget(close);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(tableRow);
+  layout->addWidget(blockBox);
+  layout->addWidget(fontTypeBox);
+  layout->addWidget(sizeBox);
+  layout->addLayout(buttons);
+
+  exchange_.ComboIndex(codeTable_, &values_.codeTable);
+  exchange_.Text(start_, &values_.startBlock);
+  exchange_.Text(end_, &values_.endBlock);
+  exchange_.Text(area_, &values_.blockArea);
+  exchange_.Check(printAll_, &values_.printAll);
+  exchange_.Radio({bitmap_, vector_}, &values_.fontType);
+  exchange_.ComboText(bitmapFont_, &values_.bitmapFont);
+  exchange_.Text(vectorWidth_, &values_.vectorWidth);
+  exchange_.Text(vectorHeight_, &values_.vectorHeight);
+
+  connect(codeTable_, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (!updating_) OnCodeTableChanged(index);
+  });
+  connect(printAll_, &QCheckBox::clicked, this, [this] { OnPrintAllToggled(); });
+  connect(bitmap_, &QRadioButton::clicked, this, [this] { OnFontTypeChosen(); });
+  connect(vector_, &QRadioButton::clicked, this, [this] { OnFontTypeChosen(); });
+  connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+  const TwoByteCodeTable& first = TwoByteCodeTableAt(0);
+  FillSorted(bitmapFont_, first.bitmapFonts);
+  updating_ = true;
+  exchange_.Show();
+  updating_ = false;
+  UpdateEnabled();
+}
+
+void TwoByteCodepageWindow::UpdateEnabled() {
+  start_->setEnabled(!values_.printAll);
+  end_->setEnabled(!values_.printAll);
+  bitmapFont_->setEnabled(values_.fontType != 1);
+  vectorWidth_->setEnabled(values_.fontType == 1);
+  vectorHeight_->setEnabled(values_.fontType == 1);
+}
+
+void TwoByteCodepageWindow::OnCodeTableChanged(int index) {
+  // Only the controls the table sets are touched, so everything else stays
+  // as the user typed it.
+  const TwoByteCodeTable& table = TwoByteCodeTableAt(index);
+  values_.codeTable = index;
+  values_.blockArea = table.blockArea;
+  values_.startBlock = table.startBlock;
+  values_.endBlock = table.endBlock;
+  area_->setText(QString::fromLatin1(table.blockArea));
+  start_->setText(QString::fromLatin1(table.startBlock));
+  end_->setText(QString::fromLatin1(table.endBlock));
+  FillSorted(bitmapFont_, table.bitmapFonts);
+  bitmapFont_->setCurrentIndex(bitmapFont_->findText(ui::FromBytes(table.bitmapFonts[table.selectedFont])));
+  values_.bitmapFont = ui::ToBytes(bitmapFont_->currentText());
+}
+
+void TwoByteCodepageWindow::OnPrintAllToggled() {
+  exchange_.Take();
+  if (values_.printAll) {
+    const TwoByteCodeTable& table = TwoByteCodeTableAt(values_.codeTable);
+    values_.blockArea = table.blockArea;
+    values_.startBlock = table.startBlock;
+    values_.endBlock = table.endBlock;
+    area_->setText(QString::fromLatin1(table.blockArea));
+    start_->setText(QString::fromLatin1(table.startBlock));
+    end_->setText(QString::fromLatin1(table.endBlock));
+  }
+  UpdateEnabled();
+}
+
+void TwoByteCodepageWindow::OnFontTypeChosen() {
+  values_.fontType = vector_->isChecked() ? 1 : 0;
+  UpdateEnabled();
+}
+
+void TwoByteCodepageWindow::OnPrint() {
+  exchange_.Take();
+  const CodepageLabels labels = BuildCodepageLabels(values_);
+  if (labels.error == CodepageError::StartBlock) {
+    ui::ShowWarning(this, QStringLiteral("StartBlock value is wrong!!"));
+    return;
+  }
+  if (labels.error == CodepageError::EndBlock) {
+    ui::ShowWarning(this, QStringLiteral("EndBlock value is wrong!!"));
+    return;
+  }
+  ui::WaitCursor busy;
+  for (const std::string& buffer : labels.buffers) {
+    // A printer that refused one label refuses the rest: stop rather than
+    // raise the port's error once for every remaining lead byte.
+    if (port_.Write(buffer) <= 0) break;
+  }
+}
+
+}  // namespace tagwright
