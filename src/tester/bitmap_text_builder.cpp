@@ -1,0 +1,97 @@
+#include "tester/bitmap_text_builder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tester/builder_widgets.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+#if __has_include("tester/font_finder_window.h")
+#include "tester/font_finder_window.h"
+#define TAGWRIGHT_HAS_FONT_FINDER 1
+#endif
+
+namespace tagwright {
+
+BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("Bitmap Text Command"));
+  ui::SpinEdit* x = NewSpin(this, 0, 1000);
+  ui::SpinEdit* y = NewSpin(this, 0, 1000);
+  QComboBox* font = NewCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f"});
+  ui::SpinEdit* hMulti = NewSpin(this, 1, 4);
+  ui::SpinEdit* vMulti = NewSpin(this, 1, 4);
+  ui::SpinEdit* spaceR = NewSpin(this, 0, 100);
+  QComboBox* rotation = NewCombo(this, {"0", "90", "180", "270"});
+  QComboBox* reverse = NewCombo(this, {"N", "R"});
+  QComboBox* bold = NewCombo(this, {"N", "B"});
+  auto* text = new QLineEdit(this);
+  ui::NameControl(text, QStringLiteral("Text"));
+
+  auto* findFont = NewButton(this, QStringLiteral("Find Font"));
+  auto* convert = NewButton(this, QStringLiteral("Convert"));
+  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* close = NewButton(this, QStringLiteral("Close"));
+  close->setDefault(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(CommandFieldGrid(this,
+                                     {{"T", "X Pos", x},
+                                      {",", "Y Pos", y},
+                                      {",", "Font", font},
+                                      {",", "H Multi", hMulti},
+                                      {",", "V Multi", vMulti},
+                                      {",", "Space_R", spaceR},
+                                      {",", "Rotation", rotation},
+                                      {",", "Reverse", reverse},
+                                      {",", "Bold", bold}},
+                                     9));
+  layout->addLayout(CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
+  layout->addLayout(ButtonRow({findFont, convert, testPrint, insert, close}));
+  ChainTabOrder({x, y, font, hMulti, vMulti, spaceR, rotation, reverse, bold, text, findFont, convert, testPrint,
+                 insert, close});
+
+  exchange_.Float(SpinLine(x), &values_.x, 0, 999);
+  exchange_.Float(SpinLine(y), &values_.y, 0, 999);
+  exchange_.ComboText(font, &values_.font);
+  exchange_.Int(hMulti, &values_.hMulti);
+  exchange_.Int(vMulti, &values_.vMulti);
+  exchange_.Int(spaceR, &values_.spaceR);
+  exchange_.ComboIndex(rotation, &values_.rotation);
+  exchange_.ComboText(reverse, &values_.reverse);
+  exchange_.ComboText(bold, &values_.bold);
+  exchange_.Text(text, &values_.text);
+
+  connect(findFont, &QPushButton::clicked, this, &BitmapTextBuilder::FindFont);
+  connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
+  connect(testPrint, &QPushButton::clicked, this, &BitmapTextBuilder::TestPrintCommand);
+  connect(insert, &QPushButton::clicked, this, &BitmapTextBuilder::Insert);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  PrepareShowing();
+}
+
+std::vector<std::string> BitmapTextBuilder::CommandLines() const { return {BuildBitmapTextCommand(values_)}; }
+
+void BitmapTextBuilder::PrepareShowing() { exchange_.Show(); }
+
+void BitmapTextBuilder::FindFont() {
+#ifdef TAGWRIGHT_HAS_FONT_FINDER
+  FontFinderWindow window(port_, this);
+  ui::Modal().Run(window);
+#endif
+}
+
+void BitmapTextBuilder::TestPrintCommand() {
+  exchange_.Take();
+  TestPrint(BuildBitmapTextCommand(values_));
+}
+
+void BitmapTextBuilder::Insert() {
+  exchange_.Take();
+  InsertToLabel();
+}
+
+}  // namespace tagwright

@@ -1,0 +1,80 @@
+#include "tester/block_draw_builder.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tester/builder_widgets.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("Block Draw Command"));
+  ui::SpinEdit* startX = NewSpin(this, 0, 1000);
+  ui::SpinEdit* startY = NewSpin(this, 0, 1000);
+  ui::SpinEdit* endX = NewSpin(this, 0, 1000);
+  ui::SpinEdit* endY = NewSpin(this, 0, 1000);
+  type_ = NewCombo(this, {"O", "E", "D", "S", "B"});
+  optional_ = NewSpin(this, 0, 1000);
+
+  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
+  auto* convert = NewButton(this, QStringLiteral("Convert"));
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* close = NewButton(this, QStringLiteral("Close"));
+  close->setDefault(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(CommandFieldGrid(this,
+                                     {{"BD", "Start X", startX},
+                                      {",", "Start Y", startY},
+                                      {",", "End X", endX},
+                                      {",", "End Y", endY},
+                                      {",", "Type", type_},
+                                      {",", "Optional", optional_}},
+                                     6));
+  layout->addLayout(ButtonRow({testPrint, convert, insert, close}));
+  ChainTabOrder({startX, startY, endX, endY, type_, optional_, testPrint, convert, insert, close});
+
+  exchange_.Float(SpinLine(startX), &values_.startX);
+  exchange_.Float(SpinLine(startY), &values_.startY);
+  exchange_.Float(SpinLine(endX), &values_.endX);
+  exchange_.Float(SpinLine(endY), &values_.endY);
+  exchange_.ComboText(type_, &values_.type);
+  exchange_.Int(optional_, &values_.optional);
+
+  connect(type_, &QComboBox::activated, this, &BlockDrawBuilder::ChangeType);
+  connect(testPrint, &QPushButton::clicked, this, &BlockDrawBuilder::TestPrintCommand);
+  connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
+  connect(insert, &QPushButton::clicked, this, &BlockDrawBuilder::Insert);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  ShowValues();
+}
+
+std::vector<std::string> BlockDrawBuilder::CommandLines() const { return {BuildBlockDrawCommand(values_)}; }
+
+void BlockDrawBuilder::PrepareShowing() { ShowValues(); }
+
+void BlockDrawBuilder::ShowValues() {
+  exchange_.Show();
+  optional_->setEnabled(BlockTypeHasOptional(values_.type));
+}
+
+void BlockDrawBuilder::ChangeType() {
+  exchange_.Take();
+  ChangeBlockType(values_, ui::ToBytes(type_->currentText()));
+  ShowValues();
+}
+
+void BlockDrawBuilder::TestPrintCommand() {
+  exchange_.Take();
+  TestPrint(BuildBlockDrawCommand(values_));
+}
+
+void BlockDrawBuilder::Insert() {
+  exchange_.Take();
+  InsertToLabel();
+}
+
+}  // namespace tagwright

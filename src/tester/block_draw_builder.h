@@ -1,0 +1,35 @@
+#pragma once
+// "Line && Box": the "BD" command, a line or block between two points.
+#include "tester/command_builder.h"
+#include "tester/label_commands.h"
+#include "ui/exchange.h"
+
+class QComboBox;
+
+namespace tagwright {
+
+namespace ui {
+class SpinEdit;
+}
+
+class BlockDrawBuilder : public CommandBuilder {
+  Q_OBJECT
+ public:
+  BlockDrawBuilder(PrinterPort& port, QWidget* parent = nullptr);
+  std::vector<std::string> CommandLines() const override;
+  void PrepareShowing() override;
+  const BlockDrawValues& Values() const { return values_; }
+
+ private:
+  void ChangeType();
+  void ShowValues();
+  void TestPrintCommand();
+  void Insert();
+
+  BlockDrawValues values_;
+  ui::DataExchange exchange_{this};
+  QComboBox* type_ = nullptr;
+  ui::SpinEdit* optional_ = nullptr;
+};
+
+}  // namespace tagwright

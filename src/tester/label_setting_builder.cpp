@@ -1,0 +1,130 @@
+#include "tester/label_setting_builder.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "tester/builder_widgets.h"
+#include "tester/units.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+
+std::vector<QAbstractButton*> RadioGroup(QGroupBox* box, std::initializer_list<const char*> captions) {
+  auto* col = new QVBoxLayout(box);
+  std::vector<QAbstractButton*> radios;
+  for (const char* c : captions) {
+    auto* r = new QRadioButton(QString::fromLatin1(c), box);
+    col->addWidget(r);
+    radios.push_back(r);
+  }
+  return radios;
+}
+
+}  // namespace
+
+LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("Label Setting"));
+
+  auto* unitBox = new QGroupBox(QStringLiteral("Unit Setting"), this);
+  units_ = RadioGroup(unitBox, {"inch", "mm", "dots"});
+  auto* mediaBox = new QGroupBox(QStringLiteral("Media Type"), this);
+  std::vector<QAbstractButton*> media = RadioGroup(mediaBox, {"Gap", "Continuous", "BlackMark"});
+
+  auto* sizeBox = new QGroupBox(QStringLiteral("Width && Length"), this);
+  auto* widthOn = new QCheckBox(QStringLiteral("Width  :"), sizeBox);
+  auto* width = new QLineEdit(sizeBox);
+  auto* lengthOn = new QCheckBox(QStringLiteral("Length :"), sizeBox);
+  auto* length = new QLineEdit(sizeBox);
+  ui::NameControl(width, widthOn->text());
+  ui::NameControl(length, lengthOn->text());
+  auto* sizeGrid = new QGridLayout(sizeBox);
+  sizeGrid->addWidget(widthOn, 0, 0);
+  sizeGrid->addWidget(width, 0, 1);
+  sizeGrid->addWidget(lengthOn, 1, 0);
+  sizeGrid->addWidget(length, 1, 1);
+
+  auto* marginBox = new QGroupBox(QStringLiteral("Margin"), this);
+  auto* xMargin = new QLineEdit(marginBox);
+  auto* yMargin = new QLineEdit(marginBox);
+  auto* marginOn = new QCheckBox(QStringLiteral("Apply"), marginBox);
+  auto* marginGrid = new QGridLayout(marginBox);
+  marginGrid->addWidget(ui::MakeLabel(QStringLiteral("X Margin :"), xMargin, marginBox), 0, 0);
+  marginGrid->addWidget(xMargin, 0, 1);
+  marginGrid->addWidget(ui::MakeLabel(QStringLiteral("Y Margin :"), yMargin, marginBox), 1, 0);
+  marginGrid->addWidget(yMargin, 1, 1);
+  marginGrid->addWidget(marginOn, 2, 1);
+
+  for (int i = 0; i < 4; ++i) unitLabels_.push_back(new QLabel(this));
+  sizeGrid->addWidget(unitLabels_[0], 0, 2);
+  sizeGrid->addWidget(unitLabels_[1], 1, 2);
+  marginGrid->addWidget(unitLabels_[2], 0, 2);
+  marginGrid->addWidget(unitLabels_[3], 1, 2);
+
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* close = NewButton(this, QStringLiteral("Close"));
+  close->setDefault(true);
+
+  auto* grid = new QGridLayout;
+  grid->addWidget(unitBox, 0, 0);
+  grid->addWidget(sizeBox, 0, 1);
+  grid->addWidget(mediaBox, 1, 0);
+  grid->addWidget(marginBox, 1, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(grid);
+  layout->addLayout(ButtonRow({insert, close}));
+
+  std::vector<QWidget*> order(units_.begin(), units_.end());
+  order.insert(order.end(), {widthOn, width, lengthOn, length});
+  order.insert(order.end(), media.begin(), media.end());
+  order.insert(order.end(), {xMargin, yMargin, marginOn, insert, close});
+  ChainTabOrder(order);
+
+  exchange_.Radio(units_, &values_.unit);
+  exchange_.Radio(media, &values_.mediaType);
+  exchange_.Check(widthOn, &values_.widthOn);
+  exchange_.Float(width, &values_.width);
+  exchange_.Check(lengthOn, &values_.lengthOn);
+  exchange_.Float(length, &values_.length);
+  exchange_.Float(xMargin, &values_.xMargin);
+  exchange_.Float(yMargin, &values_.yMargin);
+  exchange_.Check(marginOn, &values_.marginOn);
+
+  for (QAbstractButton* r : units_) connect(r, &QAbstractButton::clicked, this, &LabelSettingBuilder::ChangeUnit);
+  connect(insert, &QPushButton::clicked, this, &LabelSettingBuilder::Insert);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  ShowValues();
+}
+
+std::vector<std::string> LabelSettingBuilder::CommandLines() const { return BuildLabelSettingLines(values_); }
+
+void LabelSettingBuilder::PrepareShowing() { ShowValues(); }
+
+void LabelSettingBuilder::ShowValues() {
+  exchange_.Show();
+  const QString name = QString::fromStdString(UnitName(UnitFromIndex(values_.currentUnit)));
+  for (QLabel* l : unitLabels_) l->setText(name);
+}
+
+void LabelSettingBuilder::ChangeUnit() {
+  exchange_.Take();
+  int chosen = 0;
+  for (size_t i = 0; i < units_.size(); ++i)
+    if (units_[i]->isChecked()) chosen = static_cast<int>(i);
+  ChangeLabelUnit(values_, chosen);
+  ShowValues();
+}
+
+void LabelSettingBuilder::Insert() {
+  exchange_.Take();
+  InsertToLabel();
+}
+
+}  // namespace tagwright

@@ -1,0 +1,34 @@
+#pragma once
+// "Margin && Width && Length": label width, length with media type, and
+// margins, in inch, mm or dots.
+#include <vector>
+
+#include "tester/command_builder.h"
+#include "tester/label_commands.h"
+#include "ui/exchange.h"
+
+class QAbstractButton;
+class QLabel;
+
+namespace tagwright {
+
+class LabelSettingBuilder : public CommandBuilder {
+  Q_OBJECT
+ public:
+  LabelSettingBuilder(PrinterPort& port, QWidget* parent = nullptr);
+  std::vector<std::string> CommandLines() const override;
+  void PrepareShowing() override;
+  const LabelSettingValues& Values() const { return values_; }
+
+ private:
+  void ChangeUnit();
+  void Insert();
+  void ShowValues();
+
+  LabelSettingValues values_;
+  ui::DataExchange exchange_{this};
+  std::vector<QAbstractButton*> units_;
+  std::vector<QLabel*> unitLabels_;
+};
+
+}  // namespace tagwright

@@ -1,0 +1,49 @@
+#include "tester/printing_copies_builder.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tester/builder_widgets.h"
+#include "tester/label_commands.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+PrintingCopiesBuilder::PrintingCopiesBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("Printing Copies"));
+  ui::SpinEdit* first = NewSpin(this, 0, 100);
+  ui::SpinEdit* second = NewSpin(this, 0, 100);
+  ui::NameControl(first, QStringLiteral("First count"));
+  ui::NameControl(second, QStringLiteral("Second count"));
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* close = NewButton(this, QStringLiteral("Close"));
+  close->setDefault(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(CommandFieldGrid(this, {{"P", QString(), first}, {",", QString(), second}}, 2));
+  layout->addLayout(ButtonRow({insert, close}));
+  ChainTabOrder({first, second, insert, close});
+
+  exchange_.Int(first, &values_.first);
+  exchange_.Int(second, &values_.second);
+  connect(insert, &QPushButton::clicked, this, &PrintingCopiesBuilder::Insert);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  PrepareShowing();
+}
+
+std::vector<std::string> PrintingCopiesBuilder::CommandLines() const {
+  return {BuildCopiesCommand(values_.first, values_.second)};
+}
+
+void PrintingCopiesBuilder::PrepareShowing() {
+  values_ = Values{};
+  exchange_.Show();
+}
+
+void PrintingCopiesBuilder::Insert() {
+  exchange_.Take();
+  InsertToLabel();
+}
+
+}  // namespace tagwright

@@ -1,0 +1,34 @@
+#pragma once
+// "Speed && Density && Direction": print speed, density and direction, with
+// a sample label that applies and shows them.
+#include <vector>
+
+#include "tester/command_builder.h"
+#include "tester/label_commands.h"
+#include "ui/exchange.h"
+
+class QLabel;
+class QSlider;
+
+namespace tagwright {
+
+class PrintingSettingBuilder : public CommandBuilder {
+  Q_OBJECT
+ public:
+  PrintingSettingBuilder(PrinterPort& port, QWidget* parent = nullptr);
+  std::vector<std::string> CommandLines() const override;
+  void PrepareShowing() override;
+  const PrintingSettingValues& Values() const { return values_; }
+
+ private:
+  void ShowDensity(int position);
+  void TestPrintSample();
+  void Insert();
+
+  PrintingSettingValues values_;
+  ui::DataExchange exchange_{this};
+  QSlider* slider_ = nullptr;
+  QLabel* density_ = nullptr;
+};
+
+}  // namespace tagwright

@@ -1,0 +1,91 @@
+#include "tester/vector_text_builder.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "tester/builder_widgets.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("Vector Text Command"));
+  ui::SpinEdit* x = NewSpin(this, 0, 1000);
+  ui::SpinEdit* y = NewSpin(this, 0, 1000);
+  QComboBox* font = NewCombo(this, {"U"});
+  ui::SpinEdit* width = NewSpin(this, 1, 100);
+  ui::SpinEdit* height = NewSpin(this, 1, 100);
+  ui::SpinEdit* fontSpace = NewSpin(this, -100, 100);
+  QComboBox* bold = NewCombo(this, {"None", "Bold"});
+  QComboBox* reverse = NewCombo(this, {"None", "Reverse"});
+  QComboBox* italic = NewCombo(this, {"None", "Italic"});
+  QComboBox* rotation = NewCombo(this, {"0", "90", "180", "270"});
+  QComboBox* justification = NewCombo(this, {"Right", "Center", "Left"});
+  QComboBox* direction = NewCombo(this, {"Left to Right", "Right to Left"});
+  auto* text = new QLineEdit(this);
+  ui::NameControl(text, QStringLiteral("Text"));
+
+  auto* convert = NewButton(this, QStringLiteral("Convert"));
+  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* close = NewButton(this, QStringLiteral("Close"));
+  close->setDefault(true);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(CommandFieldGrid(this,
+                                     {{"V", "X Pos", x},
+                                      {",", "Y Pos", y},
+                                      {",", "Font", font},
+                                      {",", "Width", width},
+                                      {",", "Height", height},
+                                      {",", "Font Space", fontSpace},
+                                      {",", "Bold", bold},
+                                      {",", "Reverse", reverse},
+                                      {",", "Italic", italic},
+                                      {",", "Rotation", rotation},
+                                      {",", "Justification", justification},
+                                      {",", "Text Direction", direction}},
+                                     6));
+  layout->addLayout(CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
+  layout->addLayout(ButtonRow({convert, testPrint, insert, close}));
+  ChainTabOrder({x, y, font, width, height, fontSpace, bold, reverse, italic, rotation, justification, direction, text,
+                 convert, testPrint, insert, close});
+
+  exchange_.Float(SpinLine(x), &values_.x);
+  exchange_.Float(SpinLine(y), &values_.y);
+  exchange_.ComboIndex(font, &values_.font);
+  exchange_.Int(width, &values_.width);
+  exchange_.Int(height, &values_.height);
+  exchange_.Int(fontSpace, &values_.fontSpace);
+  exchange_.ComboIndex(bold, &values_.bold);
+  exchange_.ComboIndex(reverse, &values_.reverse);
+  exchange_.ComboIndex(italic, &values_.italic);
+  exchange_.ComboIndex(rotation, &values_.rotation);
+  exchange_.ComboIndex(justification, &values_.justification);
+  exchange_.ComboIndex(direction, &values_.textDirection);
+  exchange_.Text(text, &values_.text);
+
+  connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
+  connect(testPrint, &QPushButton::clicked, this, &VectorTextBuilder::TestPrintCommand);
+  connect(insert, &QPushButton::clicked, this, &VectorTextBuilder::Insert);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  PrepareShowing();
+}
+
+std::vector<std::string> VectorTextBuilder::CommandLines() const { return {BuildVectorTextCommand(values_)}; }
+
+void VectorTextBuilder::PrepareShowing() { exchange_.Show(); }
+
+void VectorTextBuilder::TestPrintCommand() {
+  exchange_.Take();
+  TestPrint(BuildVectorTextCommand(values_));
+}
+
+void VectorTextBuilder::Insert() {
+  exchange_.Take();
+  InsertToLabel();
+}
+
+}  // namespace tagwright
