@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QApplication>
+
+#include "app/main_window.h"
+#include "doubles/fake_platform.h"
+#include "ui/ip_address_edit.h"
+#include "ui/recording_services.h"
+
+namespace tagwright {
+namespace {
+
+struct RecordingGuard : SpoolerGuard {
+  void Guard(const std::string& name) override { calls.push_back("guard " + name); }
+  void Restore() override { calls.push_back("restore"); }
+  std::vector<std::string> calls;
+};
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    tools_.tester = [this](QWidget*) { opened_.push_back("tester"); };
+    tools_.calibrationManager = [this](QWidget*) { opened_.push_back("calibration"); };
+    tools_.userSettingManager = [this](QWidget*) { opened_.push_back("user"); };
+    window_ = std::make_unique<MainWindow>(*printer_.port, tools_, &guard_);
+  }
+  template <typename T = QWidget>
+  T* Control(const QString& name) {
+    auto* w = qobject_cast<T*>(ui::FindControl(*window_, name));
+    EXPECT_NE(w, nullptr) << name.toStdString();
+    return w;
+  }
+  void Choose(const QString& radio) { Control<QRadioButton>(radio)->click(); }
+  bool Enabled(const QString& name) { return Control(name)->isEnabled(); }
+
+  ui::RecordingServices services_;
+  test::FakePrinter printer_;
+  RecordingGuard guard_;
+  ToolWindowTable tools_;
+  std::vector<std::string> opened_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+const QStringList TOOLS = {"User Setting Manager", "Calibration Setting Manager", "PCX File Downloader",
+                           "File Transfer Manager", "Set Configuration", "Write/Read", "KAVO Tester"};
+
+TEST_F(MainWindowTest, OpensWithTheDefaults) {
+  EXPECT_EQ(window_->windowTitle(), "Tagwright  (Version 1.4.6)");
+  EXPECT_TRUE(Control<QRadioButton>("Serial")->isChecked());
+  EXPECT_EQ(Control<QComboBox>("COM Port")->currentText(), "COM1:");
+  EXPECT_EQ(Control<QComboBox>("COM Port")->count(), 10);
+  EXPECT_EQ(Control<QComboBox>("LPT Port")->currentText(), "LPT1:");
+  EXPECT_EQ(Control<QComboBox>("Baud Rate")->currentText(), "115200");
+  EXPECT_EQ(Control<QComboBox>("Data Bits")->currentText(), "8");
+  EXPECT_EQ(Control<QComboBox>("Parity")->currentText(), "None");
+  EXPECT_EQ(Control<QComboBox>("Stop Bits")->currentText(), "1");
+  EXPECT_EQ(Control<QLineEdit>("Port")->text(), "9100");
+  EXPECT_EQ(window_->findChild<ui::IpAddressEdit*>()->Text(), "192.168.100.185");
+  EXPECT_FALSE(Enabled("Disconnect"));
+  EXPECT_FALSE(Enabled("LPT Port"));
+  EXPECT_FALSE(Enabled("Port"));
+  EXPECT_TRUE(Enabled("Connect"));
+  for (const QString& tool : TOOLS) EXPECT_FALSE(Enabled(tool)) << tool.toStdString();
+  EXPECT_FALSE(window_->windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+TEST_F(MainWindowTest, RadioButtonsEnableTheirSettings) {
+  const QStringList serialLists = {"COM Port", "Baud Rate", "Data Bits", "Parity", "Stop Bits"};
+  struct Case {
+    QString radio;
+    bool serial, lpt, ethernet;
+  } cases[] = {{"Parallel", false, true, false},
+               {"USB", false, false, false},
+               {"Ethernet", false, false, true},
+               {"Serial", true, false, false}};
+  for (const Case& c : cases) {
+    Choose(c.radio);
+    for (const QString& list : serialLists) EXPECT_EQ(Enabled(list), c.serial) << c.radio.toStdString();
+    EXPECT_EQ(Enabled("LPT Port"), c.lpt) << c.radio.toStdString();
+    EXPECT_EQ(Enabled("Port"), c.ethernet) << c.radio.toStdString();
+    EXPECT_EQ(window_->findChild<ui::IpAddressEdit*>()->isEnabled(), c.ethernet);
+  }
+  EXPECT_TRUE(printer_.tcp.script.connections.empty());
+  EXPECT_TRUE(services_.messages.messages.empty());
+}
+
+TEST_F(MainWindowTest, ConnectWithTheEthernetDefaultsTargetsTheDefaultPrinter) {
+  Choose("Ethernet");
+  Control<QPushButton>("Connect")->click();
+  // The socket layer is a double: the target is checked, nothing connects.
+  ASSERT_EQ(printer_.tcp.script.connections.size(), 1u);
+  EXPECT_EQ(printer_.tcp.script.connections[0].address, "192.168.100.185");
+  EXPECT_EQ(printer_.tcp.script.connections[0].port, 9100);
+  ASSERT_EQ(services_.messages.messages.size(), 1u);
+  EXPECT_EQ(services_.messages.Last().text, "Success open port.");
+  EXPECT_EQ(services_.messages.Last().title, "Information");
+  EXPECT_TRUE(guard_.calls.empty());
+  EXPECT_TRUE(window_->IsConnected());
+  for (const QString& tool : TOOLS) EXPECT_TRUE(Enabled(tool));
+  for (const QString& off : {"Serial", "Parallel", "USB", "Ethernet", "Connect", "COM Port", "LPT Port"})
+    EXPECT_FALSE(Enabled(off)) << off.toStdString();
+  EXPECT_TRUE(Enabled("Port"));  // stays editable; used at the next Connect
+
+  Control<QPushButton>("Calibration Setting Manager")->click();
+  EXPECT_TRUE(opened_.empty());
+  EXPECT_EQ(services_.messages.Last().text, "Calibration is not supported on Ethernet connection.");
+  EXPECT_EQ(services_.messages.Last().title, "Tagwright");
+  EXPECT_EQ(services_.messages.Last().icon, ui::MessageIcon::None);
+
+  Control<QPushButton>("KAVO Tester")->click();
+  EXPECT_EQ(opened_, std::vector<std::string>{"tester"});
+
+  Control<QPushButton>("Disconnect")->click();
+  EXPECT_TRUE(printer_.tcp.script.connections[0].closed);
+  EXPECT_FALSE(window_->IsConnected());
+  EXPECT_TRUE(Enabled("Connect"));
+  EXPECT_FALSE(Enabled("Disconnect"));
+  EXPECT_EQ(services_.messages.messages.size(), 2u);  // Disconnect says nothing
+}
+
+TEST_F(MainWindowTest, SerialConnectGuardsTheSpoolerAndPassesTheListSettings) {
+  auto script = printer_.devices.Script("COM3:");
+  Control<QComboBox>("COM Port")->setCurrentIndex(2);
+  Control<QComboBox>("Baud Rate")->setCurrentIndex(1);
+  Control<QComboBox>("Data Bits")->setCurrentIndex(0);
+  Control<QComboBox>("Parity")->setCurrentIndex(2);
+  Control<QComboBox>("Stop Bits")->setCurrentIndex(2);
+  Control<QPushButton>("Connect")->click();
+  EXPECT_EQ(guard_.calls, std::vector<std::string>{"guard COM3:"});
+  EXPECT_EQ(script->lastSettings.baudRate, 19200);
+  EXPECT_EQ(script->lastSettings.dataBits, 7);
+  EXPECT_EQ(script->lastSettings.parity, 2);
+  EXPECT_EQ(script->lastSettings.stopBits, 2);
+  EXPECT_TRUE(window_->IsConnected());
+  Control<QPushButton>("Calibration Setting Manager")->click();
+  EXPECT_EQ(opened_, std::vector<std::string>{"calibration"});
+  Control<QPushButton>("Disconnect")->click();
+  EXPECT_EQ(guard_.calls, (std::vector<std::string>{"guard COM3:", "restore"}));
+  EXPECT_FALSE(printer_.port->HasHandle());
+  EXPECT_TRUE(Enabled("COM Port"));
+  EXPECT_FALSE(Enabled("LPT Port"));
+}
+
+TEST_F(MainWindowTest, FailedConnectWarnsAndStaysDisconnected) {
+  printer_.devices.Script("COM1:")->cts = false;
+  Control<QPushButton>("Connect")->click();
+  ASSERT_EQ(services_.messages.messages.size(), 1u);
+  EXPECT_EQ(services_.messages.Last().text, "Cannot open port!\n\nPlease check printer and cable.");
+  EXPECT_EQ(services_.messages.Last().title, "Warning");
+  EXPECT_FALSE(window_->IsConnected());
+  EXPECT_TRUE(Enabled("Connect"));
+  EXPECT_EQ(guard_.calls, std::vector<std::string>{"guard COM1:"});
+}
+
+TEST_F(MainWindowTest, UsbConnectClosesAtOnceAndDisconnectClosesNothing) {
+  printer_.usb.interfaces = {{"vid_f1b7&pid_0102", "sys", "/dev/usb/lp0"}};
+  auto script = printer_.devices.Script("/dev/usb/lp0");
+  Choose("USB");
+  Control<QPushButton>("Connect")->click();
+  EXPECT_TRUE(window_->IsConnected());
+  EXPECT_EQ(script->opens, 1);
+  EXPECT_EQ(script->closes, 1);
+  Control<QPushButton>("Disconnect")->click();
+  EXPECT_EQ(script->closes, 1);
+  EXPECT_TRUE(script->events.size() == 1);  // only the close: nothing was sent
+  for (const QString& list : {"COM Port", "LPT Port", "Baud Rate"}) EXPECT_FALSE(Enabled(list));
+}
+
+TEST_F(MainWindowTest, PortTextThatIsNotANumberIsPromptedAndThePreviousValueUsed) {
+  Choose("Ethernet");
+  Control<QLineEdit>("Port")->setText("91x0");
+  Control<QPushButton>("Connect")->click();
+  ASSERT_GE(services_.messages.messages.size(), 2u);
+  EXPECT_EQ(services_.messages.messages[0].text, "Please enter an integer.");
+  ASSERT_EQ(printer_.tcp.script.connections.size(), 1u);
+  EXPECT_EQ(printer_.tcp.script.connections[0].port, 9100);
+}
+
+TEST_F(MainWindowTest, EscapeDoesNothingAndExitCloses) {
+  window_->show();
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(window_.get(), &escape);
+  EXPECT_TRUE(window_->isVisible());
+  window_->close();
+  EXPECT_TRUE(window_->isVisible());
+
+  Control<QLineEdit>("Port")->setText("bad");
+  Control<QPushButton>("Exit")->click();
+  EXPECT_TRUE(window_->isVisible());  // the number prompt keeps it open
+  Control<QLineEdit>("Port")->setText("9100");
+  Control<QPushButton>("Exit")->click();
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowRestoresTheSpoolerWhateverTheState) {
+  Control<QPushButton>("Connect")->click();
+  window_.reset();
+  EXPECT_EQ(guard_.calls, (std::vector<std::string>{"guard COM1:", "restore"}));
+}
+
+TEST(MainWindowLegacy, ParallelIsRefusedOnTheOldSystemFamily) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  printer.system.legacy = true;
+  printer.port = std::make_unique<PrinterPort>(printer.platform, printer.alerts);
+  MainWindow window(*printer.port, {});
+  auto* parallel = qobject_cast<QRadioButton*>(ui::FindControl(window, "Parallel"));
+  parallel->click();
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().text, "Sorry, parallel port don't suport in Windows 98, 98SE, ME.");
+  EXPECT_EQ(services.messages.Last().icon, ui::MessageIcon::Information);
+  EXPECT_TRUE(qobject_cast<QRadioButton*>(ui::FindControl(window, "Serial"))->isChecked());
+  EXPECT_FALSE(ui::FindControl(window, "LPT Port")->isEnabled());
+}
+
+TEST(MainWindowTooltips, ShowWhichDeviceEachPortNameStandsFor) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  MainWindow window(*printer.port, {}, nullptr, [](const std::string& name) {
+    return name == "COM1:" ? std::string("/dev/ttyUSB0") : std::string();
+  });
+  auto* com = qobject_cast<QComboBox*>(ui::FindControl(window, "COM Port"));
+  EXPECT_EQ(com->itemData(0, Qt::ToolTipRole).toString(), "/dev/ttyUSB0");
+  EXPECT_EQ(com->itemData(1, Qt::ToolTipRole).toString(), "No device on this computer");
+  EXPECT_EQ(com->toolTip(), "/dev/ttyUSB0");
+}
+
+}  // namespace
+}  // namespace tagwright

@@ -1,0 +1,173 @@
+// The Ethernet connection against a listener on 127.0.0.1 that the test runs.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+#include "doubles/fake_platform.h"
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+
+namespace tagwright::linux_platform {
+namespace {
+
+// Accepts connections one after another, keeps what each carried, and
+// answers "reply" once a connection has carried "trigger".
+class Listener {
+ public:
+  Listener(std::string trigger, std::string reply) : trigger_(std::move(trigger)), reply_(std::move(reply)) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd_, 8);
+    socklen_t len = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~Listener() {
+    stop_ = true;
+    thread_.join();
+    ::close(fd_);
+  }
+  int Port() const { return port_; }
+  std::vector<std::string> Connections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return connections_;
+  }
+  // Waits (bounded) until the connections have carried count bytes in all.
+  void WaitForBytes(size_t count) {
+    for (int i = 0; i < 1000; ++i) {
+      size_t total = 0;
+      for (auto& c : Connections()) total += c.size();
+      if (total >= count) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+ private:
+  void Run() {
+    std::vector<int> open;
+    while (!stop_) {
+      std::vector<pollfd> fds{{fd_, POLLIN, 0}};
+      for (int c : open) fds.push_back({c, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        open.push_back(c);
+        std::lock_guard<std::mutex> lock(mutex_);
+        connections_.emplace_back();
+      }
+      for (size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[8192];
+        ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+        if (n <= 0) continue;
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::string& seen = connections_[i - 1];
+        seen.append(buffer, static_cast<size_t>(n));
+        if (!trigger_.empty() && seen.size() >= trigger_.size() &&
+            seen.compare(seen.size() - trigger_.size(), trigger_.size(), trigger_) == 0)
+          ::send(fds[i].fd, reply_.data(), reply_.size(), MSG_NOSIGNAL);
+      }
+    }
+    for (int c : open) ::close(c);
+  }
+  std::string trigger_, reply_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> connections_;
+};
+
+class EthernetLoopback : public ::testing::Test {
+ protected:
+  void Connect(int tcpPort) {
+    port_ = std::make_unique<PrinterPort>(platform_.Get(), alerts_);
+    port_->SetPortName("ETHERNET");
+    port_->SetNetworkParameters("127.0.0.1", tcpPort);
+  }
+  test::RecordingAlerts alerts_;
+  LinuxPlatform platform_;
+  std::unique_ptr<PrinterPort> port_;
+};
+
+TEST_F(EthernetLoopback, EveryWriteUsesAFreshConnectionAndTheReplyComesBackOnIt) {
+  Listener printer("^PI0", "TW400\r\n");
+  Connect(printer.Port());
+  ASSERT_EQ(port_->Open(), 1);
+  EXPECT_EQ(port_->Write("^PI0", 4), 4);
+  char buffer[33] = {};
+  EXPECT_EQ(port_->Read(buffer, 32), 7);
+  EXPECT_EQ(std::string(buffer), "TW400\r\n");
+  EXPECT_EQ(port_->Write("P1\r", 3), 3);
+  printer.WaitForBytes(7);
+  auto seen = printer.Connections();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "");
+  EXPECT_EQ(seen[1], "^PI0");
+  EXPECT_EQ(seen[2], "P1\r");
+}
+
+TEST_F(EthernetLoopback, LargeWriteArrivesWholeOnOneConnection) {
+  Listener printer("", "");
+  Connect(printer.Port());
+  std::string data;
+  for (int i = 0; i < 10000; ++i) data += static_cast<char>(i % 256);
+  ASSERT_EQ(port_->Open(), 1);
+  EXPECT_EQ(port_->Write(data), 10000);
+  printer.WaitForBytes(10000);
+  auto seen = printer.Connections();
+  ASSERT_EQ(seen.size(), 2u);  // Connect's own, then the write's
+  EXPECT_EQ(seen[1], data);
+}
+
+TEST_F(EthernetLoopback, RefusedConnectShowsTheConnectBox) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  socklen_t len = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+  int unused = ntohs(a.sin_port);
+  ::close(fd);  // nobody listens there now
+  Connect(unused);
+  EXPECT_EQ(port_->Open(), 0);
+  ASSERT_EQ(alerts_.entries.size(), 1u);
+  EXPECT_EQ(alerts_.entries[0].title, "Error");
+  EXPECT_EQ(port_->Write("P1\r", 3), 0);
+}
+
+TEST_F(EthernetLoopback, SilentPrinterGivesZeroAfterTheReceiveWait) {
+  Listener printer("", "");
+  // The wait of the connection is checked on the fake clock; here only that
+  // the real socket ends a receive from a silent peer with 0.
+  auto socket = platform_.Get().tcp->NewSocket();
+  ASSERT_TRUE(socket->Create());
+  ASSERT_EQ(socket->Connect("127.0.0.1", printer.Port(), 5000), ConnectResult::Connected);
+  char buffer[8];
+  EXPECT_EQ(socket->Receive(buffer, 8, 1), 0);
+  socket->Close();
+  EXPECT_EQ(socket->Receive(buffer, 8, 1), -1);
+}
+
+TEST_F(EthernetLoopback, BadAddressTextIsAFailedConnect) {
+  Connect(9100);
+  port_->SetNetworkParameters("not-an-address", 9100);
+  EXPECT_EQ(port_->Open(), 0);
+  ASSERT_EQ(alerts_.entries.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tagwright::linux_platform
