@@ -1,0 +1,90 @@
+// End to end: the tester's sends reach the virtual printer on loopback
+// unchanged.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <memory>
+
+#include "doubles/fake_platform.h"
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+#include "tester/bitmap_text_builder.h"
+#include "tester/printing_setting_builder.h"
+#include "tester/label_commands.h"
+#include "tester/tester_window.h"
+#include "ui/recording_services.h"
+#include "ui/widgets.h"
+#include "virtual_printer_harness.h"
+
+namespace tagwright {
+namespace {
+
+class TesterEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(vp.Start(&error)) << error;
+    ASSERT_TRUE(linux_platform::PrepareProcessForSockets());
+    platform = linux.Get();
+    platform.clock = &clock;  // the pauses between 4096-byte pieces are recorded, not slept
+    port = std::make_unique<PrinterPort>(platform, alerts);
+    port->SetPortName("ETHERNET");
+    port->SetNetworkParameters("127.0.0.1", vp.Port());
+    ASSERT_EQ(port->Open(), 1);
+  }
+  // Every byte the printer received, connection after connection.
+  std::string Received(size_t expected) {
+    std::string all;
+    vp.WaitForLog(
+        [&](const testing::VirtualPrinterLog& log) {
+          all.clear();
+          for (const auto& [conn, bytes] : log.received) all += bytes;
+          return all.size() >= expected;
+        },
+        5000);
+    return all;
+  }
+
+  testing::VirtualPrinter vp;
+  linux_platform::LinuxPlatform linux;
+  Platform platform;
+  test::FakeClock clock;
+  test::RecordingAlerts alerts;
+  ui::RecordingServices services;
+  std::unique_ptr<PrinterPort> port;
+};
+
+TEST_F(TesterEndToEnd, MultiSendDeliversTheTextEachTimeByteExact) {
+  std::string text = "SW812\r\nT20,20,3,1,1,0,0,N,N,'";
+  for (int c = 0x20; c < 0x100; ++c)
+    if (c != '\'') text += static_cast<char>(c);
+  text += "'\r\n";
+  while (text.size() < 9000) text += "BD100,100,800,120,O\r\n";
+  text += "P1";
+  TesterWindow w(*port);
+  w.ShowCommandText(text);
+  auto* count = qobject_cast<ui::SpinEdit*>(ui::FindControl(w, "Send count"));
+  ASSERT_NE(count, nullptr);
+  count->SetText("2");
+  ASSERT_TRUE(ui::ClickButton(w, "Multi Send"));
+  EXPECT_EQ(Received(2 * text.size()), text + text);
+  EXPECT_EQ(qobject_cast<QLabel*>(ui::FindControl(w, "Sent counter"))->text(), "2");
+  // Over 8192 bytes: two pauses after the first two pieces of each send.
+  EXPECT_EQ(clock.sleeps, (std::vector<int>{500, 500, 500, 500}));
+  EXPECT_TRUE(alerts.entries.empty());
+}
+
+TEST_F(TesterEndToEnd, BuilderTestPrintsArriveUnchanged) {
+  BitmapTextBuilder bitmap(*port);
+  ASSERT_TRUE(ui::ClickButton(bitmap, "Test Print"));
+  const std::string first = "T20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'\rP1\r";
+  EXPECT_EQ(Received(first.size()), first);
+
+  PrintingSettingBuilder setting(*port);
+  ASSERT_TRUE(ui::ClickButton(setting, "Test Print"));
+  const std::string second = BuildPrintingSettingTestPrint(PrintingSettingValues{});
+  EXPECT_EQ(Received(first.size() + second.size()), first + second);
+}
+
+}  // namespace
+}  // namespace tagwright

@@ -1,0 +1,278 @@
+// The tester window: the command text kept byte-exact with the box, the
+// clipboard buttons, Multi Send, Save and Load.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <fstream>
+#include <iterator>
+
+#include "tester/tester_text.h"
+#include "tester/tester_window.h"
+#include "tester_fixture.h"
+
+namespace tagwright::test {
+namespace {
+
+class TesterWindowTest : public TesterFixture {
+ protected:
+  void SetUp() override {
+    TesterFixture::SetUp();
+    ASSERT_TRUE(dir.isValid());
+  }
+  QPlainTextEdit* Box(TesterWindow& w) { return Find<QPlainTextEdit>(w, "KAVO Command"); }
+  QString Counter(TesterWindow& w) { return Find<QLabel>(w, "Sent counter")->text(); }
+  void SetCount(TesterWindow& w, const QString& n) { Type(w, "Send count", n); }
+  QString Path(const char* name) { return dir.filePath(name); }
+  static std::string ReadFile(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void WriteFile(const QString& path, const std::string& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << bytes;
+  }
+  static void Key(QWidget* w, int key, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+  }
+
+  QTemporaryDir dir;
+};
+
+TEST_F(TesterWindowTest, OpensEmptyWithCountOneAndNoCounter) {
+  TesterWindow w(port());
+  EXPECT_EQ(w.windowTitle(), "KAVO Tester");
+  EXPECT_EQ(w.CommandText(), "");
+  EXPECT_EQ(TextOf(w, "Send count"), "1");
+  EXPECT_EQ(Counter(w), "");
+  EXPECT_TRUE(Find<QPlainTextEdit>(w, "KAVO Command")->tabChangesFocus());
+}
+
+TEST_F(TesterWindowTest, TypedLinesAreSentWithExactlyOneCrLfBetweenThem) {
+  TesterWindow w(port());
+  QPlainTextEdit* box = Box(w);
+  box->setFocus();
+  box->insertPlainText("T100,100,3,1,1,0,0,N,N,'Printer Setting Test'");
+  Key(box, Qt::Key_Return, "\r");
+  box->insertPlainText("P1");
+  EXPECT_EQ(w.CommandText(), "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1");
+  Click(w, "Multi Send");
+  ASSERT_EQ(Writes().size(), 1u);
+  EXPECT_EQ(Writes()[0], "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1");
+  EXPECT_EQ(Counter(w), "1");
+}
+
+TEST_F(TesterWindowTest, EveryByteButZeroSurvivesTheBox) {
+  std::string all = "A\r\nB\rC\nD\n\rE\r\r\n";
+  for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+  all += "\r\n";
+  TesterWindow w(port());
+  w.ShowCommandText(all);
+  EXPECT_EQ(w.TakeCommandText(), all);
+  EXPECT_EQ(BoxToCommandText(Box(w)->document()->toRawText()), all);
+  // Typing elsewhere keeps the rest byte for byte.
+  QTextCursor c = Box(w)->textCursor();
+  c.movePosition(QTextCursor::Start);
+  c.insertText("x");
+  EXPECT_EQ(w.CommandText(), "x" + all);
+}
+
+TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
+  TesterWindow w(port());
+  SetCount(w, "3");
+  Click(w, "Multi Send");
+  // An empty text: three writes of zero bytes that each succeed.
+  EXPECT_EQ(Writes(), (std::vector<std::string>(3, "")));
+  EXPECT_EQ(Counter(w), "3");
+
+  script->events.clear();
+  SetCount(w, "0");
+  Click(w, "Multi Send");
+  EXPECT_TRUE(Writes().empty());
+  EXPECT_EQ(Counter(w), "3");
+
+  w.ShowCommandText("P1\r\n");
+  SetCount(w, "2");
+  Click(w, "Multi Send");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"P1\r\n", "P1\r\n"}));
+  EXPECT_EQ(Counter(w), "2");
+  EXPECT_TRUE(services.messages.messages.empty());
+}
+
+TEST_F(TesterWindowTest, TheCountFieldTakesDigitsOnlyAndRefusesMoreThanItsSpin) {
+  TesterWindow w(port());
+  auto* count = Find<ui::SpinEdit>(w, "Send count");
+  QString typed = "1a";
+  int pos = 2;
+  EXPECT_EQ(count->validate(typed, pos), QValidator::Invalid);
+  EXPECT_EQ(count->Maximum(), 10000);
+  SetCount(w, "10001");
+  Click(w, "Multi Send");
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().text, "Please enter an integer between 0 and 10000.");
+  EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(TesterWindowTest, AFailedWriteStopsTheSendingAndEmptiesTheCounter) {
+  printer.ConnectEthernet("127.0.0.1", 9100);
+  TesterWindow w(port());
+  w.ShowCommandText("P1\r\n");
+  SetCount(w, "2");
+  Click(w, "Multi Send");
+  EXPECT_EQ(Counter(w), "2");
+  EXPECT_EQ(printer.tcp.script.AllSent(), "P1\r\nP1\r\n");
+
+  // The second connection is refused: one send went out, then nothing.
+  printer.tcp.script.connections.clear();
+  SetCount(w, "5");
+  int connects = 0;
+  services.messages.onShow = [](const ui::RecordedMessage&) { ADD_FAILURE() << "no message expected"; };
+  printer.tcp.script.sendResults = {4, -1};
+  Click(w, "Multi Send");
+  EXPECT_EQ(Counter(w), "");
+  connects = static_cast<int>(printer.tcp.script.connections.size());
+  EXPECT_EQ(connects, 2);
+  EXPECT_TRUE(services.messages.messages.empty());
+}
+
+TEST_F(TesterWindowTest, ARefusedConnectionIsAFailureEvenForAnEmptyText) {
+  printer.ConnectEthernet("127.0.0.1", 9100);
+  TesterWindow w(port());
+  SetCount(w, "1");
+  Click(w, "Multi Send");
+  EXPECT_EQ(Counter(w), "1");
+  printer.tcp.script.connectResult = ConnectResult::Refused;
+  SetCount(w, "3");
+  Click(w, "Multi Send");
+  EXPECT_EQ(Counter(w), "");
+  EXPECT_FALSE(printer.alerts.entries.empty());  // the port's own error box
+}
+
+TEST_F(TesterWindowTest, SaveThenLoadReproducesTheTextByteForByte) {
+  const std::string text = "SW812\r\nT20,20,3,1,1,0,0,N,N,'\xE9\xA0\x7F'\r\nlone\rcr\nlf\r\n";
+  TesterWindow w(port());
+  w.ShowCommandText(text);
+  const QString path = Path("KAVL.txt");
+  WriteFile(path, "an older and much longer content that must go");
+  services.files.answers = {path, path};
+  Click(w, "Save");
+  EXPECT_EQ(ReadFile(path), text);
+  ASSERT_EQ(services.files.requests.size(), 1u);
+  EXPECT_TRUE(services.files.requests[0].save);
+  EXPECT_EQ(services.files.requests[0].initialName, "KAVL.txt");
+  EXPECT_EQ(services.files.requests[0].filter, "All files(*.*)|*.*|Text files(*.txt)|*.txt||");
+
+  Click(w, "Clean");
+  EXPECT_EQ(w.CommandText(), "");
+  EXPECT_EQ(Box(w)->toPlainText(), "");
+  Click(w, "Load");
+  EXPECT_EQ(w.CommandText(), text);
+  EXPECT_EQ(w.TakeCommandText(), text);
+  ASSERT_EQ(services.files.requests.size(), 2u);
+  EXPECT_FALSE(services.files.requests[1].save);
+  EXPECT_EQ(services.files.requests[1].initialName, "");
+  EXPECT_EQ(services.files.requests[1].filter,
+            "All files(*.*)|*.*|Text files(*.txt)|*.txt|Binary files(*.bin)|*.bin||");
+  EXPECT_TRUE(services.messages.messages.empty());
+}
+
+TEST_F(TesterWindowTest, LoadStopsAtTheFirstZeroByte) {
+  const QString path = Path("zero.bin");
+  WriteFile(path, std::string("ABCD\0EF\0G", 9));
+  TesterWindow w(port());
+  services.files.answers = {path};
+  Click(w, "Load");
+  EXPECT_EQ(w.CommandText(), "ABCD");
+  EXPECT_EQ(Box(w)->toPlainText(), "ABCD");
+}
+
+TEST_F(TesterWindowTest, CancelledDialogsWarn) {
+  TesterWindow w(port());
+  w.ShowCommandText("typed");
+  services.files.answers = {std::nullopt};
+  Click(w, "Save");
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().text, "Don't select save file");
+  EXPECT_EQ(services.messages.Last().title, "Warning");
+  EXPECT_EQ(services.messages.Last().icon, ui::MessageIcon::Exclamation);
+  EXPECT_EQ(w.CommandText(), "typed");
+
+  // Load empties the text before the dialog shows.
+  services.files.answers = {std::nullopt};
+  services.messages.onShow = [&w](const ui::RecordedMessage&) { EXPECT_EQ(w.CommandText(), ""); };
+  Click(w, "Load");
+  ASSERT_EQ(services.messages.messages.size(), 2u);
+  EXPECT_EQ(services.messages.Last().text, "Don't select load file");
+  EXPECT_EQ(services.messages.Last().title, "Warning");
+  EXPECT_EQ(services.messages.Last().icon, ui::MessageIcon::Exclamation);
+  EXPECT_EQ(w.CommandText(), "");
+  EXPECT_EQ(Box(w)->toPlainText(), "");
+}
+
+TEST_F(TesterWindowTest, FilesThatCannotBeOpenedAreReportedAndNothingIsLoaded) {
+  TesterWindow w(port());
+  w.ShowCommandText("typed");
+  services.files.answers = {Path("missing/folder/KAVL.txt"), Path("missing.txt"), dir.path()};
+  Click(w, "Save");
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().title, "Warning");
+  EXPECT_EQ(w.CommandText(), "typed");
+  Click(w, "Load");
+  EXPECT_EQ(services.messages.messages.size(), 2u);
+  EXPECT_EQ(w.CommandText(), "");
+  w.ShowCommandText("again");
+  Click(w, "Load");  // a folder
+  EXPECT_EQ(services.messages.messages.size(), 3u);
+  EXPECT_EQ(w.CommandText(), "");
+}
+
+TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
+  TesterWindow w(port());
+  w.ShowCommandText("AB\r\nCD");
+  QPlainTextEdit* box = Box(w);
+  QTextCursor c = box->textCursor();
+  c.setPosition(1);
+  c.setPosition(4, QTextCursor::KeepAnchor);  // "B", break, "C"
+  box->setTextCursor(c);
+  Click(w, "Copy");
+  EXPECT_EQ(services.clipboard.text, "B\nC");
+  EXPECT_EQ(w.CommandText(), "AB\r\nCD");
+  Click(w, "Cut");
+  EXPECT_EQ(w.CommandText(), "AD");
+  services.clipboard.text = "x\r\ny\nz\rw";
+  Click(w, "Paste");
+  EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rwD");
+  services.clipboard.text = QString::fromUtf8("\u20AC");
+  Click(w, "Paste");
+  EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rw?D");
+  Click(w, "Clean");
+  EXPECT_EQ(w.CommandText(), "");
+}
+
+TEST_F(TesterWindowTest, CloseTakesTheFieldsAndCloses) {
+  TesterWindow w(port());
+  Click(w, "Close");
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+TEST_F(TesterWindowTest, HelperWindowsShowModallyAndLeaveTheTextAlone) {
+  TesterWindow w(port());
+  w.ShowCommandText("typed");
+  Click(w, "Character Set");
+  Click(w, "Convert");
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"Character Set Command", "Convert Unit"}));
+  EXPECT_EQ(w.CommandText(), "typed");
+  EXPECT_TRUE(Writes().empty());
+  // Not there yet: pressing them does nothing.
+  for (const char* b : {"Check Printer Status", "Write", "Read", "Password", "Security", "Kill"}) Click(w, b);
+  EXPECT_EQ(services.modal.titles.size(), 2u);
+}
+
+}  // namespace
+}  // namespace tagwright::test
