@@ -32,7 +32,10 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
                               QStringLiteral("Open preset to Ethernet at ADDRESS:PORT (an IPv4 address)."),
                               QStringLiteral("ADDRESS:PORT"));
   QCommandLineOption connect(QStringLiteral("connect"), QStringLiteral("Press Connect as soon as the window opens."));
-  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect});
+  QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                QStringLiteral("Save a picture of the main window to FILE (PNG) and quit."),
+                                QStringLiteral("FILE"));
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot});
 
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -42,6 +45,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   options.showHelp = parser.isSet(help);
   options.showVersion = parser.isSet(version);
   options.connectAtStart = parser.isSet(connect);
+  options.screenshotFile = parser.value(screenshot);
   if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
     return false;

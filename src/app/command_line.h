@@ -15,6 +15,8 @@ struct CommandLineOptions {
   // --port NAME=DEVICE, in the order given.
   std::vector<std::pair<std::string, std::string>> portOverrides;
   bool connectAtStart = false;
+  // Saves a picture of the main window to this file and ends (documentation).
+  QString screenshotFile;
   bool showHelp = false;
   bool showVersion = false;
   QString helpText;

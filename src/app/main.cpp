@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
   MainWindow window(port, tools, nullptr,
                     [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
                     options.preset);
+  if (!options.screenshotFile.isEmpty()) {
+    window.show();
+    QApplication::processEvents();
+    return window.grab().save(options.screenshotFile) ? 0 : 1;
+  }
   if (options.connectAtStart) QTimer::singleShot(0, &window, &MainWindow::Connect);
   window.exec();
   return 0;
