@@ -23,6 +23,8 @@ class WindowTest : public ::testing::Test {
   ui::RecordingServices services;
   PrinterPort& port = *printer.port;
 
+ public:
+  // Helpers for driving a window as a user would; the end-to-end tests use them too.
   template <class W = QWidget>
   static W* Find(QWidget& root, const QString& name) {
     QWidget* w = ui::FindControl(root, name);
