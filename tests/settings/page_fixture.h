@@ -1,0 +1,61 @@
+#pragma once
+// A settings page on a fake serial printer, with the recording services.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doubles/fake_platform.h"
+#include "ui/recording_services.h"
+
+namespace tagwright::test {
+
+class PageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    script = printer.ConnectSerial();
+    script->events.clear();
+    printer.clock.sleeps.clear();
+  }
+  PrinterPort& port() { return *printer.port; }
+
+  std::vector<std::string> Writes() const { return script->Writes(); }
+  // Time from the last write to the read that followed it.
+  std::vector<long> ReadMaxima() const {
+    std::vector<long> out;
+    for (const DeviceEvent& e : script->events)
+      if (e.kind == DeviceEvent::Read) out.push_back(e.maximum);
+    return out;
+  }
+  // Pause between each write and the read right after it.
+  std::vector<int64_t> PausesBeforeReads() const {
+    std::vector<int64_t> out;
+    int64_t lastWrite = -1;
+    for (const DeviceEvent& e : script->events) {
+      if (e.kind == DeviceEvent::Write) lastWrite = e.timeMs;
+      if (e.kind == DeviceEvent::Read && lastWrite >= 0) {
+        out.push_back(e.timeMs - lastWrite);
+        lastWrite = -1;
+      }
+    }
+    return out;
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : services.messages.messages) out.push_back(m.text);
+    return out;
+  }
+  void ExpectOnlyMessage(const QString& text, const QString& title) {
+    ASSERT_EQ(services.messages.messages.size(), 1u) << (Texts().empty() ? "" : Texts().front().toStdString());
+    EXPECT_EQ(services.messages.Last().text, text);
+    EXPECT_EQ(services.messages.Last().title, title);
+  }
+
+  FakePrinter printer;
+  std::shared_ptr<DeviceScript> script;
+  ui::RecordingServices services;
+};
+
+}  // namespace tagwright::test

@@ -1,0 +1,199 @@
+// End to end: each page over a real Ethernet connection on loopback to the
+// virtual printer. A Get shows what the printer holds; a Set leaves the
+// printer holding the new value.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "doubles/fake_platform.h"
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+#include "settings/hardware_info_page.h"
+#include "settings/language_page.h"
+#include "settings/print_page.h"
+#include "settings/printer_info_page.h"
+#include "settings/serial_page.h"
+#include "ui/recording_services.h"
+#include "virtual_printer_harness.h"
+
+namespace tagwright {
+namespace {
+
+using nlohmann::json;
+
+// The real clock, except that the long identity-store pause is recorded and
+// skipped (the virtual printer stores at once); every other pause is real.
+class StoreSkippingClock : public Clock {
+ public:
+  void SleepMs(int ms) override {
+    if (ms >= 1000) {
+      skipped.push_back(ms);
+      return;
+    }
+    SystemClock().SleepMs(ms);
+  }
+  int64_t NowMs() override { return SystemClock().NowMs(); }
+  std::vector<int> skipped;
+};
+
+class SettingsEndToEnd : public ::testing::Test {
+ protected:
+  void StartPrinter(json state) {
+    testing::VirtualPrinterOptions options;
+    options.state = std::move(state);
+    vp = std::make_unique<testing::VirtualPrinter>(options);
+    std::string error;
+    ASSERT_TRUE(vp->Start(&error)) << error;
+    ASSERT_TRUE(linux_platform::PrepareProcessForSockets());
+    platform = linux.Get();
+    platform.clock = &clock;
+    port = std::make_unique<PrinterPort>(platform, alerts);
+    port->SetPortName("ETHERNET");
+    port->SetNetworkParameters("127.0.0.1", vp->Port());
+    ASSERT_EQ(port->Open(), 1);
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : services.messages.messages) out.push_back(m.text);
+    return out;
+  }
+  json State() { return vp->Snapshot(); }
+
+  linux_platform::LinuxPlatform linux;
+  Platform platform;
+  StoreSkippingClock clock;
+  test::RecordingAlerts alerts;
+  ui::RecordingServices services;
+  std::unique_ptr<testing::VirtualPrinter> vp;
+  std::unique_ptr<PrinterPort> port;
+};
+
+TEST_F(SettingsEndToEnd, SerialPageGetAndSet) {
+  StartPrinter({{"banks", {0, 0x35, 0, 0}}});
+  SerialPage page(*port);
+  page.Get();
+  EXPECT_EQ(page.List(0)->currentText(), QStringLiteral("Software"));
+  EXPECT_EQ(page.List(2)->currentText(), QStringLiteral("7"));
+  EXPECT_EQ(page.List(4)->currentText(), QStringLiteral("Odd"));
+  EXPECT_EQ(page.List(5)->currentText(), QStringLiteral("38400"));
+  page.List(5)->setCurrentIndex(2);
+  page.DefaultSetting();
+  page.Set();
+  EXPECT_EQ(Texts().back(), QStringLiteral("Please, close application and re-connect printer"));
+  EXPECT_EQ(State()["banks"][1], 0x60);
+}
+
+TEST_F(SettingsEndToEnd, LanguagePageGetAndSet) {
+  StartPrinter({{"banks", {7, 0, 11, 0}}});
+  LanguagePage page(*port);
+  page.Get();
+  EXPECT_EQ(page.CodePageList()->currentText(), QStringLiteral("WPC1252 - Latin I"));
+  EXPECT_EQ(page.CharacterSetList()->currentText(), QStringLiteral("Japan"));
+  page.CodePageList()->setCurrentIndex(23);
+  page.CharacterSetList()->setCurrentIndex(4);
+  page.Set();
+  EXPECT_EQ(Texts().back(), QStringLiteral("Set default codepage && ICS is successful"));
+  const json state = State();
+  EXPECT_EQ(state["banks"][0], 23);
+  EXPECT_EQ(state["banks"][2], 4);
+}
+
+TEST_F(SettingsEndToEnd, PrintPageNumbersOffsetAndBanks) {
+  StartPrinter({{"paper", {{"width", 640}, {"density", 12}, {"offset", -12}, {"tearOff", 30}}},
+                {"banks", {0, 0, 0x60, 0x40}}});
+  PrintPage page(*port);
+  page.GetNumber(PAPER_WIDTH);
+  page.GetNumber(PRINT_DENSITY);
+  page.GetPosition(false);
+  page.GetPosition(true);
+  page.GetStrobe();
+  page.GetSpeed();
+  EXPECT_EQ(page.NumberEdit(PAPER_WIDTH)->text(), QStringLiteral("640"));
+  EXPECT_EQ(page.NumberEdit(PRINT_DENSITY)->text(), QStringLiteral("12"));
+  EXPECT_TRUE(page.OffsetSign()->isChecked());
+  EXPECT_EQ(page.OffsetEdit()->text(), QStringLiteral("12"));
+  EXPECT_EQ(page.TearOffEdit()->text(), QStringLiteral("30"));
+  EXPECT_TRUE(page.StrobeButtons()[1]->isChecked());
+  EXPECT_EQ(page.SpeedList()->currentText(), QStringLiteral("5ips"));
+  for (const QString& t : Texts()) EXPECT_TRUE(t.endsWith(QStringLiteral("is successful"))) << t.toStdString();
+
+  page.NumberEdit(PAPER_WIDTH)->setText(QStringLiteral("832"));
+  page.SetNumber(PAPER_WIDTH);
+  page.OffsetSign()->setChecked(false);
+  page.OffsetEdit()->setText(QStringLiteral("7"));
+  page.SetPosition(false);
+  page.StrobeButtons()[2]->setChecked(true);
+  page.SetStrobe();
+  page.SpeedList()->setCurrentIndex(6);
+  page.SetSpeed();
+  page.LabelLengthButtons()[1]->setChecked(true);
+  page.SetLabelLengthCheck();
+  const json state = State();
+  EXPECT_EQ(state["paper"]["width"], 832);
+  EXPECT_EQ(state["paper"]["offset"], 7);
+  EXPECT_EQ(state["paper"]["labelLengthCheck"], true);
+  EXPECT_EQ(state["banks"][3], 0x80);
+  EXPECT_EQ(state["banks"][2], 0xC0);
+}
+
+TEST_F(SettingsEndToEnd, PrintPageInitializeRestoresTheFactorySettings) {
+  StartPrinter({{"paper", {{"width", 300}}}, {"paperFactory", {{"width", 832}}}});
+  PrintPage page(*port);
+  page.Initialize();
+  EXPECT_EQ(Texts().back(), QStringLiteral("Initialize all user setting data is successful"));
+  page.GetNumber(PAPER_WIDTH);
+  EXPECT_EQ(page.NumberEdit(PAPER_WIDTH)->text(), QStringLiteral("832"));
+}
+
+TEST_F(SettingsEndToEnd, HardwareInfoPageGetSetAndInitialize) {
+  StartPrinter({{"identity", {{"hardwareVersion", "B7"}, {"serialNumber", "VL0000000042"}, {"printerId", "LINE3"}}},
+                {"identityFactory", {{"hardwareVersion", "A1"}, {"serialNumber", "VL0000000001"}, {"printerId", "PRN0001"}}}});
+  HardwareInfoPage page(*port);
+  page.Get(1);
+  EXPECT_EQ(page.Edit(1)->text(), QStringLiteral("VL0000000042"));
+  EXPECT_EQ(Texts().back(), QStringLiteral("Serial Number is VL0000000042."));
+  page.Edit(2)->setText(QStringLiteral("DOCK9"));
+  page.Set(2);
+  EXPECT_EQ(Texts().back(), QStringLiteral("Set printer ID is successful"));
+  page.Initialize(0);
+  EXPECT_EQ(clock.skipped, (std::vector<int>{5700, 5700}));
+  const json state = State();
+  EXPECT_EQ(state["identity"]["printerId"], "DOCK9");
+  EXPECT_EQ(state["identity"]["hardwareVersion"], "A1");
+  page.Get(0);
+  EXPECT_EQ(page.Edit(0)->text(), QStringLiteral("A1"));
+}
+
+TEST_F(SettingsEndToEnd, PrinterInfoPageGet) {
+  StartPrinter({{"model", {{"name", "VL-4200"}, {"type", "VL-4200T"}, {"firmware", "1.42"}, {"headTemperature", 41}}}});
+  PrinterInfoPage page(*port);
+  page.Get();
+  EXPECT_EQ(Texts().back(), QStringLiteral("Get printer information is successful"));
+  EXPECT_EQ(page.Values().modelName, "VL-4200\r\n");
+  EXPECT_EQ(page.Values().firmwareVersion, "1.42\r\n");
+  EXPECT_EQ(page.Field(3)->text(), QStringLiteral("41 Celsius"));
+}
+
+TEST_F(SettingsEndToEnd, SilentPrinterIsAFailureNotAHang) {
+  testing::VirtualPrinterOptions options;
+  options.args = {"--fault", "no-reply@^PI4,0"};
+  vp = std::make_unique<testing::VirtualPrinter>(options);
+  ASSERT_TRUE(vp->Start());
+  platform = linux.Get();
+  platform.clock = &clock;
+  port = std::make_unique<PrinterPort>(platform, alerts);
+  port->SetPortName("ETHERNET");
+  port->SetNetworkParameters("127.0.0.1", vp->Port());
+  ASSERT_EQ(port->Open(), 1);
+  PrinterInfoPage page(*port);
+  page.Get();
+  EXPECT_EQ(Texts().back(), QStringLiteral("Get printer information is failed"));
+  EXPECT_TRUE(page.Field(0)->text().isEmpty());
+}
+
+}  // namespace
+}  // namespace tagwright

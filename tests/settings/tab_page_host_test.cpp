@@ -1,0 +1,170 @@
+// Both switching rules of the tab host, and the User Setting Manager.
+#include "settings/tab_page_host.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "page_fixture.h"
+#include "settings/print_page.h"
+#include "settings/serial_page.h"
+#include "settings/user_setting_manager.h"
+#include "app/tool_windows.h"
+
+namespace tagwright::test {
+namespace {
+
+// A window with a host of three pages, each with one edit.
+class HostWindow {
+ public:
+  explicit HostWindow(TabPageHost::Switching switching) {
+    auto* layout = new QVBoxLayout(&window);
+    host = new TabPageHost(switching, &window);
+    layout->addWidget(host);
+    for (const char* caption : {"One", "Two&&Three", "Four"}) {
+      auto* page = new QWidget;
+      auto* pageLayout = new QVBoxLayout(page);
+      auto* edit = new QLineEdit(page);
+      pageLayout->addWidget(edit);
+      edits.push_back(edit);
+      host->AddPage(QString::fromLatin1(caption), page);
+    }
+    window.resize(400, 300);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+  }
+  void Click(int tab) {
+    QTest::mouseClick(host->Strip(), Qt::LeftButton, {}, host->Strip()->tabRect(tab).center());
+  }
+  void Key(Qt::Key key) {
+    host->Strip()->setFocus();
+    QTest::keyClick(host->Strip(), key);
+  }
+  QWidget window;
+  TabPageHost* host;
+  std::vector<QLineEdit*> edits;
+};
+
+TEST(TabPageHostStripClick, FirstPageShownAndOthersHidden) {
+  HostWindow w(TabPageHost::Switching::OnStripClick);
+  EXPECT_EQ(w.host->PageCount(), 3);
+  EXPECT_EQ(w.host->ShownIndex(), 0);
+  EXPECT_TRUE(w.host->Page(0)->isVisible());
+  EXPECT_FALSE(w.host->Page(1)->isVisible());
+  EXPECT_FALSE(w.host->Page(2)->isVisible());
+  EXPECT_EQ(w.host->Strip()->tabText(1), QStringLiteral("Two&&Three"));
+  EXPECT_EQ(w.host->Page(1)->accessibleName(), QStringLiteral("Two&Three"));
+}
+
+TEST(TabPageHostStripClick, KeyboardMovesTheHighlightButNotThePage) {
+  HostWindow w(TabPageHost::Switching::OnStripClick);
+  w.Key(Qt::Key_Right);
+  EXPECT_EQ(w.host->Strip()->currentIndex(), 1);
+  EXPECT_EQ(w.host->ShownIndex(), 0);
+  EXPECT_TRUE(w.host->Page(0)->isVisible());
+  // A click on the highlighted tab now shows it.
+  w.Click(1);
+  EXPECT_EQ(w.host->ShownIndex(), 1);
+  EXPECT_TRUE(w.host->Page(1)->isVisible());
+  EXPECT_FALSE(w.host->Page(0)->isVisible());
+}
+
+TEST(TabPageHostStripClick, ClickSwitchesKeepsFieldsAndGivesFocus) {
+  HostWindow w(TabPageHost::Switching::OnStripClick);
+  w.edits[0]->setText(QStringLiteral("typed"));
+  w.Click(2);
+  EXPECT_EQ(w.host->ShownIndex(), 2);
+  EXPECT_TRUE(w.host->Page(2)->isVisible());
+  EXPECT_TRUE(w.edits[2]->hasFocus());
+  w.Click(0);
+  EXPECT_EQ(w.host->ShownIndex(), 0);
+  EXPECT_EQ(w.edits[0]->text(), QStringLiteral("typed"));
+}
+
+TEST(TabPageHostFollowSelection, PageFollowsKeyboardAndMouse) {
+  HostWindow w(TabPageHost::Switching::FollowSelection);
+  EXPECT_EQ(w.host->ShownIndex(), 0);
+  w.Key(Qt::Key_Right);
+  EXPECT_EQ(w.host->ShownIndex(), 1);
+  EXPECT_TRUE(w.host->Page(1)->isVisible());
+  EXPECT_FALSE(w.host->Page(0)->isVisible());
+  w.Click(2);
+  EXPECT_EQ(w.host->ShownIndex(), 2);
+  EXPECT_TRUE(w.host->Page(2)->isVisible());
+  w.host->Strip()->setCurrentIndex(0);  // any change of the selection
+  EXPECT_EQ(w.host->ShownIndex(), 0);
+}
+
+TEST(TabPageHostBoth, OwnsItsPages) {
+  QPointer<QWidget> page;
+  {
+    TabPageHost host(TabPageHost::Switching::FollowSelection);
+    page = new QWidget;
+    host.AddPage(QStringLiteral("A"), page);
+  }
+  EXPECT_TRUE(page.isNull());
+}
+
+class UserSettingManagerTest : public PageFixture {};
+
+TEST_F(UserSettingManagerTest, FiveTabsSerialFirstAndNothingSent) {
+  UserSettingManager manager(port());
+  EXPECT_EQ(manager.windowTitle(), QStringLiteral("User Setting Manager"));
+  TabPageHost* host = manager.Host();
+  ASSERT_EQ(host->PageCount(), 5);
+  const QStringList captions = {"Serial", "Language", "Print&&Page", "Hardware Info", "Printer Info"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(host->Strip()->tabText(i), captions[i]);
+  EXPECT_EQ(host->SwitchingRule(), TabPageHost::Switching::OnStripClick);
+  EXPECT_EQ(host->ShownIndex(), 0);
+  EXPECT_EQ(host->Page(0), manager.Serial());
+  EXPECT_EQ(host->Page(2), manager.Print());
+  EXPECT_EQ(manager.CloseButton()->text(), QStringLiteral("Close"));
+  manager.show();
+  QTest::mouseClick(host->Strip(), Qt::LeftButton, {}, host->Strip()->tabRect(2).center());
+  EXPECT_EQ(host->ShownIndex(), 2);
+  EXPECT_TRUE(script->events.empty());  // opening and switching talk to no printer
+}
+
+TEST_F(UserSettingManagerTest, CloseEnterAndEscapeEndTheWindow) {
+  for (int way = 0; way < 3; ++way) {
+    UserSettingManager manager(port());
+    manager.show();
+    if (way == 0) manager.CloseButton()->click();
+    if (way == 1) QTest::keyClick(&manager, Qt::Key_Escape);
+    if (way == 2) QTest::keyClick(&manager, Qt::Key_Return);
+    EXPECT_FALSE(manager.isVisible()) << way;
+  }
+}
+
+TEST_F(UserSettingManagerTest, EachOpeningStartsFromTheDefaults) {
+  script->replies.push_back("\x35");
+  services.modal.steps.push_back([](QDialog& d) {
+    auto& m = static_cast<UserSettingManager&>(d);
+    m.Serial()->Get();
+    EXPECT_EQ(m.Serial()->List(0)->currentText(), QStringLiteral("Software"));
+    return 0;
+  });
+  services.modal.steps.push_back([](QDialog& d) {
+    auto& m = static_cast<UserSettingManager&>(d);
+    EXPECT_EQ(m.Serial()->List(0)->currentIndex(), -1);
+    EXPECT_FALSE(m.Serial()->SetButton()->isEnabled());
+    return 0;
+  });
+  ToolWindowTable table;
+  RegisterToolWindows(table, port());
+  ASSERT_TRUE(static_cast<bool>(table.userSettingManager));
+  table.userSettingManager(nullptr);
+  table.userSettingManager(nullptr);
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"User Setting Manager", "User Setting Manager"}));
+}
+
+}  // namespace
+}  // namespace tagwright::test
