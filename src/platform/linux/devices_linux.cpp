@@ -167,10 +167,12 @@ class LinuxSerialDevice : public SerialDevice {
   CommTimeouts timeouts_ = NORMAL_COMM_TIMEOUTS;
 };
 
-class LinuxParallelDevice : public ParallelDevice {
+// A parallel port or a USB printer node: plain writes, and reads that
+// return what came within a short wait (the connection repeats them).
+class LinuxPrinterDevice : public ParallelDevice {
  public:
-  explicit LinuxParallelDevice(int fd) : fd_(fd) {}
-  ~LinuxParallelDevice() override { ::close(fd_); }
+  explicit LinuxPrinterDevice(int fd) : fd_(fd) {}
+  ~LinuxPrinterDevice() override { ::close(fd_); }
   long Write(const char* data, size_t count) override {
     return TimedWrite(fd_, data, count, static_cast<int64_t>(count) + 3000);
   }
@@ -182,21 +184,6 @@ class LinuxParallelDevice : public ParallelDevice {
     status = ParallelStatusFromLp(lp);
     return true;
   }
-
- private:
-  int fd_;
-};
-
-class LinuxUsbPrinterDevice : public PortDevice {
- public:
-  explicit LinuxUsbPrinterDevice(int fd) : fd_(fd) {}
-  ~LinuxUsbPrinterDevice() override { ::close(fd_); }
-  long Write(const char* data, size_t count) override {
-    return TimedWrite(fd_, data, count, static_cast<int64_t>(count) + 3000);
-  }
-  // The connection repeats empty reads itself, within its own bound.
-  long Read(char* buffer, size_t maximum) override { return TimedRead(fd_, buffer, maximum, 50); }
-  bool Purge() override { return true; }
 
  private:
   int fd_;
@@ -246,13 +233,13 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemSta
 std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return std::make_unique<LinuxParallelDevice>(fd);
+  return std::make_unique<LinuxPrinterDevice>(fd);
 }
 
 std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return std::make_unique<LinuxUsbPrinterDevice>(fd);
+  return std::make_unique<LinuxPrinterDevice>(fd);
 }
 
 }  // namespace tagwright::linux_platform
