@@ -5,6 +5,7 @@
 #include "barcode_window_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
+#include "tester/tester_window.h"
 
 namespace tagwright {
 namespace {
@@ -244,6 +245,59 @@ TEST_F(Barcode2DBuilderTest, EnterInTheDataPutsCrLfBetweenTheQuotes) {
   EXPECT_FALSE(builder.InsertMarked());
   EXPECT_EQ(InsertAndReappear(), "B2100,100,Q,1,L,4,0,'LINE1\r\nLINE2'");
   EXPECT_EQ(data->toPlainText(), "LINE1\nLINE2");
+}
+
+TEST_F(Barcode2DBuilderTest, ConvertShowsTheUnitConverter) {
+  Press(builder, "Convert");
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"Convert Unit"}));
+}
+
+// The tester's loop: the builder reappears after each insert in the
+// symbology in force, and its lines land at the end of the text.
+TEST_F(WindowTest, TheTesterLoopShowsThe2DBuilderAgainAsItWasInserted) {
+  TesterWindow tester(port);
+  QString modelSeen, eccSeen, rotationSeen, typeSeen;
+  services.modal.steps.push_back([](QDialog& d) {
+    Choose(d, "2D Barcode Type", "QR Code");
+    Choose(d, "Model", "Model 2");
+    Choose(d, "ECC", "Q");
+    Choose(d, "Rotation", "180");
+    Press(d, "Insert to label");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  services.modal.steps.push_back([&](QDialog& d) {
+    typeSeen = TextOf(d, "2D Barcode Type");
+    modelSeen = TextOf(d, "Model");
+    eccSeen = TextOf(d, "ECC");
+    rotationSeen = TextOf(d, "Rotation");
+    Press(d, "Insert to label");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  Press(tester, "2D Barcode");
+  EXPECT_EQ(services.modal.titles.size(), 3u);  // two inserts, then closed
+  EXPECT_EQ(typeSeen, "QR Code");
+  EXPECT_EQ(modelSeen, "Model 2");
+  EXPECT_EQ(eccSeen, "Q");
+  EXPECT_EQ(rotationSeen, "180");
+  const std::string line = "B2100,100,Q,2,Q,4,2,'ABCDEFGHIJKLMN1234567890'\r\n";
+  EXPECT_EQ(tester.CommandText(), line + line);
+}
+
+TEST_F(WindowTest, TheTesterLoopAppendsThe1DLine) {
+  TesterWindow tester(port);
+  services.modal.steps.push_back([](QDialog& d) {
+    Press(d, "Q-Zone");
+    Press(d, "Insert to label");
+    return static_cast<int>(QDialog::Accepted);
+  });
+  bool zoneEnabled = false;
+  services.modal.steps.push_back([&](QDialog& d) {
+    zoneEnabled = Enabled(d, "Quiet Zone");
+    return static_cast<int>(QDialog::Rejected);
+  });
+  Press(tester, "1D Barcode");
+  EXPECT_TRUE(zoneEnabled);
+  EXPECT_EQ(tester.CommandText(), "B1100,100,0,2,7,100,0,1,12,'123456789'\r\n");
 }
 
 }  // namespace
