@@ -48,7 +48,7 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : Comma
                                       {",", "Rotation", rotation},
                                       {",", "Reverse", reverse},
                                       {",", "Bold", bold}},
-                                     9));
+                                     5));
   layout->addLayout(CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
   layout->addLayout(ButtonRow({findFont, convert, testPrint, insert, close}));
   ChainTabOrder({x, y, font, hMulti, vMulti, spaceR, rotation, reverse, bold, text, findFont, convert, testPrint,

@@ -17,6 +17,7 @@ ui::SpinEdit* NewSpin(QWidget* parent, int min, int max, bool digitsOnly) {
   auto* spin = new ui::SpinEdit(parent);
   spin->SetRange(min, max);
   spin->SetDigitsOnly(digitsOnly);
+  spin->setMinimumWidth(72);
   return spin;
 }
 

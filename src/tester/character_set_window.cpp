@@ -28,13 +28,13 @@ CharacterSetWindow::CharacterSetWindow(PrinterPort& port, QWidget* parent) : QDi
                         "PC857",  "PC737",        "PC1250", "PC1253", "PC1254", "PC855", "PC862", "PC866",
                         "PC1251", "PC1255",       "PC928", "PC864", "PC775", "WPC1257", "CP858"});
   auto* setGrid = new QGridLayout(setBox);
-  auto* international = new QLabel(QStringLiteral("International"), setBox);
-  setGrid->addWidget(international, 0, 0);
-  setGrid->addWidget(ui::MakeLabel(QStringLiteral("Character Set"), characterSet, setBox), 1, 0);
-  setGrid->addWidget(characterSet, 0, 1, 2, 1, Qt::AlignVCenter);
+  // The caption reads "International" over "Character Set".
+  setGrid->addWidget(ui::MakeLabel(QStringLiteral("International\nCharacter Set"), characterSet, setBox), 0, 0);
   ui::NameControl(characterSet, QStringLiteral("International Character Set"));
-  setGrid->addWidget(ui::MakeLabel(QStringLiteral("Code Table :"), codeTable, setBox), 2, 0);
-  setGrid->addWidget(codeTable, 2, 1);
+  setGrid->addWidget(characterSet, 0, 1);
+  setGrid->addWidget(ui::MakeLabel(QStringLiteral("Code Table :"), codeTable, setBox), 1, 0);
+  setGrid->addWidget(codeTable, 1, 1);
+  setGrid->setRowStretch(2, 1);
 
   auto* fontBox = new QGroupBox(QStringLiteral("Font Setting"), this);
   auto* bitmap = new QRadioButton(QStringLiteral("Bitmap Font"), fontBox);

@@ -110,6 +110,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   auto* multiSend = NewButton(this, QStringLiteral("Multi Send"));
   ui::SpinEdit* count = NewSpin(this, 0, 10000, true);
   ui::NameControl(count, QStringLiteral("Send count"));
+  count->setMinimumWidth(80);
   counter_ = new QLabel(this);
   counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   counter_->setMinimumWidth(60);
@@ -146,7 +147,9 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   exchange_.Int(count, &values_.sendCount, 0, 10000);
 
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!showing_) TakeCommandText();
+    if (showing_) return;
+    KeepEightBitText();
+    TakeCommandText();
   });
   connect(b[SPEED], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingSettingBuilder>);
   connect(b[MARGIN], &QPushButton::clicked, this, &TesterWindow::RunBuilder<LabelSettingBuilder>);
@@ -221,6 +224,36 @@ void TesterWindow::ShowCommandText(const std::string& text) {
   values_.commandText = text;
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
+}
+
+// What the user types or drops must stay what the text holds: characters
+// that 8 bits cannot hold become '?' in the box too, and a line separator
+// becomes a line break.
+void TesterWindow::KeepEightBitText() {
+  const QString raw = edit_->document()->toRawText();
+  QTextCursor fix(edit_->document());
+  bool editing = false;
+  for (qsizetype i = 0; i < raw.size(); ++i) {
+    const QChar c = raw[i];
+    if (c.unicode() <= 0xFF || c == QChar::ParagraphSeparator || c == QChar(LONE_CR_SYMBOL) ||
+        c == QChar(LONE_LF_SYMBOL))
+      continue;
+    if (!editing) {
+      showing_ = true;
+      fix.joinPreviousEditBlock();
+      editing = true;
+    }
+    fix.setPosition(static_cast<int>(i));
+    fix.setPosition(static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
+    if (c == QChar::LineSeparator)
+      fix.insertBlock();
+    else
+      fix.insertText(QStringLiteral("?"));
+  }
+  if (editing) {
+    fix.endEditBlock();
+    showing_ = false;
+  }
 }
 
 void TesterWindow::Cut() {

@@ -56,6 +56,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
   void Load();
   void CloseWindow();
   void ShowCounter();
+  void KeepEightBitText();
 
   PrinterPort& port_;
   Values values_;

@@ -83,6 +83,16 @@ TEST_F(TesterWindowTest, EveryByteButZeroSurvivesTheBox) {
   EXPECT_EQ(w.CommandText(), "x" + all);
 }
 
+TEST_F(TesterWindowTest, TypedCharactersBeyondEightBitsShowAsTheyAreStored) {
+  TesterWindow w(port());
+  QPlainTextEdit* box = Box(w);
+  box->insertPlainText(QString::fromUtf8("A\u20ACB"));
+  box->textCursor().insertText(QString(QChar::LineSeparator) + "C");
+  EXPECT_EQ(w.CommandText(), "A?B\r\nC");
+  EXPECT_EQ(box->toPlainText(), "A?B\nC");
+  EXPECT_EQ(BoxToCommandText(box->document()->toRawText()), w.CommandText());
+}
+
 TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
   TesterWindow w(port());
   SetCount(w, "3");
