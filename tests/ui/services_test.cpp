@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/recording_services.h"
+#include "ui/services.h"
+
+namespace tagwright::ui {
+namespace {
+
+TEST(Messages, ConventionsOfTitlesAndIcons) {
+  RecordingServices services;
+  ShowInformation(nullptr, "i");
+  ShowWarnning(nullptr, "w");
+  ShowWarning(nullptr, "v");
+  ShowError(nullptr, "e");
+  ShowPlain(nullptr, "p");
+  ReportOutcome(nullptr, true, "ok", "bad");
+  ReportOutcome(nullptr, false, "ok", "bad");
+  const auto& m = services.messages.messages;
+  ASSERT_EQ(m.size(), 7u);
+  EXPECT_EQ(m[0].title, "Information");
+  EXPECT_EQ(m[0].icon, MessageIcon::Information);
+  EXPECT_EQ(m[1].title, "Warnning");
+  EXPECT_EQ(m[1].icon, MessageIcon::Exclamation);
+  EXPECT_EQ(m[2].title, "Warning");
+  EXPECT_EQ(m[3].title, "Error");
+  EXPECT_EQ(m[3].icon, MessageIcon::Error);
+  EXPECT_EQ(m[4].title, "Tagwright");
+  EXPECT_EQ(m[4].icon, MessageIcon::None);
+  EXPECT_EQ(m[5].text, "ok");
+  EXPECT_EQ(m[6].text, "bad");
+  EXPECT_EQ(m[6].title, "Warnning");
+}
+
+TEST(Filters, ListFormBecomesQtFilters) {
+  EXPECT_EQ(QtFilterFromList("All files(*.*)|*.*|Text files(*.txt)|*.txt||"),
+            "All files(*.*) (*);;Text files(*.txt) (*.txt)");
+  EXPECT_EQ(QtFilterFromList("PCX files(*.pcx)|*.pcx;*.PCX||"), "PCX files(*.pcx) (*.pcx *.PCX)");
+  EXPECT_EQ(QtFilterFromList(""), "");
+}
+
+TEST(Bytes, EightBitTextSurvivesTheRoundTrip) {
+  std::string all;
+  for (int i = 1; i < 256; ++i) all += static_cast<char>(i);
+  EXPECT_EQ(ToBytes(FromBytes(all)), all);
+  EXPECT_EQ(FromBytes(std::string("a\0b", 3)).size(), 3);
+}
+
+TEST(ScriptedModalRunner, RunsStepsThenRejects) {
+  RecordingServices services;
+  QDialog dialog;
+  dialog.setWindowTitle("Builder");
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* insert = new QPushButton("Insert to label", &dialog);
+  layout->addWidget(insert);
+  int clicks = 0;
+  QObject::connect(insert, &QPushButton::clicked, &dialog, [&] {
+    ++clicks;
+    dialog.accept();
+  });
+  services.modal.steps.push_back([](QDialog& d) {
+    EXPECT_TRUE(ClickButton(d, "Insert to label"));
+    return d.result();
+  });
+  EXPECT_EQ(Modal().Run(dialog), QDialog::Accepted);
+  EXPECT_EQ(Modal().Run(dialog), QDialog::Rejected);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"Builder", "Builder"}));
+  EXPECT_EQ(FindControl(dialog, "Insert to label"), insert);
+  EXPECT_FALSE(ClickButton(dialog, "Missing"));
+}
+
+TEST(FileDialogs, RecordedRequestsAndCancel) {
+  RecordingServices services;
+  services.files.answers = {QString("/tmp/a.txt"), std::nullopt};
+  EXPECT_EQ(Files().GetSaveFileName(nullptr, "KAVL.txt", "All files(*.*)|*.*||"), QString("/tmp/a.txt"));
+  EXPECT_EQ(Files().GetOpenFileName(nullptr, "", "x"), std::nullopt);
+  EXPECT_EQ(Files().GetOpenFileName(nullptr, "", "x"), std::nullopt);
+  ASSERT_EQ(services.files.requests.size(), 3u);
+  EXPECT_TRUE(services.files.requests[0].save);
+  EXPECT_EQ(services.files.requests[0].initialName, "KAVL.txt");
+}
+
+}  // namespace
+}  // namespace tagwright::ui
