@@ -1,7 +1,7 @@
 // What a settings query costs beyond its fixed pause, over a real Ethernet
 // connection on loopback to the virtual printer. Each exchange is one
 // fresh TCP connection, the command, the pause and one read. The budget is
-// 2 ms beyond the pause; the program exits 1 when the median exceeds it.
+// 2 ms beyond the pause; the program exits 1 when any query exceeds it.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     const double median = Percentile(over, 0.5);
     std::printf("%-28s %6d ms %7.3f ms %7.3f ms %7.3f ms %8d\n", c.name, c.pauseMs, median, Percentile(over, 0.95),
                 Percentile(over, 1.0), fails);
-    if (median > 2.0 || fails > 0) withinBudget = false;
+    if (Percentile(over, 1.0) > 2.0 || fails > 0) withinBudget = false;
   }
   std::printf("%s\n", withinBudget ? "within 2 ms of every pause" : "OVER BUDGET");
   return withinBudget ? 0 : 1;

@@ -61,7 +61,13 @@ class SettingsEndToEnd : public ::testing::Test {
     for (const auto& m : services.messages.messages) out.push_back(m.text);
     return out;
   }
-  json State() { return vp->Snapshot(); }
+  // The printer's state once it has taken in the given number of commands
+  // (each write is its own connection, handled as it comes).
+  json State(size_t commands) {
+    EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
+        << "the printer logged fewer than " << commands << " commands";
+    return vp->Snapshot();
+  }
 
   linux_platform::LinuxPlatform linux;
   Platform platform;
@@ -84,7 +90,7 @@ TEST_F(SettingsEndToEnd, SerialPageGetAndSet) {
   page.DefaultSetting();
   page.Set();
   EXPECT_EQ(Texts().back(), QStringLiteral("Please, close application and re-connect printer"));
-  EXPECT_EQ(State()["banks"][1], 0x60);
+  EXPECT_EQ(State(3)["banks"][1], 0x60);
 }
 
 TEST_F(SettingsEndToEnd, LanguagePageGetAndSet) {
@@ -97,7 +103,7 @@ TEST_F(SettingsEndToEnd, LanguagePageGetAndSet) {
   page.CharacterSetList()->setCurrentIndex(4);
   page.Set();
   EXPECT_EQ(Texts().back(), QStringLiteral("Set default codepage && ICS is successful"));
-  const json state = State();
+  const json state = State(6);
   EXPECT_EQ(state["banks"][0], 23);
   EXPECT_EQ(state["banks"][2], 4);
 }
@@ -132,7 +138,7 @@ TEST_F(SettingsEndToEnd, PrintPageNumbersOffsetAndBanks) {
   page.SetSpeed();
   page.LabelLengthButtons()[1]->setChecked(true);
   page.SetLabelLengthCheck();
-  const json state = State();
+  const json state = State(13);
   EXPECT_EQ(state["paper"]["width"], 832);
   EXPECT_EQ(state["paper"]["offset"], 7);
   EXPECT_EQ(state["paper"]["labelLengthCheck"], true);
@@ -161,7 +167,7 @@ TEST_F(SettingsEndToEnd, HardwareInfoPageGetSetAndInitialize) {
   EXPECT_EQ(Texts().back(), QStringLiteral("Set printer ID is successful"));
   page.Initialize(0);
   EXPECT_EQ(clock.skipped, (std::vector<int>{5700, 5700}));
-  const json state = State();
+  const json state = State(3);
   EXPECT_EQ(state["identity"]["printerId"], "DOCK9");
   EXPECT_EQ(state["identity"]["hardwareVersion"], "A1");
   page.Get(0);
