@@ -618,11 +618,12 @@ void ParseLabel(Cursor& c, Command& cmd) {
   }
 }
 
-std::size_t SkipLength(std::string_view buffer, bool lineCommand) {
+// Bytes that are not a command are skipped up to the next line end or the
+// next byte that begins a ^ or >RF command.
+std::size_t SkipLength(std::string_view buffer) {
   for (std::size_t i = 1; i < buffer.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(buffer[i]);
-    if (IsLineEnd(c)) return i;
-    if (!lineCommand && (c == '^' || c == '>')) return i;
+    if (IsLineEnd(c) || c == '^' || c == '>') return i;
   }
   return buffer.size();
 }
@@ -638,7 +639,6 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
     r.length = 1;
     return r;
   }
-  bool lineCommand = first != '^' && first != '>';
   Cursor c(buffer, atEnd);
   try {
     if (first == '^') ParseCaret(c, r.command);
@@ -653,13 +653,13 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
     r.length = 0;
     if (buffer.size() > 2 * MAX_QUOTED) {
       r.status = ParseStatus::Invalid;
-      r.length = SkipLength(buffer, lineCommand);
+      r.length = SkipLength(buffer);
       r.reason = "command too long";
       r.command = {};
     }
   } catch (const BadCommand& bad) {
     r.status = ParseStatus::Invalid;
-    r.length = SkipLength(buffer, lineCommand);
+    r.length = SkipLength(buffer);
     r.reason = bad.reason;
     r.command = {};
   }

@@ -169,7 +169,7 @@ bool Server::Listen(std::string& error) {
     if (state_.faults.refuseForMs > 0)
       timers_.Add(Clock::now() + Ms(state_.faults.refuseForMs), [this] {
         state_.faults.refuseConnections = false;
-        StartListening();
+        if (StartListening()) log_.Write({{"event", "listening"}, {"port", port_}});
       });
     return true;
   }
@@ -183,7 +183,6 @@ bool Server::Listen(std::string& error) {
 bool Server::StartListening() {
   if (::listen(listenFd_, 128) != 0) return false;
   listening_ = true;
-  log_.Write({{"event", "listening"}, {"port", port_}});
   return true;
 }
 
@@ -279,6 +278,25 @@ void Server::ArmStale(Port& port) {
 }
 
 void Server::ReadFrom(Conn& c, std::size_t max) {
+  bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
+  if (c.port->transport == Transport::Tcp && !slow) {
+    // Connections are served in the order they were made: an earlier one
+    // that stopped in the middle of a command may have ended meanwhile, and
+    // its end goes on in this one.
+    for (auto& [id, other] : conns_) {
+      if (id >= c.id) break;
+      Conn& o = *other;
+      while (id != 0 && !o.dead && !o.peerClosed && !o.in.empty() && o.port == c.port) {
+        long long before = o.received;
+        ReadOnce(o, READ_CHUNK);
+        if (o.received == before) break;
+      }
+    }
+  }
+  ReadOnce(c, max);
+}
+
+void Server::ReadOnce(Conn& c, std::size_t max) {
   static std::vector<char> buf(READ_CHUNK);
   std::size_t want = std::min(max, buf.size());
   int limit = state_.faults.closeAfterBytes;

@@ -95,6 +95,7 @@ class Server {
   bool OpenPty(std::string& error);
   void Accept();
   void ReadFrom(Conn& c, std::size_t max);
+  void ReadOnce(Conn& c, std::size_t max);
   void Process(Conn& c, bool atEnd);
   void HardFlush(Conn& c, const char* reason);
   void OnPeerClosed(Conn& c);

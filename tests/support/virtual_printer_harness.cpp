@@ -1,0 +1,333 @@
+#include "virtual_printer_harness.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+#ifndef TAGWRIGHT_VP_BINARY
+#define TAGWRIGHT_VP_BINARY "tagwright-virtual-printer"
+#endif
+
+namespace tagwright::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int RemainingMs(Clock::time_point deadline) {
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return ms < 0 ? 0 : static_cast<int>(ms);
+}
+
+std::string FromHex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+// Reads one line from fd within the deadline (the printer flushes its
+// first lines at once).
+bool ReadLine(int fd, std::string& line, std::string& pending, Clock::time_point deadline) {
+  while (true) {
+    std::size_t nl = pending.find('\n');
+    if (nl != std::string::npos) {
+      line = pending.substr(0, nl);
+      pending.erase(0, nl + 1);
+      return true;
+    }
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, RemainingMs(deadline)) <= 0) return false;
+    char buf[256];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) return false;
+    pending.append(buf, static_cast<std::size_t>(n));
+  }
+}
+
+std::string DrainFd(int fd) {
+  std::string out;
+  if (fd < 0) return out;
+  char buf[4096];
+  while (true) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 0) <= 0) break;
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::string> VirtualPrinterLog::CommandKeys() const {
+  std::vector<std::string> keys;
+  for (const auto& c : commands) keys.push_back(c.value("key", ""));
+  return keys;
+}
+
+std::string VirtualPrinterLog::LabelBytes(const nlohmann::json& label) {
+  std::string out;
+  for (const auto& c : label.value("commands", nlohmann::json::array())) out += FromHex(c.value("hex", ""));
+  return out;
+}
+
+std::string ReadFor(int fd, std::size_t max, int waitMs) {
+  std::string out;
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(waitMs);
+  char buf[4096];
+  while (out.size() < max) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, RemainingMs(deadline)) <= 0) break;
+    ssize_t n = ::read(fd, buf, std::min(sizeof buf, max - out.size()));
+    if (n <= 0) break;
+    out.append(buf, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (n < 0 && errno == ENOTSOCK) n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+std::string VirtualPrinter::BinaryPath() {
+  if (const char* env = std::getenv("TAGWRIGHT_VIRTUAL_PRINTER")) return env;
+  return TAGWRIGHT_VP_BINARY;
+}
+
+VirtualPrinter::VirtualPrinter(VirtualPrinterOptions options) : options_(std::move(options)) {}
+
+VirtualPrinter::~VirtualPrinter() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  if (stdoutFd_ >= 0) ::close(stdoutFd_);
+  if (stderrFd_ >= 0) ::close(stderrFd_);
+  if (!dir_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+}
+
+bool VirtualPrinter::Start(std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (pid_ > 0) return fail("already running");
+  const char* tmp = std::getenv("TMPDIR");
+  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tagwright-vp-XXXXXX";
+  std::vector<char> buf(templ.begin(), templ.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) return fail(std::string("mkdtemp: ") + std::strerror(errno));
+  dir_ = buf.data();
+  {
+    std::ofstream state(dir_ + "/state.json");
+    state << options_.state.dump(2);
+  }
+
+  std::vector<std::string> args = {BinaryPath(), "--listen", "127.0.0.1:0",    "--state", dir_ + "/state.json",
+                                   "--log",      LogPath(),  "--dump", DumpPath()};
+  if (options_.pty) args.push_back("--pty");
+  args.insert(args.end(), options_.args.begin(), options_.args.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  int out[2], err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return fail("pipe failed");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  ::close(err[1]);
+  stdoutFd_ = out[0];
+  stderrFd_ = err[0];
+  if (rc != 0) {
+    pid_ = -1;
+    return fail("cannot start " + args[0] + ": " + std::strerror(rc));
+  }
+
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);
+  std::string line, pending;
+  if (!ReadLine(stdoutFd_, line, pending, deadline)) {
+    WaitExit(2000);
+    return fail("the virtual printer did not start: " + DrainFd(stderrFd_));
+  }
+  port_ = std::atoi(line.c_str());
+  if (options_.pty) {
+    if (!ReadLine(stdoutFd_, ptyPath_, pending, deadline)) return fail("no pty path from the virtual printer");
+  }
+  return port_ > 0 || fail("bad port line: " + line);
+}
+
+int VirtualPrinter::Connect() const {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port_));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::string VirtualPrinter::Query(const std::string& bytes, std::size_t expected, int waitMs) const {
+  int fd = Connect();
+  if (fd < 0) return {};
+  std::string reply;
+  if (WriteAll(fd, bytes)) reply = ReadFor(fd, expected, waitMs);
+  ::close(fd);
+  return reply;
+}
+
+bool VirtualPrinter::Send(const std::string& bytes) const {
+  int fd = Connect();
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ::close(fd);
+  return ok;
+}
+
+VirtualPrinterLog VirtualPrinter::ReadLog() const {
+  VirtualPrinterLog log;
+  std::ifstream in(LogPath(), std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  std::string text = all.str();
+  std::size_t from = 0;
+  while (true) {
+    std::size_t nl = text.find('\n', from);
+    if (nl == std::string::npos) break;  // a line still being written
+    std::string line = text.substr(from, nl - from);
+    from = nl + 1;
+    nlohmann::json ev = nlohmann::json::parse(line, nullptr, false);
+    if (ev.is_discarded()) continue;
+    std::string kind = ev.value("event", "");
+    int conn = ev.value("conn", -1);
+    if (kind == "recv") log.received[conn] += FromHex(ev.value("hex", ""));
+    else if (kind == "send") log.sent[conn] += FromHex(ev.value("hex", ""));
+    else if (kind == "command") log.commands.push_back(ev);
+    else if (kind == "reply") log.replies.push_back(ev);
+    else if (kind == "label") log.labels.push_back(ev);
+    else if (kind == "unparsed") log.unparsed.push_back(ev);
+    log.events.push_back(std::move(ev));
+  }
+  return log;
+}
+
+bool VirtualPrinter::WaitForLog(const std::function<bool(const VirtualPrinterLog&)>& done, int timeoutMs) const {
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  int ino = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (ino >= 0) ::inotify_add_watch(ino, LogPath().c_str(), IN_MODIFY);
+  bool ok = false;
+  while (true) {
+    if (done(ReadLog())) {
+      ok = true;
+      break;
+    }
+    int left = RemainingMs(deadline);
+    if (left == 0) break;
+    if (ino < 0) break;
+    pollfd p{ino, POLLIN, 0};
+    // A bounded slice, in case a change slipped in before the watch.
+    if (::poll(&p, 1, std::min(left, 200)) > 0) DrainFd(ino);
+  }
+  if (ino >= 0) ::close(ino);
+  return ok;
+}
+
+nlohmann::json VirtualPrinter::ReadDump() const {
+  std::ifstream in(DumpPath(), std::ios::binary);
+  if (!in) return nullptr;
+  std::stringstream all;
+  all << in.rdbuf();
+  nlohmann::json j = nlohmann::json::parse(all.str(), nullptr, false);
+  return j.is_discarded() ? nlohmann::json(nullptr) : j;
+}
+
+nlohmann::json VirtualPrinter::Snapshot(int timeoutMs) {
+  if (pid_ <= 0) return ReadDump();
+  ::unlink(DumpPath().c_str());
+  int ino = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (ino >= 0) ::inotify_add_watch(ino, dir_.c_str(), IN_MOVED_TO);
+  ::kill(pid_, SIGUSR1);
+  Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  nlohmann::json result = nullptr;
+  while (true) {
+    if (::access(DumpPath().c_str(), F_OK) == 0) {
+      result = ReadDump();
+      break;
+    }
+    int left = RemainingMs(deadline);
+    if (left == 0 || ino < 0) break;
+    pollfd p{ino, POLLIN, 0};
+    if (::poll(&p, 1, std::min(left, 200)) > 0) DrainFd(ino);
+  }
+  if (ino >= 0) ::close(ino);
+  return result;
+}
+
+bool VirtualPrinter::WaitExit(int timeoutMs) {
+  if (pid_ <= 0) return true;
+  int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  if (pidfd >= 0) {
+    pollfd p{pidfd, POLLIN, 0};
+    ::poll(&p, 1, timeoutMs);
+    ::close(pidfd);
+  }
+  int status = 0;
+  pid_t r = ::waitpid(pid_, &status, WNOHANG);
+  if (r != pid_) return false;
+  exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  pid_ = -1;
+  return true;
+}
+
+nlohmann::json VirtualPrinter::Stop(int timeoutMs) {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    if (!WaitExit(timeoutMs)) {
+      ::kill(pid_, SIGKILL);
+      WaitExit(timeoutMs);
+      return nullptr;
+    }
+  }
+  return ReadDump();
+}
+
+}  // namespace tagwright::testing

@@ -1,0 +1,138 @@
+// The program as a whole: start-up, state file, dump, several connections
+// at once, and bad input.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "vp_test_util.h"
+
+namespace vptest {
+namespace {
+
+using tagwright::testing::ReadFor;
+using tagwright::testing::WriteAll;
+
+TEST(StateFileTest, UnknownMemberIsRefusedWithItsName) {
+  VirtualPrinter printer(Quick({{"paper", {{"widht", 800}}}}));
+  std::string error;
+  EXPECT_FALSE(printer.Start(&error));
+  EXPECT_NE(error.find("unknown member \"widht\""), std::string::npos) << error;
+  printer.Stop();
+  EXPECT_EQ(printer.ExitStatus(), 2);
+}
+
+TEST(StateFileTest, BadFaultOptionIsRefused) {
+  VirtualPrinter printer(Quick({}, {"--fault", "explode@^PI0"}));
+  std::string error;
+  EXPECT_FALSE(printer.Start(&error));
+  EXPECT_NE(error.find("unknown fault kind"), std::string::npos) << error;
+}
+
+TEST(StateFileTest, DumpIsAPresetThatGivesTheSameState) {
+  VirtualPrinter first(Quick());
+  ASSERT_TRUE(first.Start());
+  ASSERT_TRUE(first.Send("^MBU0,700\r^MBY2,NEW\r\n^MBS2,\x21^MBA\x02\r>RFW,U,0,2,'CAFE'\rIS2,'i'\x01\x02"));
+  ASSERT_TRUE(first.WaitForLog([](const VirtualPrinterLog& log) { return HasEvent(log, "image"); }));
+  nlohmann::json dump = first.Stop();
+  ASSERT_TRUE(dump.is_object());
+  EXPECT_EQ(dump["paper"]["width"], 700);
+
+  VirtualPrinter second(Quick(dump));
+  ASSERT_TRUE(second.Start());
+  EXPECT_EQ(second.Query("^MBX2\r", 5), "NEW\r\n");
+  EXPECT_EQ(second.Stop(), dump);
+}
+
+TEST(StateFileTest, SnapshotShowsASetWithoutStopping) {
+  VirtualPrinter printer(Quick());
+  ASSERT_TRUE(printer.Start());
+  ASSERT_TRUE(printer.Send("^MBU1,17\r"));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.commands.empty(); }));
+  EXPECT_EQ(printer.Snapshot()["paper"]["density"], 17);
+  EXPECT_TRUE(printer.Running());
+  EXPECT_EQ(printer.Query("^PI4,1\r\n", 4), "17\r\n");
+}
+
+TEST(ConnectionsTest, SeveralAtOnceEachGetsItsOwnReply) {
+  VirtualPrinter printer(Quick());
+  ASSERT_TRUE(printer.Start());
+  const std::vector<std::pair<std::string, std::string>> queries = {
+      {"^PI0", "VL-4200\r\n"}, {"^PI5,0\r\n", "832\r\n"}, {">RFI,3\r", "600\r\n"}, {"^ee\r", "00\r\n"}};
+  std::vector<int> fds;
+  for (int i = 0; i < 20; ++i) {
+    fds.push_back(printer.Connect());
+    ASSERT_GE(fds.back(), 0);
+  }
+  // Half a query on every connection first, then the rest.
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    const std::string& q = queries[i % queries.size()].first;
+    ASSERT_TRUE(WriteAll(fds[i], q.substr(0, 2)));
+  }
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    const std::string& q = queries[i % queries.size()].first;
+    ASSERT_TRUE(WriteAll(fds[i], q.substr(2)));
+  }
+  for (std::size_t i = 0; i < fds.size(); ++i) {
+    const std::string& r = queries[i % queries.size()].second;
+    EXPECT_EQ(ReadFor(fds[i], r.size(), 3000), r) << "connection " << i;
+    close(fds[i]);
+  }
+}
+
+TEST(ConnectionsTest, SigintAlsoWritesTheDump) {
+  VirtualPrinter printer(Quick());
+  ASSERT_TRUE(printer.Start());
+  ASSERT_TRUE(printer.Send("^MBL1"));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.commands.empty(); }));
+  ASSERT_TRUE(printer.WaitForLog([&](const VirtualPrinterLog& log) {
+    for (const auto& e : log.events)
+      if (e["event"] == "start") return kill(e["pid"].get<int>(), SIGINT) == 0;
+    return false;
+  }));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return HasEvent(log, "stop"); }));
+  nlohmann::json dump = printer.Stop();
+  EXPECT_EQ(dump["paper"]["labelLengthCheck"], true);
+  EXPECT_EQ(printer.ExitStatus(), 0);
+}
+
+// Random bytes mixed with pieces of real commands, over many connections:
+// the printer keeps running and still answers.
+TEST(BadInputTest, RandomBytesNeitherCrashNorHang) {
+  VirtualPrinter printer(Quick());
+  ASSERT_TRUE(printer.Start());
+  const std::vector<std::string> pieces = {"^MB",   "^MBS",  "^MBA", "^MBY",  "'",      "\\",   "\r",   "\n",
+                                           "IS",    "IS1",   ",'",   "T1,2,", "B2",     ">RF",  ">RFW", "^MXd,",
+                                           "P",     "SL",    "^PI",  "ID",    "\x0F",   "\0"s,  "\xFF", "^MA"};
+  ASSERT_TRUE(printer.Send("IS999999999999,'huge'\r\nIS70000000,'big'\r\n"));
+  std::mt19937 rng(20240607);
+  for (int round = 0; round < 60; ++round) {
+    std::string junk;
+    int parts = 1 + static_cast<int>(rng() % 40);
+    for (int p = 0; p < parts; ++p) {
+      if (rng() % 2) junk += pieces[rng() % pieces.size()];
+      else
+        for (int k = static_cast<int>(rng() % 8); k > 0; --k) junk += static_cast<char>(rng());
+    }
+    ASSERT_TRUE(printer.Send(junk));
+  }
+  // Whatever is half-finished is given up after the stale time; then the
+  // printer answers as ever.
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) {
+    for (const auto& e : log.events)
+      if (e["event"] == "note" && e["text"].get<std::string>().find("IS size") != std::string::npos) return true;
+    return false;
+  }));
+  ASSERT_TRUE(printer.Send("\r\n\r\n"));
+  std::string reply;
+  for (int attempt = 0; attempt < 5 && reply.empty(); ++attempt) reply = printer.Query("\r\n^PI0", 9, 1000);
+  EXPECT_EQ(reply, "VL-4200\r\n");
+  EXPECT_TRUE(printer.Running());
+  EXPECT_TRUE(printer.Stop().is_object());
+  EXPECT_EQ(printer.ExitStatus(), 0);
+}
+
+}  // namespace
+}  // namespace vptest
