@@ -27,8 +27,16 @@ QString SpinEdit::Text() const { return lineEdit()->text(); }
 void SpinEdit::SetText(const QString& text) { lineEdit()->setText(text); }
 
 void SpinEdit::stepBy(int steps) {
+  // Decimal text steps from its whole part; text that is no number starts
+  // from the lower limit.
   int current = 0;
-  if (!ParseInteger(Text(), current)) current = min_;
+  float decimal = 0;
+  if (!ParseInteger(Text(), current)) {
+    if (ParseFloat(Text(), decimal) && decimal > -2e9f && decimal < 2e9f)
+      current = static_cast<int>(decimal);
+    else
+      current = min_;
+  }
   long long next = static_cast<long long>(current) + steps;
   if (next < min_) next = min_;
   if (next > max_) next = max_;

@@ -170,6 +170,9 @@ TEST(SpinEdit, ArrowsStepWithinTheLimitsAndTypingIsKeptAsTyped) {
   EXPECT_EQ(spin.Text(), "999");
   spin.stepBy(-1);
   EXPECT_EQ(spin.Text(), "10");
+  spin.SetText("7.9");
+  spin.stepBy(1);
+  EXPECT_EQ(spin.Text(), "8");
   spin.SetText("junk");
   spin.stepBy(1);
   EXPECT_EQ(spin.Text(), "1");
