@@ -49,6 +49,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   data_ = new QPlainTextEdit(fieldsBox);
   data_->setTabChangesFocus(true);  // Tab leaves the edit; Enter starts a new line
   data_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  data_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   data_->setMinimumHeight(70);
   ui::NameControl(data_, QStringLiteral("Data"));
   ui::NameControl(xSpin, QStringLiteral("Start X"));

@@ -28,15 +28,26 @@ void PositionSpinEdit::stepBy(int steps) {
 
 QLineEdit* PositionSpinEdit::Line() const { return findChild<QLineEdit*>(); }
 
+namespace {
+
+// Room for a few digits beside the arrows.
+void SizeSpin(ui::SpinEdit* spin, const char* widest) {
+  spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) + 36);
+}
+
+}  // namespace
+
 ui::SpinEdit* NewBarcodeSpin(QWidget* parent, int min, int max) {
   auto* spin = new ui::SpinEdit(parent);
   spin->SetRange(min, max);
+  SizeSpin(spin, "00000");
   return spin;
 }
 
 PositionSpinEdit* NewPositionSpin(QWidget* parent, int min, int max) {
   auto* spin = new PositionSpinEdit(parent);
   spin->SetRange(min, max);
+  SizeSpin(spin, "0000.00");
   return spin;
 }
 
