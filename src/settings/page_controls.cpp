@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -63,6 +64,10 @@ void StepProgress(QProgressBar* bar, int step) {
   int next = bar->value() + step;
   if (next > bar->maximum()) next = bar->minimum() + (next - bar->maximum());
   bar->setValue(next);
+}
+
+FailureNotice PlainBoxNotice(QWidget* owner) {
+  return [owner](const std::string& text) { ui::ShowPlain(owner, ui::FromBytes(text)); };
 }
 
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled) {

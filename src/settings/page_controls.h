@@ -5,6 +5,8 @@
 #include <QString>
 #include <vector>
 
+#include "settings/settings_exchange.h"
+
 class QAbstractButton;
 class QComboBox;
 class QProgressBar;
@@ -29,6 +31,10 @@ QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* 
 
 // Advances a progress bar by one step; past the end it starts over.
 void StepProgress(QProgressBar* bar, int step);
+
+// The failure notice of StrictQuery for a window: the plain application
+// message box (the text, no icon, the application's name as title).
+FailureNotice PlainBoxNotice(QWidget* owner);
 
 // Enables or disables a set of controls.
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled = true);

@@ -161,6 +161,17 @@ TEST_F(LanguagePageTest, ValueBeyondTheListIsNoChoiceAndIsNotWrittenBack) {
   ExpectOnlyMessage("Set default codepage && ICS is successful", INFORMATION);
 }
 
+TEST_F(LanguagePageTest, SetWithNeitherChoiceSendsNothingAndSaysSo) {
+  script->replies.push_back("\x30"s);  // 48: beyond the code-page list
+  script->replies.push_back("\xE0"s);
+  page.Get();
+  script->events.clear();
+  services.messages.Clear();
+  page.Set();
+  EXPECT_TRUE(Writes().empty());
+  ExpectOnlyMessage("Set default codepage && ICS is failed", WARNNING);
+}
+
 TEST(LanguagePageEthernet, SetIsJudgedByTheLastWrite) {
   FakePrinter printer;
   printer.ConnectEthernet();
