@@ -302,9 +302,13 @@ void PrintPage::GetPosition(bool tearOff) {
 
 void PrintPage::SetPosition(bool tearOff) {
   if (!exchange_.Take()) return;
-  const std::string typed = ui::ToBytes((tearOff ? tearOffEdit_ : offsetEdit_)->text());
-  const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, typed)
-                                      : OffsetSetCommand(values_.offsetNegative, typed);
+  // The digits as typed (a leading zero stays), without the blanks or the
+  // "+" that validation lets through: the sign comes from the "(-)" box,
+  // and a second sign would make the printer ignore the command.
+  QString typed = (tearOff ? tearOffEdit_ : offsetEdit_)->text().trimmed();
+  if (typed.startsWith(QLatin1Char('+'))) typed.remove(0, 1);
+  const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, ui::ToBytes(typed))
+                                      : OffsetSetCommand(values_.offsetNegative, ui::ToBytes(typed));
   const int ok = SettingsExchange::Send(port_, command);
   if (tearOff)
     ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting Tear-Off/Cutting position is successful"),

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <functional>
 
 #include "page_fixture.h"
@@ -294,6 +295,21 @@ TEST_F(PrintPageTest, OffsetGetDecodesSignAndDigitsAndSetSendsTheTypedText) {
   page.OffsetEdit()->setText(QStringLiteral("012"));
   page.SetPosition(false);
   EXPECT_EQ(Writes(), std::vector<std::string>{"SA+012\r\n"});
+  // Pasted blanks or a plus sign pass validation but do not reach the command.
+  Reset();
+  page.OffsetEdit()->setText(QStringLiteral(" +07 "));
+  page.SetPosition(false);
+  EXPECT_EQ(Writes(), std::vector<std::string>{"SA+07\r\n"});
+}
+
+TEST_F(PrintPageTest, NumberEditsTakeTypedDigitsOnly) {
+  QLineEdit* edit = page.NumberEdit(PAPER_WIDTH);
+  edit->setEnabled(true);
+  edit->clear();
+  QTest::keyClicks(edit, QStringLiteral("4a-0 6"));
+  EXPECT_EQ(edit->text(), QStringLiteral("406"));
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  EXPECT_EQ(edit->text(), QStringLiteral("40"));
 }
 
 TEST_F(PrintPageTest, TearOffGetAndSet) {
