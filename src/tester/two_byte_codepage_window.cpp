@@ -103,8 +103,8 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
     if (!updating_) OnCodeTableChanged(index);
   });
   connect(printAll_, &QCheckBox::clicked, this, [this] { OnPrintAllToggled(); });
-  connect(bitmap_, &QRadioButton::clicked, this, [this] { OnFontTypeChosen(); });
-  connect(vector_, &QRadioButton::clicked, this, [this] { OnFontTypeChosen(); });
+  // toggled, not clicked: the arrow keys move the choice within the group too.
+  connect(vector_, &QRadioButton::toggled, this, [this] { OnFontTypeChosen(); });
   connect(print, &QPushButton::clicked, this, [this] { OnPrint(); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
 

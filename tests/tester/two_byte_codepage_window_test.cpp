@@ -137,6 +137,18 @@ TEST_F(CodepageWindowTest, VectorFontRowsCarryTheSizeAsTyped) {
   EXPECT_FALSE(Enabled(window, "Vector Font Height"));
 }
 
+TEST_F(CodepageWindowTest, TheArrowKeysChooseTheFontTypeToo) {
+  window.show();
+  QApplication::setActiveWindow(&window);
+  auto* bitmap = Find<QRadioButton>(window, "Bitmap Font");
+  bitmap->setFocus();
+  QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+  QApplication::sendEvent(bitmap, &right);
+  ASSERT_TRUE(Find<QRadioButton>(window, "Vector Font")->isChecked());
+  EXPECT_TRUE(Enabled(window, "Vector Font Width"));
+  EXPECT_FALSE(Enabled(window, "Bitmap Font Name"));
+}
+
 TEST_F(CodepageWindowTest, AFailedWriteStopsThePrintingAfterOneAlert) {
   for (int i = 0; i < 40; ++i) device->writeResults.push_back(-1);
   Press(window, "Print all block character code");
