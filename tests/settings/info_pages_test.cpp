@@ -1,6 +1,8 @@
 // The Hardware Info and Printer Info pages offscreen.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -119,6 +121,38 @@ TEST(HardwareInfoPageEthernet, FailedWriteReportsAfterThePause) {
   EXPECT_EQ(services.messages.messages[1].text, QStringLiteral("Initialize printer ID is failed"));
   EXPECT_EQ(services.messages.messages[1].title, QStringLiteral("Warnning"));
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{5700, 5700}));
+}
+
+// Records whether the busy cursor is up during each pause.
+class CursorWatchingClock : public FakeClock {
+ public:
+  void SleepMs(int ms) override {
+    FakeClock::SleepMs(ms);
+    const QCursor* cursor = QApplication::overrideCursor();
+    busy.push_back(cursor && cursor->shape() == Qt::WaitCursor);
+  }
+  std::vector<bool> busy;
+};
+
+TEST(HardwareInfoPageCursor, BusyCursorDuringTheStorePauseOnly) {
+  FakePrinter printer;
+  CursorWatchingClock clock;
+  Platform platform = printer.platform;
+  platform.clock = &clock;
+  PrinterPort port(platform, printer.alerts);
+  port.SetPortName("ETHERNET");
+  port.SetNetworkParameters("127.0.0.1", 9100);
+  ASSERT_EQ(port.Open(), 1);
+  ui::RecordingServices services;
+  HardwareInfoPage page(port);
+  bool busyAtMessage = true;
+  services.messages.onShow = [&](const ui::RecordedMessage&) { busyAtMessage = QApplication::overrideCursor() != nullptr; };
+  page.Set(1);
+  page.Initialize(0);
+  EXPECT_EQ(clock.sleeps, (std::vector<int>{5700, 5700}));
+  EXPECT_EQ(clock.busy, (std::vector<bool>{true, true}));
+  EXPECT_FALSE(busyAtMessage);  // gone before the outcome is reported
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 class PrinterInfoPageTest : public PageFixture {

@@ -66,7 +66,17 @@ class SettingsEndToEnd : public ::testing::Test {
   json State(size_t commands) {
     EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
         << "the printer logged fewer than " << commands << " commands";
+    const testing::VirtualPrinterLog log = vp->ReadLog();
+    EXPECT_TRUE(log.unparsed.empty()) << "the printer could not parse: " << log.unparsed.front().dump();
     return vp->Snapshot();
+  }
+  // The bytes of the last n connections, oldest first.
+  std::vector<std::string> LastReceived(size_t n) {
+    const testing::VirtualPrinterLog log = vp->ReadLog();
+    std::vector<std::string> all;
+    for (const auto& [conn, bytes] : log.received) all.push_back(bytes);
+    if (all.size() > n) all.erase(all.begin(), all.end() - static_cast<long>(n));
+    return all;
   }
 
   linux_platform::LinuxPlatform linux;
@@ -106,6 +116,8 @@ TEST_F(SettingsEndToEnd, LanguagePageGetAndSet) {
   const json state = State(6);
   EXPECT_EQ(state["banks"][0], 23);
   EXPECT_EQ(state["banks"][2], 4);
+  using namespace std::string_literals;
+  EXPECT_EQ(LastReceived(4), (std::vector<std::string>{"^MBS1,\x17"s, "^MBA\x01\r"s, "^MBS3,\x04"s, "^MBA\x03\r"s}));
 }
 
 TEST_F(SettingsEndToEnd, PrintPageNumbersOffsetAndBanks) {
