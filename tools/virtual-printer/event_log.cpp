@@ -10,6 +10,7 @@ namespace vp {
 EventLog::EventLog() : start_(std::chrono::steady_clock::now()) {}
 
 EventLog::~EventLog() {
+  Flush();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -27,19 +28,25 @@ void EventLog::Write(nlohmann::json event) {
   nlohmann::json line;
   line["us"] = Micros();
   for (auto it = event.begin(); it != event.end(); ++it) line[it.key()] = it.value();
-  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  text += '\n';
-  const char* p = text.data();
-  std::size_t left = text.size();
+  pending_ += line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  pending_ += '\n';
+  if (pending_.size() > (1u << 20)) Flush();
+}
+
+void EventLog::Flush() {
+  if (fd_ < 0 || pending_.empty()) return;
+  const char* p = pending_.data();
+  std::size_t left = pending_.size();
   while (left > 0) {
     ssize_t n = ::write(fd_, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return;  // a full disk must not stop the printer
+      break;  // a full disk must not stop the printer
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  pending_.clear();
 }
 
 std::string Printable(const std::string& bytes) {

@@ -19,11 +19,16 @@ class EventLog {
   EventLog& operator=(const EventLog&) = delete;
 
   bool Open(const std::string& path);  // no path: events are dropped
-  void Write(nlohmann::json event);    // adds "us"; one write() per line
+  // Adds "us" (taken now) and queues the line; Flush writes what is queued.
+  // The server flushes before each reply it sends and before it waits, so
+  // a reply costs one write of the log, not one per event.
+  void Write(nlohmann::json event);
+  void Flush();
   long long Micros() const;
 
  private:
   int fd_ = -1;
+  std::string pending_;
   std::chrono::steady_clock::time_point start_;
 };
 

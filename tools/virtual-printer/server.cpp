@@ -519,6 +519,9 @@ void Server::FlushOut(Conn& c) {
       return;
     }
     if (!o.bytes.empty()) {
+      // The log holds a reply's query before the reply leaves, so a test
+      // that has its reply can read the log at once.
+      log_.Flush();
       ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, o.bytes.data(), o.bytes.size(), MSG_NOSIGNAL)
                                                        : ::write(c.fd, o.bytes.data(), o.bytes.size());
       if (n < 0) {
@@ -588,6 +591,7 @@ void Server::Shutdown() {
   if (opt_.pty) ResolveStale(ptyPort_);
   WriteDump();
   log_.Write({{"event", "stop"}});
+  log_.Flush();
   if (!opt_.ptyLink.empty()) ::unlink(opt_.ptyLink.c_str());
 }
 
@@ -622,6 +626,7 @@ int Server::Run() {
       ts.tv_nsec = wait % 1000000000;
       tsp = &ts;
     }
+    log_.Flush();
     int n = ::ppoll(fds.data(), fds.size(), tsp, nullptr);
     if (n < 0 && errno != EINTR) {
       std::perror("ppoll");
