@@ -32,13 +32,13 @@ std::string BuildBarcode1DCommand(const Barcode1DValues& values);
 
 enum Barcode2DSymbology : int { MAXICODE = 0, PDF417 = 1, QR_CODE = 2 };
 
-extern const std::vector<std::string> SYMBOLOGY_2D_NAMES;   // "Maxicode", "PDF417", "QR Code"
-extern const std::vector<std::string> MAXICODE_MODE_NAMES;  // "Mode 0", "Mode 2", ...
-extern const std::vector<std::string> QR_MODEL_NAMES;       // "Model 1", "Model 2"
-extern const std::vector<std::string> PDF417_ECL_NAMES;     // "0" to "8"
-extern const std::vector<std::string> QR_ECC_NAMES;         // "L", "M", "Q", "H"
-extern const std::vector<std::string> PDF417_COMPRESS_NAMES;       // "Text", "Numeric", "Binary"
-extern const std::vector<std::string> PDF417_ORIGIN_NAMES;         // "Upper Left", "Center"
+extern const std::vector<std::string> SYMBOLOGY_2D_NAMES;     // "Maxicode", "PDF417", "QR Code"
+extern const std::vector<std::string> MAXICODE_MODE_NAMES;    // "Mode 0", "Mode 2", ...
+extern const std::vector<std::string> QR_MODEL_NAMES;         // "Model 1", "Model 2"
+extern const std::vector<std::string> PDF417_ECL_NAMES;       // "0" to "8"
+extern const std::vector<std::string> QR_ECC_NAMES;           // "L", "M", "Q", "H"
+extern const std::vector<std::string> PDF417_COMPRESS_NAMES;  // "Text", "Numeric", "Binary"
+extern const std::vector<std::string> PDF417_ORIGIN_NAMES;    // "Upper Left", "Center"
 
 inline constexpr const char* PDF417_SAMPLE_DATA = "VARNELO Label Printer, This is Test Printing.";
 inline constexpr const char* QR_SAMPLE_DATA = "ABCDEFGHIJKLMN1234567890";

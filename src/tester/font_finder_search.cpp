@@ -1,17 +1,16 @@
 #include "tester/font_finder_search.h"
 
 #include "tester/bitmap_font_table.h"
+#include "tester/units.h"
 
 namespace tagwright {
 
 namespace {
 
-constexpr double DOTS_PER_MILLIMETRE = 8;
-
 // Searches fonts firstFont..6 and multipliers below the given bounds.
 std::optional<FontChoice> Search(float widthMm, float heightMm, int firstFont, int xBelow, int yBelow) {
-  const double targetWidth = static_cast<double>(widthMm) * DOTS_PER_MILLIMETRE;
-  const double targetHeight = static_cast<double>(heightMm) * DOTS_PER_MILLIMETRE;
+  const double targetWidth = static_cast<double>(widthMm) * DOTS_PER_MM;
+  const double targetHeight = static_cast<double>(heightMm) * DOTS_PER_MM;
   double best = FONT_FINDER_DISTANCE_LIMIT;
   std::optional<FontChoice> result;
   for (int f = firstFont; f < BitmapFontTable::COUNT; ++f) {
