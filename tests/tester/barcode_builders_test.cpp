@@ -5,6 +5,7 @@
 #include "barcode_window_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
+#include "tester/bitmap_text_builder.h"
 #include "tester/tester_window.h"
 
 namespace tagwright {
@@ -298,6 +299,28 @@ TEST_F(WindowTest, TheTesterLoopAppendsThe1DLine) {
   Press(tester, "1D Barcode");
   EXPECT_TRUE(zoneEnabled);
   EXPECT_EQ(tester.CommandText(), "B1100,100,0,2,7,100,0,1,12,'123456789'\r\n");
+}
+
+TEST_F(WindowTest, FindFontAndPrintCodesOpenTheirWindows) {
+  BitmapTextBuilder bitmapText(port);
+  services.modal.steps.push_back([](QDialog& d) {
+    Press(d, "Print for comparsion");
+    return static_cast<int>(QDialog::Rejected);
+  });
+  Press(bitmapText, "Find Font");
+  TesterWindow tester(port);
+  services.modal.steps.push_back([](QDialog& d) {
+    Type(d, "End Block", "A1");
+    Press(d, "Print Characters");
+    return static_cast<int>(QDialog::Rejected);
+  });
+  Press(tester, "Print Codes");
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"Font Finder", "2 Byte Codepage"}));
+  const auto writes = device->Writes();
+  ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0].substr(0, 10), "SL600,0,C\r");
+  EXPECT_EQ(writes[1].substr(0, 22), "T20,20,d,1,1,0,0,N,N,'");
+  EXPECT_TRUE(tester.CommandText().empty());  // neither adds to the text
 }
 
 }  // namespace
