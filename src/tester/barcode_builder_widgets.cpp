@@ -4,7 +4,6 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <cmath>
 
 #include "ui/exchange.h"
 #include "ui/services.h"
@@ -15,16 +14,6 @@
 #endif
 
 namespace tagwright {
-
-void PositionSpinEdit::stepBy(int steps) {
-  float current = 0;
-  if (!ui::ParseFloat(Text(), current)) current = static_cast<float>(Minimum());
-  double next = static_cast<double>(current) + steps;
-  if (next < Minimum()) next = Minimum();
-  if (next > Maximum()) next = Maximum();
-  SetText(ui::FormatFloat(static_cast<float>(next)));
-  emit TextEdited(Text());
-}
 
 QLineEdit* PositionSpinEdit::Line() const { return findChild<QLineEdit*>(); }
 

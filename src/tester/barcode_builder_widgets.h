@@ -16,13 +16,11 @@ class QWidget;
 
 namespace tagwright {
 
-// A position field: an edit with arrows whose text is a decimal number.
-// The arrows step it by whole dots between the limits, keeping any
-// fraction ("100.5" steps to "101.5").
+// A position field: an edit with arrows whose text is a decimal number,
+// stepped by whole dots as every spin field of the tester is.
 class PositionSpinEdit : public ui::SpinEdit {
  public:
   explicit PositionSpinEdit(QWidget* parent = nullptr) : ui::SpinEdit(parent) {}
-  void stepBy(int steps) override;
   // The text field inside, for the exchange of decimal numbers.
   QLineEdit* Line() const;
 };
