@@ -5,7 +5,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -164,19 +164,28 @@ bool VirtualPrinter::Start(std::string* error) {
 
   int out[2], err[2];
   if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return fail("pipe failed");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    // Only async-signal-safe calls here. The printer must not outlive a
+    // test that crashed or was killed.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::execve(argv[0], argv.data(), environ);
+    const char msg[] = "cannot run the virtual printer binary\n";
+    ssize_t ignored = ::write(2, msg, sizeof msg - 1);
+    (void)ignored;
+    ::_exit(127);
+  }
   ::close(out[1]);
   ::close(err[1]);
   stdoutFd_ = out[0];
   stderrFd_ = err[0];
-  if (rc != 0) {
+  if (pid_ < 0) {
     pid_ = -1;
-    return fail("cannot start " + args[0] + ": " + std::strerror(rc));
+    return fail(std::string("fork: ") + std::strerror(errno));
   }
 
   Clock::time_point deadline = Clock::now() + std::chrono::seconds(10);

@@ -8,6 +8,8 @@
 //   nlohmann::json state = printer.Stop();                // SIGTERM, then the dump
 //   EXPECT_EQ(state["paper"]["width"], 812);
 //
+// The printer is killed when the thread that started it ends (so that a
+// crashed test leaves no printer behind): start it from the test's thread.
 // Each printer gets its own temporary folder with state.json (the preset),
 // log.jsonl and dump.json; the folder is removed with the object. Every
 // wait is bounded. Nothing here links code of the program itself.

@@ -1,6 +1,9 @@
 // Queries answer in the form the program decodes; Sets store what they
 // send; state lives in the printer, across connections.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -42,26 +45,50 @@ struct QueryCase {
   std::string reply;
 };
 
+// One printer for the whole table, on TCP and on its pty.
 class QueryTest : public ::testing::TestWithParam<QueryCase> {
  protected:
   static void SetUpTestSuite() {
-    printer_ = std::make_unique<VirtualPrinter>(Quick(Preset()));
+    VirtualPrinterOptions options = Quick(Preset());
+    options.pty = true;
+    printer_ = std::make_unique<VirtualPrinter>(options);
     std::string error;
     ASSERT_TRUE(printer_->Start(&error)) << error;
+    pty_ = ::open(printer_->PtyPath().c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(pty_, 0);
+    termios t{};
+    tcgetattr(pty_, &t);
+    cfmakeraw(&t);
+    tcsetattr(pty_, TCSANOW, &t);
   }
-  static void TearDownTestSuite() { printer_.reset(); }
+  static void TearDownTestSuite() {
+    if (pty_ >= 0) ::close(pty_);
+    pty_ = -1;
+    printer_.reset();
+  }
   static std::unique_ptr<VirtualPrinter> printer_;
+  static int pty_;
 };
 std::unique_ptr<VirtualPrinter> QueryTest::printer_;
+int QueryTest::pty_ = -1;
 
 TEST_P(QueryTest, AnswersInTheFormTheProgramDecodes) {
   const QueryCase& c = GetParam();
-  ASSERT_TRUE(printer_ && printer_->Running());
+  ASSERT_TRUE(printer_ && printer_->Running() && pty_ >= 0);
   std::string reply = printer_->Query(c.query, c.reply.size());
-  EXPECT_EQ(Show(reply), Show(c.reply));
+  EXPECT_EQ(Show(reply), Show(c.reply)) << "over TCP";
   // The whole reply, not only its first bytes: nothing follows it.
   VirtualPrinterLog log = printer_->ReadLog();
   ASSERT_FALSE(log.replies.empty());
+  EXPECT_EQ(log.replies.back()["hex"], Hex(c.reply));
+
+  // Over the serial line a bank query carries channel 1.
+  std::string serial = c.query;
+  if (serial.rfind("^MBR", 0) == 0) serial.back() = '1';
+  ASSERT_TRUE(tagwright::testing::WriteAll(pty_, serial));
+  EXPECT_EQ(Show(tagwright::testing::ReadFor(pty_, c.reply.size(), 3000)), Show(c.reply)) << "over the pty";
+  log = printer_->ReadLog();
+  EXPECT_EQ(log.replies.back()["conn"], 0);
   EXPECT_EQ(log.replies.back()["hex"], Hex(c.reply));
 }
 

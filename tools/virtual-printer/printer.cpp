@@ -32,6 +32,9 @@ bool IsHexText(const std::string& s) {
   return s.size() % 2 == 0 && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isxdigit(c); });
 }
 
+// Tag memory is small; a range beyond this is refused rather than allocated.
+constexpr long long MAX_TAG_BYTES = 4096;
+
 bool IsLabelPart(const std::string& key) {
   static const char* parts[] = {"SW", "SL", "SM", "SS", "SD", "SO", "CS", "T", "V", "B1", "B2", "BD", "IR",
                                 ">RFW", ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
@@ -285,9 +288,14 @@ void Printer::RfidWrite(const Command& cmd, int conn) {
     Note(conn, r.killed ? "RFID tag is killed: not written" : "RFID tag is locked: not written");
     return;
   }
-  int start = ToInt(a[1]);
-  int count = ToInt(a[2]);
-  if (static_cast<int>(bytes.size()) != count)
+  long long start = ToInt(a[1]);
+  long long count = ToInt(a[2]);
+  if (start + static_cast<long long>(bytes.size()) > MAX_TAG_BYTES) {
+    r.voidCount++;
+    Note(conn, "RFID write beyond the tag's memory: not written");
+    return;
+  }
+  if (static_cast<long long>(bytes.size()) != count)
     Note(conn, "RFID write of " + std::to_string(bytes.size()) + " bytes where the command says " + a[2]);
   auto& mem = user ? r.user : r.epc;
   if (mem.size() < static_cast<std::size_t>(start) + bytes.size()) mem.resize(start + bytes.size(), 0);
@@ -304,11 +312,15 @@ std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, Label
   }
   bool user = a[0] == "U" || a[0] == "u";
   bool ascii = a[0] == "A";
-  int start = ToInt(a[1]);
-  int count = ToInt(a[2]);
+  long long start = ToInt(a[1]);
+  long long count = ToInt(a[2]);
+  if (start + count > MAX_TAG_BYTES) {
+    Note(conn, "RFID read beyond the tag's memory: no reply");
+    return std::nullopt;
+  }
   const auto& mem = user ? r.user : r.epc;
   std::string data;
-  for (int i = 0; i < count; ++i) {
+  for (long long i = 0; i < count; ++i) {
     std::size_t at = static_cast<std::size_t>(start + i);
     data += static_cast<char>(at < mem.size() ? mem[at] : 0);
   }

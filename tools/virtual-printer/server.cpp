@@ -25,6 +25,7 @@ namespace {
 
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 constexpr std::size_t MAX_IMAGE = 64u << 20;
+constexpr std::size_t MAX_QUEUED = 1u << 20;  // reply bytes waiting for a reader
 // Bulk data goes out in pieces of whole kilobytes (4096 on a network
 // connection, 5120 for images); a stream that stops right after such a
 // piece is expected to go on, so its unfinished command is kept.
@@ -231,7 +232,16 @@ void Server::Accept() {
     sockaddr_storage addr{};
     socklen_t len = sizeof addr;
     int fd = ::accept4(listenFd_, reinterpret_cast<sockaddr*>(&addr), &len, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) return;
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+        // Out of descriptors: the waiting connection would wake the loop at
+        // once, again and again. Look at the listener again a little later.
+        listening_ = false;
+        log_.Write({{"event", "note"}, {"text", std::string("accept: ") + std::strerror(errno)}});
+        timers_.Add(Clock::now() + Ms(100), [this] { listening_ = true; });
+      }
+      return;
+    }
     char host[INET6_ADDRSTRLEN] = "?";
     int peerPort = 0;
     if (addr.ss_family == AF_INET) {
@@ -458,7 +468,9 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
   auto& faults = state_.faults.replies;
   auto it = std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
   Clock::time_point now = Clock::now();
-  if (c.fd < 0) {  // a ghost: nobody to answer
+  std::size_t queued = 0;
+  for (const Out& o : c.out) queued += o.bytes.size();
+  if (c.fd < 0 || queued > MAX_QUEUED) {  // nobody to answer, or nobody reading
     ev["dropped"] = true;
     log_.Write(ev);
     return;
