@@ -115,11 +115,10 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseInt(v, opt.staleMs)) return Fail("--stale-ms needs a number");
     } else if (a == "--fault") {
       if (!value(v)) return Fail("--fault needs a description");
-      try {
-        cliFaults.replies.push_back(vp::ParseFaultOption(v));
-      } catch (const std::exception& e) {
-        return Fail(e.what());
-      }
+      vp::ReplyFault fault;
+      std::string error;
+      if (!vp::ParseFaultOption(v, fault, error)) return Fail(error);
+      cliFaults.replies.push_back(fault);
     } else if (a == "--refuse-connections") {
       refuse = true;
     } else if (a.rfind("--refuse-connections=", 0) == 0) {
@@ -145,11 +144,8 @@ int main(int argc, char** argv) {
     if (!in) return Fail("cannot read " + statePath);
     std::stringstream text;
     text << in.rdbuf();
-    try {
-      vp::ApplyStateJson(state, nlohmann::json::parse(text.str()));
-    } catch (const std::exception& e) {
-      return Fail(statePath + ": " + e.what());
-    }
+    std::string error;
+    if (!vp::ApplyStateText(state, text.str(), error)) return Fail(statePath + ": " + error);
   }
   // Options add to the faults of the state file.
   vp::Faults& f = state.faults;

@@ -8,6 +8,8 @@ namespace {
 
 using nlohmann::json;
 
+ReplyFault::Kind ParseFaultKind(const std::string& name);  // throws std::runtime_error
+
 // Reads the members of one JSON object and, at the end, rejects any member
 // it was not asked for.
 class ObjectReader {
@@ -202,6 +204,8 @@ PrinterState DefaultState() {
   return s;
 }
 
+namespace {
+
 ReplyFault::Kind ParseFaultKind(const std::string& name) {
   if (name == "no-reply") return ReplyFault::Kind::NoReply;
   if (name == "short") return ReplyFault::Kind::Short;
@@ -210,6 +214,8 @@ ReplyFault::Kind ParseFaultKind(const std::string& name) {
   if (name == "close") return ReplyFault::Kind::Close;
   throw std::runtime_error("unknown fault kind \"" + name + "\" (no-reply, short, split, delay, close)");
 }
+
+}  // namespace
 
 std::string FaultKindName(ReplyFault::Kind kind) {
   switch (kind) {
@@ -222,7 +228,9 @@ std::string FaultKindName(ReplyFault::Kind kind) {
   return "?";
 }
 
-ReplyFault ParseFaultOption(const std::string& text) {
+namespace {
+
+ReplyFault FaultFromOption(const std::string& text) {
   std::vector<std::string> parts;
   std::size_t from = 0;
   while (true) {
@@ -250,6 +258,18 @@ ReplyFault ParseFaultOption(const std::string& text) {
     else throw std::runtime_error("unknown fault parameter \"" + key + "\" (bytes, gap-ms, ms, times)");
   }
   return f;
+}
+
+}  // namespace
+
+bool ParseFaultOption(const std::string& text, ReplyFault& fault, std::string& error) {
+  try {
+    fault = FaultFromOption(text);
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
 }
 
 std::string ToHex(const std::string& bytes) {
@@ -280,7 +300,9 @@ bool FromHex(const std::string& hex, std::string& bytes) {
   return true;
 }
 
-void ApplyStateJson(PrinterState& s, const json& j) {
+namespace {
+
+void ApplyState(PrinterState& s, const json& j) {
   ObjectReader r(j, "state");
   if (const json* m = r.Find("model")) {
     ObjectReader mr(*m, "model");
@@ -386,6 +408,18 @@ void ApplyStateJson(PrinterState& s, const json& j) {
   }
   r.Bool("imageInfoReply", s.imageInfoReply);
   if (const json* v = r.Find("faults")) ReadFaults(*v, s.faults);
+}
+
+}  // namespace
+
+bool ApplyStateText(PrinterState& state, const std::string& text, std::string& error) {
+  try {
+    ApplyState(state, json::parse(text));
+    return true;
+  } catch (const std::exception& e) {
+    error = e.what();
+    return false;
+  }
 }
 
 json StateToJson(const PrinterState& s) {

@@ -125,15 +125,15 @@ struct PrinterState {
 
 PrinterState DefaultState();
 
-// Reads a preset over the defaults; unknown keys are errors, so a typo in
-// a test's state file does not go unnoticed. Throws std::runtime_error.
-void ApplyStateJson(PrinterState& state, const nlohmann::json& j);
+// Reads a preset (JSON text) over the state; unknown members are errors,
+// so that a typo in a test's state file does not go unnoticed. False, with
+// the reason, when the text is not a valid preset.
+bool ApplyStateText(PrinterState& state, const std::string& text, std::string& error);
 nlohmann::json StateToJson(const PrinterState& state);
 
-ReplyFault::Kind ParseFaultKind(const std::string& name);  // throws
 std::string FaultKindName(ReplyFault::Kind kind);
-// "--fault KIND[@COMMAND][:key=value]..." as on the command line. Throws.
-ReplyFault ParseFaultOption(const std::string& text);
+// "--fault KIND[@COMMAND][:key=value]..." as on the command line.
+bool ParseFaultOption(const std::string& text, ReplyFault& fault, std::string& error);
 
 std::string ToHex(const std::string& bytes);
 bool FromHex(const std::string& hex, std::string& bytes);
