@@ -68,7 +68,7 @@ QString AccessibleNameFromCaption(const QString& caption) {
     }
     out += caption[i];
   }
-  out = out.trimmed();
+  out = out.simplified();  // a caption broken over lines reads as one line
   while (out.endsWith(QLatin1Char(':'))) out = out.left(out.size() - 1).trimmed();
   return out;
 }

@@ -38,7 +38,7 @@ class SpinEdit : public QAbstractSpinBox {
 };
 
 // The accessible name a caption gives: mnemonic marks removed ("&&" shows
-// as "&"), trailing colons and blanks dropped.
+// as "&"), line breaks read as blanks, trailing colons and blanks dropped.
 QString AccessibleNameFromCaption(const QString& caption);
 // A label for control: it becomes the control's buddy and its accessible name.
 QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent = nullptr);

@@ -190,6 +190,7 @@ TEST(AccessibleNames, ComeFromCaptionsWithoutMnemonicsAndColons) {
   EXPECT_EQ(AccessibleNameFromCaption("Model Name :"), "Model Name");
   EXPECT_EQ(AccessibleNameFromCaption("&Width  :"), "Width");
   EXPECT_EQ(AccessibleNameFromCaption("Print&&Page"), "Print&Page");
+  EXPECT_EQ(AccessibleNameFromCaption("International\nCharacter Set :"), "International Character Set");
   QLineEdit edit;
   QLabel* label = MakeLabel("X Margin :", &edit);
   EXPECT_EQ(label->buddy(), &edit);

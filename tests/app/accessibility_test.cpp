@@ -1,0 +1,103 @@
+// Every window of the program: each label names its control, each input
+// control carries a name that screen readers and test robots can find it
+// by, and the keyboard reaches every control.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <functional>
+#include <memory>
+
+#include "app/main_window.h"
+#include "doubles/fake_platform.h"
+#include "settings/user_setting_manager.h"
+#include "tester/barcode_1d_builder.h"
+#include "tester/barcode_2d_builder.h"
+#include "tester/bitmap_text_builder.h"
+#include "tester/block_draw_builder.h"
+#include "tester/character_set_window.h"
+#include "tester/convert_unit_window.h"
+#include "tester/font_finder_window.h"
+#include "tester/label_setting_builder.h"
+#include "tester/printing_copies_builder.h"
+#include "tester/printing_setting_builder.h"
+#include "tester/tester_window.h"
+#include "tester/two_byte_codepage_window.h"
+#include "tester/vector_text_builder.h"
+#include "ui/recording_services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+namespace {
+
+using Factory = std::function<std::unique_ptr<QWidget>(PrinterPort&)>;
+
+struct WindowCase {
+  const char* name;
+  Factory make;
+};
+
+template <typename W>
+WindowCase Window(const char* name) {
+  return {name, [](PrinterPort& port) { return std::unique_ptr<QWidget>(new W(port)); }};
+}
+
+class Accessibility : public ::testing::TestWithParam<WindowCase> {};
+
+bool IsInput(QWidget* w) {
+  if (qobject_cast<QScrollBar*>(w)) return false;  // part of its scroll area
+  return qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractSpinBox*>(w) ||
+         qobject_cast<QAbstractSlider*>(w) || qobject_cast<QPlainTextEdit*>(w) || qobject_cast<QTextEdit*>(w);
+}
+
+TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  printer.ConnectSerial();
+  std::unique_ptr<QWidget> window = GetParam().make(*printer.port);
+  window->show();
+
+  for (QLabel* label : window->findChildren<QLabel*>()) {
+    if (!label->buddy()) continue;
+    EXPECT_EQ(label->buddy()->accessibleName(), ui::AccessibleNameFromCaption(label->text()))
+        << GetParam().name << ": " << label->text().toStdString();
+  }
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    // The line edit inside a spin or combo box belongs to its owner.
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+      continue;
+    if (IsInput(w)) {
+      EXPECT_FALSE(w->accessibleName().isEmpty())
+          << GetParam().name << ": unnamed " << w->metaObject()->className() << " " << w->objectName().toStdString();
+      EXPECT_NE(w->focusPolicy() & Qt::TabFocus, 0) << GetParam().name << ": " << w->accessibleName().toStdString();
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      EXPECT_FALSE(b->text().isEmpty() && b->accessibleName().isEmpty()) << GetParam().name;
+      EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << GetParam().name << ": " << b->text().toStdString();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, Accessibility,
+    ::testing::Values(
+        WindowCase{"MainWindow", [](PrinterPort& port) { return std::unique_ptr<QWidget>(new MainWindow(port, {})); }},
+        WindowCase{"ConvertUnitWindow", [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); }},
+        Window<UserSettingManager>("UserSettingManager"), Window<TesterWindow>("TesterWindow"),
+        Window<LabelSettingBuilder>("LabelSettingBuilder"), Window<PrintingSettingBuilder>("PrintingSettingBuilder"),
+        Window<PrintingCopiesBuilder>("PrintingCopiesBuilder"), Window<BitmapTextBuilder>("BitmapTextBuilder"),
+        Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
+        Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
+        Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow")),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tagwright
