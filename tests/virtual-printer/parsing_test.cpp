@@ -120,6 +120,7 @@ struct JunkCase {
   std::string junk;      // sent before a query, on the same connection
   std::string unparsed;  // what the log reports as not parsed
 };
+void PrintTo(const JunkCase& c, std::ostream* os) { *os << c.name; }
 
 class JunkTest : public ::testing::TestWithParam<JunkCase> {};
 
@@ -152,6 +153,7 @@ struct NoReplyCase {
   const char* name;
   std::string query;
 };
+void PrintTo(const NoReplyCase& c, std::ostream* os) { *os << c.name; }
 
 class NoReplyTest : public ::testing::TestWithParam<NoReplyCase> {};
 
@@ -183,6 +185,7 @@ struct LabelCase {
   std::string bytes;
   std::vector<std::vector<std::string>> labels;  // command keys of each printed label
 };
+void PrintTo(const LabelCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelTest : public ::testing::TestWithParam<LabelCase> {};
 

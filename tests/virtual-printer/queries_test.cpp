@@ -44,6 +44,7 @@ struct QueryCase {
   std::string query;
   std::string reply;
 };
+void PrintTo(const QueryCase& c, std::ostream* os) { *os << c.name; }
 
 // One printer for the whole table, on TCP and on its pty.
 class QueryTest : public ::testing::TestWithParam<QueryCase> {
@@ -134,6 +135,7 @@ struct SetCase {
   std::vector<std::string> writes;  // each on its own connection, in order
   std::vector<std::pair<std::string, nlohmann::json>> expect;  // JSON pointer into the dump, value
 };
+void PrintTo(const SetCase& c, std::ostream* os) { *os << c.name; }
 
 class SetTest : public ::testing::TestWithParam<SetCase> {};
 
@@ -225,6 +227,7 @@ struct RoundTripCase {
   std::string query;
   std::string reply;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class RoundTripTest : public ::testing::TestWithParam<RoundTripCase> {};
 
