@@ -291,6 +291,30 @@ TEST(KeepOpen, SerialReopensOnSetAndClosesOnClear) {
   EXPECT_FALSE(printer.port->HasHandle());
 }
 
+TEST(KeepOpen, ParallelAndEthernetOpenOnSetAndCloseOnClear) {
+  FakePrinter parallel;
+  auto script = parallel.ConnectParallel();
+  parallel.port->SetKeepOpen(true);
+  EXPECT_EQ(script->opens, 2);
+  EXPECT_TRUE(parallel.port->KeepOpen());
+  parallel.port->SetKeepOpen(false);
+  EXPECT_FALSE(parallel.port->HasHandle());
+  EXPECT_EQ(parallel.port->Open(), 1);  // a caller that goes on opens again
+
+  FakePrinter ethernet;
+  ethernet.ConnectEthernet();
+  ethernet.port->SetKeepOpen(true);
+  auto& connections = ethernet.tcp.script.connections;
+  ASSERT_EQ(connections.size(), 2u);
+  EXPECT_TRUE(connections[0].closed);
+  EXPECT_FALSE(connections[1].closed);
+  ethernet.port->Write("P1\r", 3);  // writes still make their own connection
+  EXPECT_EQ(connections.size(), 3u);
+  ethernet.port->SetKeepOpen(false);
+  EXPECT_TRUE(connections[2].closed);
+  EXPECT_FALSE(ethernet.port->Socket().IsOpen());
+}
+
 TEST(KeepOpen, UsbOpensAroundEachOperationUnlessKept) {
   FakePrinter printer;
   printer.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
