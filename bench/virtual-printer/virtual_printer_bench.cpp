@@ -11,7 +11,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "virtual_printer_harness.h"
 
@@ -20,7 +23,6 @@ namespace {
 using tagwright::testing::ReadFor;
 using tagwright::testing::VirtualPrinter;
 using tagwright::testing::VirtualPrinterLog;
-using tagwright::testing::VirtualPrinterOptions;
 using tagwright::testing::WriteAll;
 using Clock = std::chrono::steady_clock;
 
@@ -79,31 +81,9 @@ double Exchange(const VirtualPrinter& printer, const Query& q) {
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
-void BM_QueryBackToBack(benchmark::State& state) {
-  VirtualPrinterOptions options;
-  VirtualPrinter printer(options);
-  if (!printer.Start()) {
-    state.SkipWithError("the virtual printer did not start");
-    return;
-  }
-  std::vector<double> rtt;
-  std::size_t i = 0;
-  for (auto _ : state) {
-    double us = Exchange(printer, Queries()[i++ % Queries().size()]);
-    if (us < 0) {
-      state.SkipWithError("wrong reply");
-      break;
-    }
-    rtt.push_back(us);
-    state.SetIterationTime(us / 1e6);
-  }
-  printer.Stop();
-  Report(state, printer, rtt);
-}
-BENCHMARK(BM_QueryBackToBack)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-
-// A new connection every 10 ms, each with a query, for several seconds.
-void BM_Query100ConnectionsPerSecond(benchmark::State& state) {
+// Queries, one per connection, `intervalMs` apart (0: back to back); with a
+// `job`, that label job goes out on a connection of its own before each.
+void RunQueries(benchmark::State& state, int intervalMs, const std::string& job = "") {
   VirtualPrinter printer;
   if (!printer.Start()) {
     state.SkipWithError("the virtual printer did not start");
@@ -113,8 +93,11 @@ void BM_Query100ConnectionsPerSecond(benchmark::State& state) {
   std::size_t i = 0;
   Clock::time_point next = Clock::now();
   for (auto _ : state) {
-    std::this_thread::sleep_until(next);
-    next += std::chrono::milliseconds(10);
+    if (intervalMs > 0) {
+      std::this_thread::sleep_until(next);
+      next += std::chrono::milliseconds(intervalMs);
+    }
+    if (!job.empty()) printer.Send(job);
     double us = Exchange(printer, Queries()[i++ % Queries().size()]);
     if (us < 0) {
       state.SkipWithError("wrong reply");
@@ -126,36 +109,20 @@ void BM_Query100ConnectionsPerSecond(benchmark::State& state) {
   printer.Stop();
   Report(state, printer, rtt);
 }
+
+void BM_QueryBackToBack(benchmark::State& state) { RunQueries(state, 0); }
+BENCHMARK(BM_QueryBackToBack)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+// A new connection every 10 ms, each with a query, for several seconds.
+void BM_Query100ConnectionsPerSecond(benchmark::State& state) { RunQueries(state, 10); }
 BENCHMARK(BM_Query100ConnectionsPerSecond)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // The same rate while writes without replies (label jobs) arrive on other
 // connections in between, as a tester and a settings page would interleave.
 void BM_QueryAmidLabelTraffic(benchmark::State& state) {
-  VirtualPrinter printer;
-  if (!printer.Start()) {
-    state.SkipWithError("the virtual printer did not start");
-    return;
-  }
-  const std::string job =
-      "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
-      "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n";
-  std::vector<double> rtt;
-  std::size_t i = 0;
-  Clock::time_point next = Clock::now();
-  for (auto _ : state) {
-    std::this_thread::sleep_until(next);
-    next += std::chrono::milliseconds(10);
-    printer.Send(job);
-    double us = Exchange(printer, Queries()[i++ % Queries().size()]);
-    if (us < 0) {
-      state.SkipWithError("wrong reply");
-      break;
-    }
-    rtt.push_back(us);
-    state.SetIterationTime(us / 1e6);
-  }
-  printer.Stop();
-  Report(state, printer, rtt);
+  RunQueries(state, 10,
+             "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
+             "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n");
 }
 BENCHMARK(BM_QueryAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "event_log.h"
+#include "printer_state.h"
 #include "virtual_printer_harness.h"
 
 namespace vptest {
@@ -14,31 +16,10 @@ using tagwright::testing::VirtualPrinter;
 using tagwright::testing::VirtualPrinterLog;
 using tagwright::testing::VirtualPrinterOptions;
 
-// Bytes as the log shows them: \r, \n and \xNN escapes.
-inline std::string Show(const std::string& bytes) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c == '\r') out += "\\r";
-    else if (c == '\n') out += "\\n";
-    else if (c < 0x20 || c >= 0x7F) {
-      out += "\\x";
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    } else out += static_cast<char>(c);
-  }
-  return out;
-}
-
-inline std::string Hex(const std::string& bytes) {
-  static const char* digits = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
+// Bytes as the log shows them (\r, \n and \xNN escapes), and as its hex
+// fields hold them: the printer's own helpers, so that both read alike.
+inline std::string Show(const std::string& bytes) { return vp::Printable(bytes); }
+inline std::string Hex(const std::string& bytes) { return vp::ToHex(bytes); }
 
 // Options that keep the tests quick: short idle and stale times.
 inline VirtualPrinterOptions Quick(nlohmann::json state = nlohmann::json::object(),

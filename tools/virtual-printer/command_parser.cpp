@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "event_log.h"
+
 namespace vp {
 namespace {
 
@@ -40,7 +42,7 @@ class Cursor {
   }
   void Lit(std::string_view l) {
     for (char c : l) {
-      if (Peek() != static_cast<unsigned char>(c)) Bad("expected \"" + Printable(l) + "\"");
+      if (Peek() != static_cast<unsigned char>(c)) Bad("expected \"" + Printable(std::string(l)) + "\"");
       ++i_;
     }
   }
@@ -72,19 +74,8 @@ class Cursor {
   }
   // A field up to the next comma, line end or quote (not consumed).
   std::string Token() {
-    std::string out;
-    while (true) {
-      if (Eof()) {
-        if (!atEnd_) Need();
-        break;
-      }
-      unsigned char c = Peek();
-      if (c == ',' || c == '\'' || IsLineEnd(c)) break;
-      out += static_cast<char>(c);
-      ++i_;
-      if (out.size() > MAX_TOKEN) Bad("field too long");
-    }
-    return out;
+    return Until([](unsigned char c) { return c == ',' || c == '\'' || IsLineEnd(c); }, MAX_TOKEN,
+                 "field too long");
   }
   // Free text up to CR (not consumed); never complete without the CR.
   std::string UntilCr(bool lfEnds = false) {
@@ -99,7 +90,11 @@ class Cursor {
     return out;
   }
   // Text up to a line end, which at the end of the stream may be missing.
-  std::string UntilLineEnd() {
+  std::string UntilLineEnd() { return Until(IsLineEnd, MAX_LINE_TEXT, "text too long"); }
+  // The bytes before the first one that `stop` accepts (not consumed); at
+  // the end of the stream they are complete only when no more will come.
+  template <typename Stop>
+  std::string Until(Stop stop, std::size_t limit, const char* tooLong) {
     std::string out;
     while (true) {
       if (Eof()) {
@@ -107,10 +102,10 @@ class Cursor {
         break;
       }
       unsigned char c = Peek();
-      if (IsLineEnd(c)) break;
+      if (stop(c)) break;
       out += static_cast<char>(c);
       ++i_;
-      if (out.size() > MAX_LINE_TEXT) Bad("text too long");
+      if (out.size() > limit) Bad(tooLong);
     }
     return out;
   }
@@ -189,21 +184,6 @@ class Cursor {
       if (c == '\'') Bad("unexpected quote");
       return out;
     }
-  }
-
-  static std::string Printable(std::string_view l) {
-    std::string out;
-    for (unsigned char c : l) {
-      if (c == '\r') out += "\\r";
-      else if (c == '\n') out += "\\n";
-      else if (c < 0x20 || c >= 0x7F) {
-        static const char* hex = "0123456789ABCDEF";
-        out += "\\x";
-        out += hex[c >> 4];
-        out += hex[c & 15];
-      } else out += static_cast<char>(c);
-    }
-    return out;
   }
 
  private:
