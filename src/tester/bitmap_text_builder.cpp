@@ -31,11 +31,10 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   ui::NameControl(text, QStringLiteral("Text"));
 
   auto* findFont = NewButton(this, QStringLiteral("Find Font"));
-  auto* convert = NewButton(this, QStringLiteral("Convert"));
-  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
-  close->setDefault(true);
+  auto* convert = NewConvertButton();
+  auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildBitmapTextCommand(values_); });
+  auto* insert = NewInsertButton(exchange_);
+  auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(CommandFieldGrid(this,
@@ -66,10 +65,6 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   exchange_.Text(text, &values_.text);
 
   connect(findFont, &QPushButton::clicked, this, &BitmapTextBuilder::FindFont);
-  connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
-  connect(testPrint, &QPushButton::clicked, this, &BitmapTextBuilder::TestPrintCommand);
-  connect(insert, &QPushButton::clicked, this, &BitmapTextBuilder::Insert);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   PrepareShowing();
 }
 
@@ -82,16 +77,6 @@ void BitmapTextBuilder::FindFont() {
   FontFinderWindow window(port_, this);
   ui::Modal().Run(window);
 #endif
-}
-
-void BitmapTextBuilder::TestPrintCommand() {
-  exchange_.Take();
-  TestPrint(BuildBitmapTextCommand(values_));
-}
-
-void BitmapTextBuilder::Insert() {
-  exchange_.Take();
-  InsertToLabel();
 }
 
 }  // namespace tagwright

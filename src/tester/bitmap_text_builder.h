@@ -16,8 +16,6 @@ class BitmapTextBuilder : public CommandBuilder {
 
  private:
   void FindFont();
-  void TestPrintCommand();
-  void Insert();
 
   BitmapTextValues values_;
   ui::DataExchange exchange_{this};

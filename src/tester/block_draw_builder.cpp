@@ -19,11 +19,10 @@ BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : Command
   type_ = NewCombo(this, {"O", "E", "D", "S", "B"});
   optional_ = NewSpin(this, 0, 1000);
 
-  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
-  auto* convert = NewButton(this, QStringLiteral("Convert"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
-  close->setDefault(true);
+  auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildBlockDrawCommand(values_); });
+  auto* convert = NewConvertButton();
+  auto* insert = NewInsertButton(exchange_);
+  auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(CommandFieldGrid(this,
@@ -45,10 +44,6 @@ BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : Command
   exchange_.Int(optional_, &values_.optional);
 
   connect(type_, &QComboBox::activated, this, &BlockDrawBuilder::ChangeType);
-  connect(testPrint, &QPushButton::clicked, this, &BlockDrawBuilder::TestPrintCommand);
-  connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
-  connect(insert, &QPushButton::clicked, this, &BlockDrawBuilder::Insert);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   ShowValues();
 }
 
@@ -65,16 +60,6 @@ void BlockDrawBuilder::ChangeType() {
   exchange_.Take();
   ChangeBlockType(values_, ui::ToBytes(type_->currentText()));
   ShowValues();
-}
-
-void BlockDrawBuilder::TestPrintCommand() {
-  exchange_.Take();
-  TestPrint(BuildBlockDrawCommand(values_));
-}
-
-void BlockDrawBuilder::Insert() {
-  exchange_.Take();
-  InsertToLabel();
 }
 
 }  // namespace tagwright

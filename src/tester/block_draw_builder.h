@@ -23,8 +23,6 @@ class BlockDrawBuilder : public CommandBuilder {
  private:
   void ChangeType();
   void ShowValues();
-  void TestPrintCommand();
-  void Insert();
 
   BlockDrawValues values_;
   ui::DataExchange exchange_{this};

@@ -2,10 +2,13 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "tester/convert_unit_window.h"
 #include "ui/services.h"
@@ -32,6 +35,17 @@ QComboBox* NewCombo(QWidget* parent, const QStringList& items) {
 }
 
 QPushButton* NewButton(QWidget* parent, const QString& caption) { return new QPushButton(caption, parent); }
+
+std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& captions) {
+  auto* column = new QVBoxLayout(box);
+  std::vector<QAbstractButton*> radios;
+  for (const QString& caption : captions) {
+    auto* radio = new QRadioButton(caption, box);
+    column->addWidget(radio);
+    radios.push_back(radio);
+  }
+  return radios;
+}
 
 QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& fields, int perRow,
                               const QString& trailer) {

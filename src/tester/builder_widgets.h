@@ -7,8 +7,10 @@
 #include <initializer_list>
 #include <vector>
 
+class QAbstractButton;
 class QComboBox;
 class QGridLayout;
+class QGroupBox;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +29,9 @@ QLineEdit* SpinLine(ui::SpinEdit* spin);
 // A drop-down list with items.
 QComboBox* NewCombo(QWidget* parent, const QStringList& items);
 QPushButton* NewButton(QWidget* parent, const QString& caption);
+// Radio buttons with captions, one under the other in box's column layout
+// (box->layout(), a QVBoxLayout, where more controls may follow).
+std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& captions);
 
 struct CommandField {
   QString before;   // the separator shown in front of the control ("T", ",", "'")

@@ -1,12 +1,18 @@
 #pragma once
 // The contract between a builder dialog and the tester's builder loop.
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
+
+class QPushButton;
 
 namespace tagwright {
 
 class PrinterPort;
+namespace ui {
+class DataExchange;
+}
 
 class CommandBuilder : public QDialog {
   Q_OBJECT
@@ -29,6 +35,22 @@ class CommandBuilder : public QDialog {
   void InsertToLabel();
   // "Test Print": command, CR, "P1", CR in one write. Not reported.
   void TestPrint(const std::string& command);
+
+  // The buttons of the builder conventions, wired to their actions (the
+  // caller lays them out):
+  // "Test Print" takes the fields and prints command() with the trailer;
+  QPushButton* NewTestPrintButton(ui::DataExchange& exchange, std::function<std::string()> command);
+  // "Test Print" that takes the fields and writes buffer() as it is;
+  QPushButton* NewSendButton(const QString& caption, ui::DataExchange& exchange,
+                             std::function<std::string()> buffer);
+  // "Convert" shows the unit converter;
+  QPushButton* NewConvertButton();
+  // "Insert to label" takes the fields and inserts;
+  QPushButton* NewInsertButton(ui::DataExchange& exchange);
+  // "Close" closes without inserting; it is the default button, so Enter
+  // closes too.
+  QPushButton* NewCloseButton();
+
   PrinterPort& port_;
 
  private:

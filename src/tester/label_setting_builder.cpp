@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
 #include "tester/builder_widgets.h"
@@ -15,28 +14,13 @@
 
 namespace tagwright {
 
-namespace {
-
-std::vector<QAbstractButton*> RadioGroup(QGroupBox* box, std::initializer_list<const char*> captions) {
-  auto* col = new QVBoxLayout(box);
-  std::vector<QAbstractButton*> radios;
-  for (const char* c : captions) {
-    auto* r = new QRadioButton(QString::fromLatin1(c), box);
-    col->addWidget(r);
-    radios.push_back(r);
-  }
-  return radios;
-}
-
-}  // namespace
-
 LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Label Setting"));
 
   auto* unitBox = new QGroupBox(QStringLiteral("Unit Setting"), this);
-  units_ = RadioGroup(unitBox, {"inch", "mm", "dots"});
+  units_ = RadioColumn(unitBox, {"inch", "mm", "dots"});
   auto* mediaBox = new QGroupBox(QStringLiteral("Media Type"), this);
-  std::vector<QAbstractButton*> media = RadioGroup(mediaBox, {"Gap", "Continuous", "BlackMark"});
+  std::vector<QAbstractButton*> media = RadioColumn(mediaBox, {"Gap", "Continuous", "BlackMark"});
 
   auto* sizeBox = new QGroupBox(QStringLiteral("Width && Length"), this);
   auto* widthOn = new QCheckBox(QStringLiteral("Width  :"), sizeBox);
@@ -68,9 +52,8 @@ LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : C
   marginGrid->addWidget(unitLabels_[2], 0, 2);
   marginGrid->addWidget(unitLabels_[3], 1, 2);
 
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
-  close->setDefault(true);
+  auto* insert = NewInsertButton(exchange_);
+  auto* close = NewCloseButton();
 
   auto* grid = new QGridLayout;
   grid->addWidget(unitBox, 0, 0);
@@ -98,8 +81,6 @@ LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : C
   exchange_.Check(marginOn, &values_.marginOn);
 
   for (QAbstractButton* r : units_) connect(r, &QAbstractButton::clicked, this, &LabelSettingBuilder::ChangeUnit);
-  connect(insert, &QPushButton::clicked, this, &LabelSettingBuilder::Insert);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   ShowValues();
 }
 
@@ -120,11 +101,6 @@ void LabelSettingBuilder::ChangeUnit() {
     if (units_[i]->isChecked()) chosen = static_cast<int>(i);
   ChangeLabelUnit(values_, chosen);
   ShowValues();
-}
-
-void LabelSettingBuilder::Insert() {
-  exchange_.Take();
-  InsertToLabel();
 }
 
 }  // namespace tagwright

@@ -22,7 +22,6 @@ class LabelSettingBuilder : public CommandBuilder {
 
  private:
   void ChangeUnit();
-  void Insert();
   void ShowValues();
 
   LabelSettingValues values_;

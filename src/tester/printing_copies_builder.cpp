@@ -16,9 +16,8 @@ PrintingCopiesBuilder::PrintingCopiesBuilder(PrinterPort& port, QWidget* parent)
   ui::SpinEdit* second = NewSpin(this, 0, 100);
   ui::NameControl(first, QStringLiteral("First count"));
   ui::NameControl(second, QStringLiteral("Second count"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
-  close->setDefault(true);
+  auto* insert = NewInsertButton(exchange_);
+  auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(CommandFieldGrid(this, {{"P", QString(), first}, {",", QString(), second}}, 2));
@@ -27,8 +26,6 @@ PrintingCopiesBuilder::PrintingCopiesBuilder(PrinterPort& port, QWidget* parent)
 
   exchange_.Int(first, &values_.first);
   exchange_.Int(second, &values_.second);
-  connect(insert, &QPushButton::clicked, this, &PrintingCopiesBuilder::Insert);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   PrepareShowing();
 }
 
@@ -39,11 +36,6 @@ std::vector<std::string> PrintingCopiesBuilder::CommandLines() const {
 void PrintingCopiesBuilder::PrepareShowing() {
   values_ = Values{};
   exchange_.Show();
-}
-
-void PrintingCopiesBuilder::Insert() {
-  exchange_.Take();
-  InsertToLabel();
 }
 
 }  // namespace tagwright

@@ -19,8 +19,6 @@ class PrintingCopiesBuilder : public CommandBuilder {
   const Values& GetValues() const { return values_; }
 
  private:
-  void Insert();
-
   Values values_;
   ui::DataExchange exchange_{this};
 };

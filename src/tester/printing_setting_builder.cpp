@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -19,16 +18,12 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   setWindowTitle(QStringLiteral("Printing Setting"));
 
   auto* speedBox = new QGroupBox(QStringLiteral("Speed"), this);
-  auto* speedCol = new QVBoxLayout(speedBox);
-  std::vector<QAbstractButton*> speeds;
-  for (int i = 0; i < 5; ++i) {
-    auto* r = new QRadioButton(QString::fromStdString(SpeedText(i)), speedBox);
-    speedCol->addWidget(r);
-    speeds.push_back(r);
-  }
+  QStringList speedTexts;
+  for (int i = 0; i < 5; ++i) speedTexts << QString::fromStdString(SpeedText(i));
+  std::vector<QAbstractButton*> speeds = RadioColumn(speedBox, speedTexts);
   auto* speedOn = new QCheckBox(QStringLiteral("Apply"), speedBox);
   speedOn->setAccessibleName(QStringLiteral("Apply Speed"));
-  speedCol->addWidget(speedOn);
+  speedBox->layout()->addWidget(speedOn);
 
   auto* densityBox = new QGroupBox(QStringLiteral("Density"), this);
   slider_ = new QSlider(Qt::Vertical, densityBox);
@@ -49,22 +44,18 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   densityCol->addWidget(densityOn);
 
   auto* directionBox = new QGroupBox(QStringLiteral("Direction"), this);
-  auto* directionCol = new QVBoxLayout(directionBox);
-  std::vector<QAbstractButton*> directions;
-  for (const char* c : {"Top", "Bottm"}) {
-    auto* r = new QRadioButton(QString::fromLatin1(c), directionBox);
-    directionCol->addWidget(r);
-    directions.push_back(r);
-  }
+  std::vector<QAbstractButton*> directions = RadioColumn(directionBox, {"Top", "Bottm"});
   auto* directionOn = new QCheckBox(QStringLiteral("Apply"), directionBox);
   directionOn->setAccessibleName(QStringLiteral("Apply Direction"));
+  auto* directionCol = static_cast<QVBoxLayout*>(directionBox->layout());
   directionCol->addWidget(directionOn);
   directionCol->addStretch(1);
 
-  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
-  close->setDefault(true);
+  // Its "Test Print" sends the sample label, which carries its own print.
+  auto* testPrint = NewSendButton(QStringLiteral("Test Print"), exchange_,
+                                  [this] { return BuildPrintingSettingTestPrint(values_); });
+  auto* insert = NewInsertButton(exchange_);
+  auto* close = NewCloseButton();
 
   auto* groups = new QHBoxLayout;
   groups->addWidget(speedBox);
@@ -88,9 +79,6 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   exchange_.Check(directionOn, &values_.directionOn);
 
   connect(slider_, &QSlider::valueChanged, this, &PrintingSettingBuilder::ShowDensity);
-  connect(testPrint, &QPushButton::clicked, this, &PrintingSettingBuilder::TestPrintSample);
-  connect(insert, &QPushButton::clicked, this, &PrintingSettingBuilder::Insert);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   PrepareShowing();
 }
 
@@ -103,16 +91,6 @@ void PrintingSettingBuilder::PrepareShowing() {
 
 void PrintingSettingBuilder::ShowDensity(int position) {
   density_->setText(QString::number(DensityFromPosition(position)));
-}
-
-void PrintingSettingBuilder::TestPrintSample() {
-  exchange_.Take();
-  port_.Write(BuildPrintingSettingTestPrint(values_));
-}
-
-void PrintingSettingBuilder::Insert() {
-  exchange_.Take();
-  InsertToLabel();
 }
 
 }  // namespace tagwright

@@ -22,8 +22,6 @@ class PrintingSettingBuilder : public CommandBuilder {
 
  private:
   void ShowDensity(int position);
-  void TestPrintSample();
-  void Insert();
 
   PrintingSettingValues values_;
   ui::DataExchange exchange_{this};

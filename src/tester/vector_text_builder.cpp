@@ -27,11 +27,10 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   auto* text = new QLineEdit(this);
   ui::NameControl(text, QStringLiteral("Text"));
 
-  auto* convert = NewButton(this, QStringLiteral("Convert"));
-  auto* testPrint = NewButton(this, QStringLiteral("Test Print"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
-  close->setDefault(true);
+  auto* convert = NewConvertButton();
+  auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildVectorTextCommand(values_); });
+  auto* insert = NewInsertButton(exchange_);
+  auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(CommandFieldGrid(this,
@@ -66,26 +65,11 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   exchange_.ComboIndex(justification, &values_.justification);
   exchange_.ComboIndex(direction, &values_.textDirection);
   exchange_.Text(text, &values_.text);
-
-  connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
-  connect(testPrint, &QPushButton::clicked, this, &VectorTextBuilder::TestPrintCommand);
-  connect(insert, &QPushButton::clicked, this, &VectorTextBuilder::Insert);
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
   PrepareShowing();
 }
 
 std::vector<std::string> VectorTextBuilder::CommandLines() const { return {BuildVectorTextCommand(values_)}; }
 
 void VectorTextBuilder::PrepareShowing() { exchange_.Show(); }
-
-void VectorTextBuilder::TestPrintCommand() {
-  exchange_.Take();
-  TestPrint(BuildVectorTextCommand(values_));
-}
-
-void VectorTextBuilder::Insert() {
-  exchange_.Take();
-  InsertToLabel();
-}
 
 }  // namespace tagwright
