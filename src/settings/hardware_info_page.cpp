@@ -1,5 +1,8 @@
 #include "settings/hardware_info_page.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,13 +21,15 @@ namespace tagwright {
 HardwareInfoPage::HardwareInfoPage(PrinterPort& port, QWidget* parent)
     : QWidget(parent), port_(port), exchange_(this) {
   auto* layout = new QVBoxLayout(this);
+  std::vector<QLabel*> labels;
   for (int n = 0; n < IDENTITY_FIELD_COUNT; ++n) {
     const IdentityField& field = GetIdentityField(n);
     const QString groupTitle = QString::fromLatin1(field.group);
     auto* group = new QGroupBox(groupTitle, this);
     auto* row = new QHBoxLayout(group);
     auto* edit = new QLineEdit(group);
-    row->addWidget(ui::MakeLabel(QString::fromLatin1(field.label), edit, group));
+    labels.push_back(ui::MakeLabel(QString::fromLatin1(field.label), edit, group));
+    row->addWidget(labels.back());
     row->addWidget(edit, 1);
     const size_t i = static_cast<size_t>(n);
     edits_[i] = edit;
@@ -37,6 +42,10 @@ HardwareInfoPage::HardwareInfoPage(PrinterPort& port, QWidget* parent)
     layout->addWidget(group);
   }
   layout->addStretch(1);
+  // One label width for the three groups, so that the edits line up.
+  int labelWidth = 0;
+  for (QLabel* label : labels) labelWidth = std::max(labelWidth, label->sizeHint().width());
+  for (QLabel* label : labels) label->setMinimumWidth(labelWidth);
 
   exchange_.Text(edits_[0], &values_.hardwareVersion);
   exchange_.Text(edits_[1], &values_.serialNumber);

@@ -1,5 +1,7 @@
 #include "settings/print_page.h"
 
+#include <cstring>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,6 +114,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     const QString label = QStringLiteral("Gap Detect Position: ");
     gapDetectList_ = new QComboBox(group);
     gapDetectList_->addItems({QStringLiteral("Lower Position of Gap"), QStringLiteral("Upper Position of Gap")});
+    gapDetectList_->setMinimumContentsLength(static_cast<int>(std::strlen("Upper Position of Gap")));
     gapDetectList_->setCurrentIndex(0);
     gapDetectList_->setEnabled(false);
     grid->addWidget(ui::MakeLabel(label, gapDetectList_, group), ROW_GAP_DETECT, 0);
@@ -142,14 +145,21 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   layout->addLayout(bottom);
   layout->addStretch(1);
 
-  // Binding order is the validation order.
-  exchange_.Int(numberEdits_[HORIZONTAL_MARGIN], &values_.horizontalMargin, 0, 832);
-  exchange_.Int(numberEdits_[PAPER_LENGTH], &values_.paperLength, 0, 2432);
-  exchange_.Int(numberEdits_[VERTICAL_MARGIN], &values_.verticalMargin, 0, 2432);
-  exchange_.Int(numberEdits_[PAPER_WIDTH], &values_.paperWidth, 0, 832);
-  exchange_.Int(numberEdits_[PRINT_DENSITY], &values_.printDensity, 0, 20);
+  // Binding order is the validation order; each number row brings its range.
+  auto bindNumber = [this](int id) {
+    const NumberRow& row = GetNumberRow(id);
+    if (row.min <= row.max)
+      exchange_.Int(numberEdits_[static_cast<size_t>(id)], &NumberValue(id), row.min, row.max);
+    else
+      exchange_.Int(numberEdits_[static_cast<size_t>(id)], &NumberValue(id));
+  };
+  bindNumber(HORIZONTAL_MARGIN);
+  bindNumber(PAPER_LENGTH);
+  bindNumber(VERTICAL_MARGIN);
+  bindNumber(PAPER_WIDTH);
+  bindNumber(PRINT_DENSITY);
   exchange_.Radio(strobe_, &values_.strobeChoice);
-  exchange_.Int(numberEdits_[GAP_LENGTH], &values_.gapLength);
+  bindNumber(GAP_LENGTH);
   exchange_.ComboIndex(gapDetectList_, &values_.gapDetectIndex);
   exchange_.ComboIndex(speedList_, &values_.speedIndex);
   exchange_.Radio(labelLength_, &values_.labelLengthCheck);
@@ -176,6 +186,17 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   connect(labelLengthSet_, &QPushButton::clicked, this, &PrintPage::SetLabelLengthCheck);
 }
 
+int& PrintPage::NumberValue(int id) {
+  switch (id) {
+    case PAPER_WIDTH: return values_.paperWidth;
+    case PAPER_LENGTH: return values_.paperLength;
+    case GAP_LENGTH: return values_.gapLength;
+    case HORIZONTAL_MARGIN: return values_.horizontalMargin;
+    case VERTICAL_MARGIN: return values_.verticalMargin;
+    default: return values_.printDensity;
+  }
+}
+
 void PrintPage::GetNumber(int id) {
   const NumberRow& row = GetNumberRow(id);
   exchange_.Take();
@@ -196,10 +217,8 @@ void PrintPage::GetNumber(int id) {
 
 void PrintPage::SetNumber(int id) {
   if (!exchange_.Take()) return;
-  const int values[NUMBER_ROW_COUNT] = {values_.paperWidth,       values_.paperLength,    values_.gapLength,
-                                        values_.horizontalMargin, values_.verticalMargin, values_.printDensity};
   const NumberRow& row = GetNumberRow(id);
-  const int ok = SettingsExchange::Send(port_, NumberRowSetCommand(id, values[id]));
+  const int ok = SettingsExchange::Send(port_, NumberRowSetCommand(id, NumberValue(id)));
   ui::ReportOutcome(this, ok != 0, Text(row.setSuccess), Text(row.setFailure));
 }
 
@@ -302,13 +321,9 @@ void PrintPage::GetPosition(bool tearOff) {
 
 void PrintPage::SetPosition(bool tearOff) {
   if (!exchange_.Take()) return;
-  // The digits as typed (a leading zero stays), without the blanks or the
-  // "+" that validation lets through: the sign comes from the "(-)" box,
-  // and a second sign would make the printer ignore the command.
-  QString typed = (tearOff ? tearOffEdit_ : offsetEdit_)->text().trimmed();
-  if (typed.startsWith(QLatin1Char('+'))) typed.remove(0, 1);
-  const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, ui::ToBytes(typed))
-                                      : OffsetSetCommand(values_.offsetNegative, ui::ToBytes(typed));
+  const std::string typed = TypedPositionDigits(ui::ToBytes((tearOff ? tearOffEdit_ : offsetEdit_)->text()));
+  const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, typed)
+                                      : OffsetSetCommand(values_.offsetNegative, typed);
   const int ok = SettingsExchange::Send(port_, command);
   if (tearOff)
     ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting Tear-Off/Cutting position is successful"),

@@ -76,6 +76,9 @@ class PrintPage : public QWidget {
   QPushButton* LabelLengthSetButton() const { return labelLengthSet_; }
 
  private:
+  // The page field of a number row (NumberRowId).
+  int& NumberValue(int id);
+
   PrinterPort& port_;
   PrintValues values_;
   ui::DataExchange exchange_;

@@ -126,6 +126,15 @@ PositionReply DecodePositionReply(const std::string& reply) {
   return r;
 }
 
+std::string TypedPositionDigits(const std::string& typed) {
+  const char* blanks = " \t\n\v\f\r";
+  const size_t first = typed.find_first_not_of(blanks);
+  if (first == std::string::npos) return {};
+  std::string digits = typed.substr(first, typed.find_last_not_of(blanks) - first + 1);
+  if (digits[0] == '+' || digits[0] == '-') digits.erase(0, 1);
+  return digits;
+}
+
 std::string OffsetSetCommand(bool negative, const std::string& typedText) {
   return std::string("SA") + (negative ? "-" : "+") + typedText + "\r\n";
 }

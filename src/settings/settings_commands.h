@@ -77,6 +77,11 @@ struct PositionReply {
 // Only a reply of at least four bytes whose second to fourth are digits
 // decodes; anything else is refused rather than shown as a made-up number.
 PositionReply DecodePositionReply(const std::string& replyBytes);
+// The typed text of an offset or tear-off edit as its Set sends it: as
+// typed (a leading zero stays), without surrounding blanks or a sign of its
+// own. Validation lets " +07 " and "-0" through; the sign comes from the
+// "(-)" box, and a second one would spoil the command.
+std::string TypedPositionDigits(const std::string& typedText);
 // "SA" or "TA", "-" or "+", the typed text as typed, CR LF.
 std::string OffsetSetCommand(bool negative, const std::string& typedText);
 std::string TearOffSetCommand(bool negative, const std::string& typedText);

@@ -300,6 +300,11 @@ TEST_F(PrintPageTest, OffsetGetDecodesSignAndDigitsAndSetSendsTheTypedText) {
   page.OffsetEdit()->setText(QStringLiteral(" +07 "));
   page.SetPosition(false);
   EXPECT_EQ(Writes(), std::vector<std::string>{"SA+07\r\n"});
+  // "-0" is in range; its own minus would make a second sign after "+".
+  Reset();
+  page.OffsetEdit()->setText(QStringLiteral("-0"));
+  page.SetPosition(false);
+  EXPECT_EQ(Writes(), std::vector<std::string>{"SA+0\r\n"});
 }
 
 TEST_F(PrintPageTest, NumberEditsTakeTypedDigitsOnly) {

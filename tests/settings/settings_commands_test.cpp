@@ -138,6 +138,20 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCommandCase{VERTICAL_MARGIN, 2432, "^PI5,4\r\n", "^MBU4,2432\r"},
                       NumberCommandCase{PRINT_DENSITY, 20, "^PI4,1\r\n", "^MBU1,20\r"}));
 
+struct TypedCase {
+  std::string typed, sent;
+};
+class PositionTypedText : public ::testing::TestWithParam<TypedCase> {};
+TEST_P(PositionTypedText, KeepsTheDigitsAsTypedWithoutBlanksOrSign) {
+  EXPECT_EQ(TypedPositionDigits(GetParam().typed), GetParam().sent);
+}
+INSTANTIATE_TEST_SUITE_P(OffsetAndTearOff, PositionTypedText,
+                         ::testing::Values(TypedCase{"12", "12"}, TypedCase{"012", "012"},
+                                           TypedCase{" +07 ", "07"}, TypedCase{"\t100\r\n", "100"},
+                                           // "-0" passes the 0 to 100 range: the box gives the sign.
+                                           TypedCase{"-0", "0"}, TypedCase{" -00", "00"},
+                                           TypedCase{"", ""}, TypedCase{"   ", ""}));
+
 TEST(PrintPageCommands, FixedCommands) {
   EXPECT_EQ(OffsetSetCommand(true, "12"), "SA-12\r\n");
   EXPECT_EQ(OffsetSetCommand(false, "012"), "SA+012\r\n");  // the typed text, leading zero kept
