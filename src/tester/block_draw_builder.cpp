@@ -57,8 +57,15 @@ void BlockDrawBuilder::ShowValues() {
 }
 
 void BlockDrawBuilder::ChangeType() {
-  exchange_.Take();
-  ChangeBlockType(values_, ui::ToBytes(type_->currentText()));
+  const std::string chosen = ui::ToBytes(type_->currentText());
+  if (!exchange_.Take()) {
+    // A refused number: showing the fields would put the old values over
+    // what was typed after it. The type stays as it was, and every field
+    // keeps its text.
+    type_->setCurrentIndex(type_->findText(ui::FromBytes(values_.type)));
+    return;
+  }
+  ChangeBlockType(values_, chosen);
   ShowValues();
 }
 

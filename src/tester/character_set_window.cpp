@@ -117,8 +117,17 @@ void CharacterSetWindow::ShowFontType() {
 }
 
 void CharacterSetWindow::ChangeFontType() {
-  exchange_.Take();
-  values_.fontType = fontTypes_[1]->isChecked() ? 1 : 0;
+  const int before = values_.fontType;
+  const int chosen = fontTypes_[1]->isChecked() ? 1 : 0;
+  if (!exchange_.Take()) {
+    // A refused number: showing the fields would put the old values over
+    // what was typed after it. The font type stays as it was, and every
+    // field keeps its text.
+    values_.fontType = before;
+    fontTypes_[static_cast<size_t>(before)]->setChecked(true);
+    return;
+  }
+  values_.fontType = chosen;
   values_.hSize = values_.vSize = values_.fontType == 1 ? 35 : 1;
   exchange_.Show();
   ShowFontType();

@@ -95,10 +95,17 @@ void LabelSettingBuilder::ShowValues() {
 }
 
 void LabelSettingBuilder::ChangeUnit() {
-  exchange_.Take();
   int chosen = 0;
   for (size_t i = 0; i < units_.size(); ++i)
     if (units_[i]->isChecked()) chosen = static_cast<int>(i);
+  if (!exchange_.Take()) {
+    // A refused number: converting and showing the numbers would put the
+    // old values over what was typed in the fields after it. The unit
+    // stays as it was and every field keeps its text.
+    values_.unit = values_.currentUnit;
+    units_[static_cast<size_t>(values_.currentUnit)]->setChecked(true);
+    return;
+  }
   ChangeLabelUnit(values_, chosen);
   ShowValues();
 }

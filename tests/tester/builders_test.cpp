@@ -145,6 +145,45 @@ TEST_F(BuildersTest, BlockDrawTypeChangesSetOptionalAndEndY) {
   EXPECT_EQ(b.CommandLines(), Lines{"BD99,100,800,120,D"});
 }
 
+// A unit, type or font change after a refused number changes nothing: the
+// refused field is prompted, and the fields typed after it keep their text
+// instead of being shown over with the old values.
+TEST_F(BuildersTest, ARefusedNumberStopsAChangeAndKeepsWhatWasTyped) {
+  LabelSettingBuilder label(port());
+  Type(label, "Width", "4x");
+  Type(label, "Length", "7");
+  Click(label, "mm");
+  EXPECT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(TextOf(label, "Width"), "4x");
+  EXPECT_EQ(TextOf(label, "Length"), "7");
+  EXPECT_TRUE(Find<QRadioButton>(label, "inch")->isChecked());
+  Type(label, "Width", "4");
+  Click(label, "mm");
+  EXPECT_EQ(TextOf(label, "Length"), "177.8");
+
+  BlockDrawBuilder block(port());
+  Type(block, "Start X", "1,5");
+  Type(block, "End X", "500");
+  Choose(block, "Type", "S");
+  EXPECT_EQ(services.messages.messages.size(), 2u);
+  EXPECT_EQ(TextOf(block, "Start X"), "1,5");
+  EXPECT_EQ(TextOf(block, "End X"), "500");
+  EXPECT_EQ(TextOf(block, "End Y"), "120");
+  EXPECT_EQ(Find<QComboBox>(block, "Type")->currentText(), "O");
+  EXPECT_FALSE(Find(block, "Optional")->isEnabled());
+
+  CharacterSetWindow charset(port());
+  Type(charset, "X Pos", "");
+  Type(charset, "Y Pos", "66");
+  Click(charset, "Vector Font");
+  EXPECT_EQ(services.messages.messages.size(), 3u);
+  EXPECT_EQ(TextOf(charset, "Y Pos"), "66");
+  EXPECT_EQ(TextOf(charset, "H Multi"), "1");
+  EXPECT_TRUE(Find<QRadioButton>(charset, "Bitmap Font")->isChecked());
+  EXPECT_TRUE(Find(charset, "Font")->isEnabled());
+  EXPECT_TRUE(Writes().empty());
+}
+
 TEST_F(BuildersTest, EveryConvertButtonShowsTheConverter) {
   LabelSettingBuilder noConvert(port());
   EXPECT_FALSE(ui::ClickButton(noConvert, "Convert"));
