@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "tester/barcode_builder_widgets.h"
@@ -57,14 +56,7 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   fieldsLayout->addLayout(grid);
   fieldsLayout->addLayout(dataRow);
 
-  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
-  auto* testPrint = new QPushButton(QStringLiteral("Test Print"), this);
-  auto* insert = new QPushButton(QStringLiteral("Insert to label"), this);
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  close->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* b : {convert, testPrint, insert, close}) buttons->addWidget(b);
+  QHBoxLayout* buttons = BarcodeBuilderButtons(this, [this] { OnTestPrint(); }, [this] { OnInsert(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);
@@ -83,10 +75,6 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   exchange_.Text(data_, &values_.data);
 
   connect(quietZone_, &QCheckBox::clicked, this, [this] { OnQuietZoneToggled(); });
-  connect(convert, &QPushButton::clicked, this, [this] { OnConvert(); });
-  connect(testPrint, &QPushButton::clicked, this, [this] { OnTestPrint(); });
-  connect(insert, &QPushButton::clicked, this, [this] { OnInsert(); });
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   exchange_.Show();
   UpdateEnabled();
@@ -118,7 +106,5 @@ void Barcode1DBuilder::OnInsert() {
   exchange_.Take();
   InsertToLabel();
 }
-
-void Barcode1DBuilder::OnConvert() { ShowUnitConverter(this); }
 
 }  // namespace tagwright

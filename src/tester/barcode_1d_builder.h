@@ -30,7 +30,6 @@ class Barcode1DBuilder : public CommandBuilder {
   void OnQuietZoneToggled();
   void OnTestPrint();
   void OnInsert();
-  void OnConvert();
   void UpdateEnabled();
 
   Barcode1DValues values_;

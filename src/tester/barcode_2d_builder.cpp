@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -50,7 +49,8 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   data_->setTabChangesFocus(true);  // Tab leaves the edit; Enter starts a new line
   data_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   data_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  data_->setMinimumHeight(70);
+  // Five lines or so: a MaxiCode sample fits with room to spare.
+  data_->setFixedHeight(data_->fontMetrics().lineSpacing() * 5 + 2 * data_->frameWidth() + 8);
   ui::NameControl(data_, QStringLiteral("Data"));
   ui::NameControl(xSpin, QStringLiteral("Start X"));
   ui::NameControl(ySpin, QStringLiteral("Start Y"));
@@ -92,14 +92,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   symbologyRow->addWidget(symbology_);
   symbologyRow->addStretch(1);
 
-  auto* convert = new QPushButton(QStringLiteral("Convert"), this);
-  auto* testPrint = new QPushButton(QStringLiteral("Test Print"), this);
-  auto* insert = new QPushButton(QStringLiteral("Insert to label"), this);
-  auto* close = new QPushButton(QStringLiteral("Close"), this);
-  close->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  for (QPushButton* b : {convert, testPrint, insert, close}) buttons->addWidget(b);
+  QHBoxLayout* buttons = BarcodeBuilderButtons(this, [this] { OnTestPrint(); }, [this] { OnInsert(); });
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);
@@ -144,10 +137,6 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   connect(ecl_, &QComboBox::currentIndexChanged, this, [this](int index) {
     if (!updating_) OnEclChanged(index);
   });
-  connect(convert, &QPushButton::clicked, this, [this] { ShowUnitConverter(this); });
-  connect(testPrint, &QPushButton::clicked, this, [this] { OnTestPrint(); });
-  connect(insert, &QPushButton::clicked, this, [this] { OnInsert(); });
-  connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
   // First showing: MaxiCode, "Mode 0" and its sample; the ECL list and the
   // bar height limits of PDF417 wait behind their disabled controls.

@@ -2,16 +2,14 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
-#include "ui/exchange.h"
+#include "tester/builder_widgets.h"
+#include "tester/command_builder.h"
 #include "ui/services.h"
-
-#if __has_include("tester/convert_unit_window.h")
-#include "tester/convert_unit_window.h"
-#define TAGWRIGHT_HAVE_CONVERT_UNIT 1
-#endif
 
 namespace tagwright {
 
@@ -76,18 +74,29 @@ QGridLayout* BarcodeFieldGrid(const std::vector<BarcodeField>& fields, int perRo
   return grid;
 }
 
+void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control,
+                  int columnSpan) {
+  grid->addWidget(ui::MakeLabel(caption, control, grid->parentWidget()), row, column);
+  grid->addWidget(control, row, column + 1, 1, columnSpan);
+}
+
 void SetCaption(QLabel* label, QWidget* control, const QString& caption) {
   label->setText(caption);
   ui::NameControl(control, caption);
 }
 
-void ShowUnitConverter(QWidget* parent) {
-#ifdef TAGWRIGHT_HAVE_CONVERT_UNIT
-  ConvertUnitWindow window(parent);
-  ui::Modal().Run(window);
-#else
-  (void)parent;
-#endif
+QHBoxLayout* BarcodeBuilderButtons(CommandBuilder* builder, std::function<void()> testPrint,
+                                   std::function<void()> insert) {
+  auto* convert = new QPushButton(QStringLiteral("Convert"), builder);
+  auto* print = new QPushButton(QStringLiteral("Test Print"), builder);
+  auto* insertButton = new QPushButton(QStringLiteral("Insert to label"), builder);
+  auto* close = new QPushButton(QStringLiteral("Close"), builder);
+  close->setDefault(true);
+  QObject::connect(convert, &QPushButton::clicked, builder, [builder] { ShowConvertUnitWindow(builder); });
+  QObject::connect(print, &QPushButton::clicked, builder, std::move(testPrint));
+  QObject::connect(insertButton, &QPushButton::clicked, builder, std::move(insert));
+  QObject::connect(close, &QPushButton::clicked, builder, &QDialog::reject);
+  return ButtonRow({convert, print, insertButton, close});
 }
 
 }  // namespace tagwright

@@ -2,6 +2,7 @@
 // Widgets and layout of the barcode builders: fields in command order,
 // each with its caption above it and the command's separators between.
 #include <QString>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,12 +10,15 @@
 
 class QComboBox;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace tagwright {
+
+class CommandBuilder;
 
 // A position field: an edit with arrows whose text is a decimal number,
 // stepped by whole dots as every spin field of the tester is.
@@ -42,10 +46,18 @@ struct BarcodeField {
 QGridLayout* BarcodeFieldGrid(const std::vector<BarcodeField>& fields, int perRow,
                               const QString& trailer = QString());
 
+// A caption in front of its control in a grid: the caption at (row, column),
+// the control beside it over columnSpan columns; the caption names it.
+void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control,
+                  int columnSpan = 1);
+
 // Changes a caption and the accessible name of the control it names.
 void SetCaption(QLabel* label, QWidget* control, const QString& caption);
 
-// "Convert": the unit converter, shown modally.
-void ShowUnitConverter(QWidget* parent);
+// The buttons of a barcode builder, right-aligned: "Convert" (the unit
+// converter), "Test Print", "Insert to label" and "Close" (the default
+// button, closing the builder without inserting).
+QHBoxLayout* BarcodeBuilderButtons(CommandBuilder* builder, std::function<void()> testPrint,
+                                   std::function<void()> insert);
 
 }  // namespace tagwright

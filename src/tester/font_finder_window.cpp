@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
+#include "tester/barcode_builder_widgets.h"
+#include "tester/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -32,12 +34,12 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
   width_ = new QLineEdit(sizeBox);
   height_ = new QLineEdit(sizeBox);
   auto* sizeGrid = new QGridLayout(sizeBox);
-  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Width  :"), width_, sizeBox), 0, 0);
-  sizeGrid->addWidget(width_, 0, 1);
+  AddCaptioned(sizeGrid, 0, 0, QStringLiteral("Width  :"), width_);
   sizeGrid->addWidget(new QLabel(QStringLiteral("mm"), sizeBox), 0, 2);
-  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Height :"), height_, sizeBox), 1, 0);
-  sizeGrid->addWidget(height_, 1, 1);
+  AddCaptioned(sizeGrid, 1, 0, QStringLiteral("Height :"), height_);
   sizeGrid->addWidget(new QLabel(QStringLiteral("mm"), sizeBox), 1, 2);
+  sizeGrid->setColumnStretch(3, 1);
+  for (QLineEdit* edit : {width_, height_}) edit->setMaximumWidth(100);
 
   auto makeResult = [this](const QString& title, Displays& displays, QPushButton*& find) {
     auto* column = new QVBoxLayout;
@@ -46,12 +48,9 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
     displays.xMulti = NewDisplay(box);
     displays.yMulti = NewDisplay(box);
     auto* grid = new QGridLayout(box);
-    grid->addWidget(ui::MakeLabel(QStringLiteral("Font :"), displays.font, box), 0, 0);
-    grid->addWidget(displays.font, 0, 1);
-    grid->addWidget(ui::MakeLabel(QStringLiteral("X Multi :"), displays.xMulti, box), 1, 0);
-    grid->addWidget(displays.xMulti, 1, 1);
-    grid->addWidget(ui::MakeLabel(QStringLiteral("Y Multi :"), displays.yMulti, box), 2, 0);
-    grid->addWidget(displays.yMulti, 2, 1);
+    AddCaptioned(grid, 0, 0, QStringLiteral("Font :"), displays.font);
+    AddCaptioned(grid, 1, 0, QStringLiteral("X Multi :"), displays.xMulti);
+    AddCaptioned(grid, 2, 0, QStringLiteral("Y Multi :"), displays.yMulti);
     find = new QPushButton(QStringLiteral("Find"), this);
     find->setAccessibleDescription(ui::AccessibleNameFromCaption(title));
     column->addWidget(box);
@@ -69,10 +68,7 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* print = new QPushButton(QStringLiteral("Print for comparsion"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(print);
-  buttons->addWidget(close);
+  QHBoxLayout* buttons = ButtonRow({print, close});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(sizeBox);

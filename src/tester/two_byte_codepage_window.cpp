@@ -13,6 +13,8 @@
 #include <algorithm>
 
 #include "port/printer_port.h"
+#include "tester/barcode_builder_widgets.h"
+#include "tester/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -47,13 +49,11 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
   area_->setReadOnly(true);
   printAll_ = new QCheckBox(QStringLiteral("Print all block character code"), blockBox);
   auto* blockGrid = new QGridLayout(blockBox);
-  blockGrid->addWidget(ui::MakeLabel(QStringLiteral("Start Block :"), start_, blockBox), 0, 0);
-  blockGrid->addWidget(start_, 0, 1);
-  blockGrid->addWidget(ui::MakeLabel(QStringLiteral("End Block :"), end_, blockBox), 0, 2);
-  blockGrid->addWidget(end_, 0, 3);
-  blockGrid->addWidget(ui::MakeLabel(QStringLiteral("Block Area :"), area_, blockBox), 1, 0);
-  blockGrid->addWidget(area_, 1, 1, 1, 3);
+  AddCaptioned(blockGrid, 0, 0, QStringLiteral("Start Block :"), start_);
+  AddCaptioned(blockGrid, 0, 2, QStringLiteral("End Block :"), end_);
+  AddCaptioned(blockGrid, 1, 0, QStringLiteral("Block Area :"), area_, 3);
   blockGrid->addWidget(printAll_, 2, 0, 1, 4);
+  blockGrid->setColumnStretch(4, 1);
 
   auto* fontTypeBox = new QGroupBox(QStringLiteral("Font Type"), this);
   bitmap_ = new QRadioButton(QStringLiteral("Bitmap Font"), fontTypeBox);
@@ -67,20 +67,19 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
   vectorWidth_ = new QLineEdit(sizeBox);
   vectorHeight_ = new QLineEdit(sizeBox);
   auto* sizeGrid = new QGridLayout(sizeBox);
-  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Bitmap Font Name: "), bitmapFont_, sizeBox), 0, 0);
-  sizeGrid->addWidget(bitmapFont_, 0, 1);
-  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Vector Font Width :"), vectorWidth_, sizeBox), 1, 0);
-  sizeGrid->addWidget(vectorWidth_, 1, 1);
-  sizeGrid->addWidget(ui::MakeLabel(QStringLiteral("Vector Font Height :"), vectorHeight_, sizeBox), 2, 0);
-  sizeGrid->addWidget(vectorHeight_, 2, 1);
+  AddCaptioned(sizeGrid, 0, 0, QStringLiteral("Bitmap Font Name: "), bitmapFont_);
+  AddCaptioned(sizeGrid, 1, 0, QStringLiteral("Vector Font Width :"), vectorWidth_);
+  AddCaptioned(sizeGrid, 2, 0, QStringLiteral("Vector Font Height :"), vectorHeight_);
+  sizeGrid->setColumnStretch(2, 1);
+  // Room for a few characters: the fields hold two hex digits or a size.
+  const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("00000000"));
+  for (QWidget* w : std::initializer_list<QWidget*>{start_, end_, bitmapFont_, vectorWidth_, vectorHeight_})
+    w->setMaximumWidth(narrow);
 
   auto* print = new QPushButton(QStringLiteral("Print Characters"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setDefault(true);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(print);
-  buttons->addWidget(close);
+  QHBoxLayout* buttons = ButtonRow({print, close});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(tableRow);
@@ -129,28 +128,24 @@ void TwoByteCodepageWindow::OnCodeTableChanged(int index) {
   // as the user typed it.
   const TwoByteCodeTable& table = TwoByteCodeTableAt(index);
   values_.codeTable = index;
+  ShowTableBlocks(table);
+  FillSorted(bitmapFont_, table.bitmapFonts);
+  bitmapFont_->setCurrentIndex(bitmapFont_->findText(ui::FromBytes(table.bitmapFonts[table.selectedFont])));
+  values_.bitmapFont = ui::ToBytes(bitmapFont_->currentText());
+}
+
+void TwoByteCodepageWindow::ShowTableBlocks(const TwoByteCodeTable& table) {
   values_.blockArea = table.blockArea;
   values_.startBlock = table.startBlock;
   values_.endBlock = table.endBlock;
   area_->setText(QString::fromLatin1(table.blockArea));
   start_->setText(QString::fromLatin1(table.startBlock));
   end_->setText(QString::fromLatin1(table.endBlock));
-  FillSorted(bitmapFont_, table.bitmapFonts);
-  bitmapFont_->setCurrentIndex(bitmapFont_->findText(ui::FromBytes(table.bitmapFonts[table.selectedFont])));
-  values_.bitmapFont = ui::ToBytes(bitmapFont_->currentText());
 }
 
 void TwoByteCodepageWindow::OnPrintAllToggled() {
   exchange_.Take();
-  if (values_.printAll) {
-    const TwoByteCodeTable& table = TwoByteCodeTableAt(values_.codeTable);
-    values_.blockArea = table.blockArea;
-    values_.startBlock = table.startBlock;
-    values_.endBlock = table.endBlock;
-    area_->setText(QString::fromLatin1(table.blockArea));
-    start_->setText(QString::fromLatin1(table.startBlock));
-    end_->setText(QString::fromLatin1(table.endBlock));
-  }
+  if (values_.printAll) ShowTableBlocks(TwoByteCodeTableAt(values_.codeTable));
   UpdateEnabled();
 }
 

@@ -23,6 +23,8 @@ class TwoByteCodepageWindow : public QDialog {
 
  private:
   void OnCodeTableChanged(int index);
+  // "Block Area :", "Start Block :" and "End Block :" as the table sets them.
+  void ShowTableBlocks(const TwoByteCodeTable& table);
   void OnPrintAllToggled();
   void OnFontTypeChosen();
   void OnPrint();

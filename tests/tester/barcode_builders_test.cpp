@@ -16,9 +16,11 @@ const std::string MODE0 =
 const std::string QR_DEFAULT = "B2100,100,Q,1,L,4,0,'ABCDEFGHIJKLMN1234567890'";
 const std::string PDF_DEFAULT = "B2100,100,P,30,5,0,0,1,1,3,10,0,'VARNELO Label Printer, This is Test Printing.'";
 
-class Barcode1DBuilderTest : public WindowTest {
+// A builder on the connected fake printer.
+template <class Builder>
+class BuilderTest : public WindowTest {
  protected:
-  Barcode1DBuilder builder{port};
+  Builder builder{port};
   std::string Line() const { return builder.CommandLines().at(0); }
   // What the loop does on "Insert to label": the lines, then the next showing.
   std::string InsertAndReappear() {
@@ -30,6 +32,8 @@ class Barcode1DBuilderTest : public WindowTest {
     return line;
   }
 };
+
+using Barcode1DBuilderTest = BuilderTest<Barcode1DBuilder>;
 
 TEST_F(Barcode1DBuilderTest, OpensWithTheDefaultsAndTheQuietZoneDisabled) {
   EXPECT_EQ(builder.windowTitle(), "1D Barcode Command");
@@ -92,19 +96,9 @@ TEST_F(Barcode1DBuilderTest, SpinsStepWithinTheirLimits) {
   EXPECT_EQ(zone->Text(), "20");
 }
 
-class Barcode2DBuilderTest : public WindowTest {
+class Barcode2DBuilderTest : public BuilderTest<Barcode2DBuilder> {
  protected:
-  Barcode2DBuilder builder{port};
-  std::string Line() const { return builder.CommandLines().at(0); }
   void Symbology(const QString& name) { Choose(builder, "2D Barcode Type", name); }
-  std::string InsertAndReappear() {
-    Press(builder, "Insert to label");
-    EXPECT_TRUE(builder.InsertMarked());
-    std::string line = Line();
-    builder.ClearInsertMark();
-    builder.PrepareShowing();
-    return line;
-  }
   void ExpectEnabled(std::initializer_list<const char*> on, std::initializer_list<const char*> off) {
     for (const char* name : on) EXPECT_TRUE(Enabled(builder, name)) << name;
     for (const char* name : off) EXPECT_FALSE(Enabled(builder, name)) << name;

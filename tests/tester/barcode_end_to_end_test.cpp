@@ -2,48 +2,16 @@
 // the virtual printer byte for byte.
 #include <QPlainTextEdit>
 
-#include <memory>
-
 #include "barcode_window_fixture.h"
-#include "platform/linux/linux_platform.h"
+#include "e2e_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
 #include "tester/two_byte_codepage_window.h"
-#include "virtual_printer_harness.h"
 
 namespace tagwright {
 namespace {
 
-class BarcodeEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vp.Start(&error)) << error;
-    port = std::make_unique<PrinterPort>(platform.Get(), alerts);
-    port->SetPortName("ETHERNET");
-    port->SetNetworkParameters("127.0.0.1", vp.Port());
-    ASSERT_EQ(port->Open(), 1);
-  }
-  // Everything the printer received, over all connections, in order.
-  std::string Received(size_t expected) {
-    std::string all;
-    vp.WaitForLog(
-        [&](const testing::VirtualPrinterLog& log) {
-          all.clear();
-          for (const auto& [conn, bytes] : log.received) all += bytes;
-          return all.size() >= expected;
-        },
-        5000);
-    return all;
-  }
-  size_t Labels() { return vp.ReadLog().labels.size(); }
-
-  testing::VirtualPrinter vp;
-  linux_platform::LinuxPlatform platform;
-  test::RecordingAlerts alerts;
-  std::unique_ptr<PrinterPort> port;
-  ui::RecordingServices services;
-};
+using BarcodeEndToEnd = TesterEndToEndTest;
 
 TEST_F(BarcodeEndToEnd, BarcodeTestPrintsArriveExactly) {
   Barcode1DBuilder oneD(*port);

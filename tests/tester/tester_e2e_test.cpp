@@ -3,56 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <memory>
 
-#include "doubles/fake_platform.h"
-#include "platform/linux/linux_platform.h"
-#include "port/printer_port.h"
+#include "e2e_fixture.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/printing_setting_builder.h"
 #include "tester/label_commands.h"
 #include "tester/tester_window.h"
-#include "ui/recording_services.h"
 #include "ui/widgets.h"
-#include "virtual_printer_harness.h"
 
 namespace tagwright {
 namespace {
 
-class TesterEndToEnd : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(vp.Start(&error)) << error;
-    ASSERT_TRUE(linux_platform::PrepareProcessForSockets());
-    platform = linux.Get();
-    platform.clock = &clock;  // the pauses between 4096-byte pieces are recorded, not slept
-    port = std::make_unique<PrinterPort>(platform, alerts);
-    port->SetPortName("ETHERNET");
-    port->SetNetworkParameters("127.0.0.1", vp.Port());
-    ASSERT_EQ(port->Open(), 1);
-  }
-  // Every byte the printer received, connection after connection.
-  std::string Received(size_t expected) {
-    std::string all;
-    vp.WaitForLog(
-        [&](const testing::VirtualPrinterLog& log) {
-          all.clear();
-          for (const auto& [conn, bytes] : log.received) all += bytes;
-          return all.size() >= expected;
-        },
-        5000);
-    return all;
-  }
-
-  testing::VirtualPrinter vp;
-  linux_platform::LinuxPlatform linux;
-  Platform platform;
-  test::FakeClock clock;
-  test::RecordingAlerts alerts;
-  ui::RecordingServices services;
-  std::unique_ptr<PrinterPort> port;
-};
+using TesterEndToEnd = TesterEndToEndTest;
 
 TEST_F(TesterEndToEnd, MultiSendDeliversTheTextEachTimeByteExact) {
   std::string text = "SW812\r\nT20,20,3,1,1,0,0,N,N,'";
