@@ -133,22 +133,28 @@ TEST(PrintingSetting, DensityIsTwentyMinusTheSliderPosition) {
   EXPECT_EQ(DensityFromPosition(20), 0);
 }
 
+// The lines every sample label begins and ends with.
+const std::string SAMPLE_TITLE =
+    "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r"
+    "T100,150,3,1,1,0,0,N,N,'============================='\r";
+const std::string SAMPLE_END =
+    "T100,350,3,1,1,0,0,N,N,'============================='\r"
+    "BD150,500,495,750,B,15\r"
+    "BD200,550,300,700,S,30\r"
+    "BD430,550,330,700,S,30\r"
+    "\r"
+    "P1\r";
+
 TEST(PrintingSetting, TestPrintWithDefaults) {
   const std::string expected =
-      "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r"
-      "T100,150,3,1,1,0,0,N,N,'============================='\r"
+      SAMPLE_TITLE +
       "T100,200,3,1,1,0,0,N,N,'Printing Speed     : 5.0 ips'\r"
       "SS3\r"
       "T100,250,3,1,1,0,0,N,N,'Density(0~20)      : 20'\r"
       "SD20\r"
       "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOT'\r"
       "SOT\r"
-      "T100,350,3,1,1,0,0,N,N,'============================='\r"
-      "BD150,500,495,750,B,15\r"
-      "BD200,550,300,700,S,30\r"
-      "BD430,550,330,700,S,30\r"
-      "\r"
-      "P1\r";
+      + SAMPLE_END;
   EXPECT_EQ(BuildPrintingSettingTestPrint(PrintingSettingValues{}), expected);
 }
 
@@ -157,16 +163,10 @@ TEST(PrintingSetting, TestPrintWithOnlyDirectionBottm) {
   v.speedOn = v.densityOn = false;
   v.direction = 1;
   const std::string expected =
-      "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r"
-      "T100,150,3,1,1,0,0,N,N,'============================='\r"
+      SAMPLE_TITLE +
       "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOB'\r"
       "SOB\r"
-      "T100,350,3,1,1,0,0,N,N,'============================='\r"
-      "BD150,500,495,750,B,15\r"
-      "BD200,550,300,700,S,30\r"
-      "BD430,550,330,700,S,30\r"
-      "\r"
-      "P1\r";
+      + SAMPLE_END;
   EXPECT_EQ(BuildPrintingSettingTestPrint(v), expected);
 }
 
