@@ -34,16 +34,28 @@ TEST(StateFileTest, BadFaultOptionIsRefused) {
 TEST(StateFileTest, DumpIsAPresetThatGivesTheSameState) {
   VirtualPrinter first(Quick());
   ASSERT_TRUE(first.Start());
-  ASSERT_TRUE(first.Send("^MBU0,700\r^MBY2,NEW\r\n^MBS2,\x21^MBA\x02\r>RFW,U,0,2,'CAFE'\rIS2,'i'\x01\x02"));
+  // The serial number carries an 8-bit character (0xE9), as the program
+  // sends typed text.
+  ASSERT_TRUE(first.Send("^MBU0,700\r^MBY2,NEW\r\n^MBY1,Caf\xE9\r\n^MBS2,\x21^MBA\x02\r>RFW,U,0,2,'CAFE'\r"
+                         "IS2,'i'\x01\x02"));
   ASSERT_TRUE(first.WaitForLog([](const VirtualPrinterLog& log) { return HasEvent(log, "image"); }));
   nlohmann::json dump = first.Stop();
   ASSERT_TRUE(dump.is_object());
   EXPECT_EQ(dump["paper"]["width"], 700);
+  EXPECT_EQ(dump["identity"]["serialNumber"], "Caf\u00e9") << "each byte is the character of its number";
 
   VirtualPrinter second(Quick(dump));
   ASSERT_TRUE(second.Start());
   EXPECT_EQ(second.Query("^MBX2\r", 5), "NEW\r\n");
+  EXPECT_EQ(Show(second.Query("^MBX1\r", 6)), Show("Caf\xE9\r\n"));
   EXPECT_EQ(second.Stop(), dump);
+}
+
+TEST(StateFileTest, TextBeyondEightBitsIsRefused) {
+  VirtualPrinter printer(Quick({{"model", {{"name", "\u20AC"}}}}));
+  std::string error;
+  EXPECT_FALSE(printer.Start(&error));
+  EXPECT_NE(error.find("state.model.name: texts hold 8-bit characters only"), std::string::npos) << error;
 }
 
 TEST(StateFileTest, SnapshotShowsASetWithoutStopping) {

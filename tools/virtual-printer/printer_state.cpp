@@ -302,6 +302,50 @@ bool FromHex(const std::string& hex, std::string& bytes) {
 
 namespace {
 
+// The printer's texts are 8-bit bytes, as the program sends them. In the
+// JSON files each byte is the character of the same number (U+0000 to
+// U+00FF), so that a byte such as 0xE9 survives a dump and a preset.
+std::string Latin1ToUtf8(const std::string& bytes) {
+  std::string out;
+  for (unsigned char c : bytes) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The parser has checked the UTF-8 already; a character beyond U+00FF is
+// not a byte the printer could hold.
+std::string Utf8ToLatin1(const std::string& text, const std::string& where) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+    } else {
+      throw std::runtime_error(where + ": texts hold 8-bit characters only (U+0000 to U+00FF)");
+    }
+  }
+  return out;
+}
+
+template <typename Convert>
+void ConvertStrings(json& j, const std::string& where, Convert convert) {
+  if (j.is_string()) {
+    j = convert(j.get<std::string>(), where);
+  } else if (j.is_object()) {
+    for (auto it = j.begin(); it != j.end(); ++it) ConvertStrings(it.value(), where + "." + it.key(), convert);
+  } else if (j.is_array()) {
+    for (auto& item : j) ConvertStrings(item, where, convert);
+  }
+}
+
 void ApplyState(PrinterState& s, const json& j) {
   ObjectReader r(j, "state");
   if (const json* m = r.Find("model")) {
@@ -414,7 +458,9 @@ void ApplyState(PrinterState& s, const json& j) {
 
 bool ApplyStateText(PrinterState& state, const std::string& text, std::string& error) {
   try {
-    ApplyState(state, json::parse(text));
+    json j = json::parse(text);
+    ConvertStrings(j, "state", Utf8ToLatin1);
+    ApplyState(state, j);
     return true;
   } catch (const std::exception& e) {
     error = e.what();
@@ -483,6 +529,7 @@ json StateToJson(const PrinterState& s) {
   j["channels"] = {{"tcp", std::string(1, s.tcpChannel)}, {"pty", std::string(1, s.ptyChannel)}};
   j["imageInfoReply"] = s.imageInfoReply;
   j["faults"] = FaultsJson(s.faults);
+  ConvertStrings(j, "", [](const std::string& bytes, const std::string&) { return Latin1ToUtf8(bytes); });
   return j;
 }
 
