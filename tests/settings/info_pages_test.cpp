@@ -15,8 +15,6 @@ namespace tagwright::test {
 namespace {
 
 using namespace std::string_literals;
-const QString INFORMATION = QStringLiteral("Information");
-const QString WARNNING = QStringLiteral("Warnning");
 
 class HardwareInfoPageTest : public PageFixture {
  protected:

@@ -12,6 +12,10 @@
 
 namespace tagwright::test {
 
+// The titles of the outcome boxes.
+inline const QString INFORMATION = QStringLiteral("Information");
+inline const QString WARNNING = QStringLiteral("Warnning");
+
 class PageFixture : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -17,8 +17,6 @@ namespace tagwright::test {
 namespace {
 
 using namespace std::string_literals;
-const QString INFORMATION = QStringLiteral("Information");
-const QString WARNNING = QStringLiteral("Warnning");
 
 class PrintPageTest : public PageFixture {
  protected:

@@ -12,8 +12,6 @@ namespace tagwright::test {
 namespace {
 
 using namespace std::string_literals;
-const QString INFORMATION = QStringLiteral("Information");
-const QString WARNNING = QStringLiteral("Warnning");
 
 class SerialPageTest : public PageFixture {
  protected:

@@ -45,6 +45,10 @@ class SettingsEndToEnd : public ::testing::Test {
   void StartPrinter(json state) {
     testing::VirtualPrinterOptions options;
     options.state = std::move(state);
+    StartPrinterWith(options);
+  }
+  // The printer started with these options, and the port connected to it.
+  void StartPrinterWith(const testing::VirtualPrinterOptions& options) {
     vp = std::make_unique<testing::VirtualPrinter>(options);
     std::string error;
     ASSERT_TRUE(vp->Start(&error)) << error;
@@ -199,14 +203,7 @@ TEST_F(SettingsEndToEnd, PrinterInfoPageGet) {
 TEST_F(SettingsEndToEnd, SilentPrinterIsAFailureNotAHang) {
   testing::VirtualPrinterOptions options;
   options.args = {"--fault", "no-reply@^PI4,0"};
-  vp = std::make_unique<testing::VirtualPrinter>(options);
-  ASSERT_TRUE(vp->Start());
-  platform = linux.Get();
-  platform.clock = &clock;
-  port = std::make_unique<PrinterPort>(platform, alerts);
-  port->SetPortName("ETHERNET");
-  port->SetNetworkParameters("127.0.0.1", vp->Port());
-  ASSERT_EQ(port->Open(), 1);
+  StartPrinterWith(options);
   PrinterInfoPage page(*port);
   page.Get();
   EXPECT_EQ(Texts().back(), QStringLiteral("Get printer information is failed"));
