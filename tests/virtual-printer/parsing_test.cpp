@@ -175,7 +175,9 @@ INSTANTIATE_TEST_SUITE_P(Forms, NoReplyTest,
                                            NoReplyCase{"SensingWithoutCr", "^MXd,1200,G"},
                                            NoReplyCase{"BankOverSerialChannel", "^MBR4,1"},
                                            NoReplyCase{"BankOverUsbChannel", "^MBR4,3"},
-                                           NoReplyCase{"UserReadWithMetalLetterOnLabel", ">RFR,u,0,2,S\r"}),
+                                           NoReplyCase{"UserReadWithMetalLetterOnLabel", ">RFR,u,0,2,S\r"},
+                                           NoReplyCase{"RfidInfoWithoutCr", ">RFI,3"},
+                                           NoReplyCase{"RfidReadWithoutCr", ">RFR,H,4,4,S"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------ labels

@@ -154,6 +154,12 @@ class Cursor {
     }
     if (IsLineEnd(Peek())) ++i_;
   }
+  // The line end of a query: CR or LF (consumed), never implied by the end
+  // of the stream, so that a query sent without it gets no reply.
+  void LineEnd() {
+    if (!IsLineEnd(Peek())) Bad("expected a line end");
+    ++i_;
+  }
   // Fields separated by commas, each a token, up to a quote or the end of
   // the line. Stops before the quote.
   std::vector<std::string> FieldsBeforeQuote(std::size_t max) {
@@ -366,7 +372,7 @@ void ParseRfid(Cursor& c, Command& cmd) {
     case 'I': {
       c.Lit(",");
       char n = c.OneOf("1234567", "query digit 1 to 7");
-      c.SoftEnd();
+      c.LineEnd();
       cmd.key = std::string(">RFI,") + n;
       cmd.args = {std::string(1, n)};
       return;
@@ -433,7 +439,9 @@ void ParseRfid(Cursor& c, Command& cmd) {
       std::string count = c.Number(false);
       c.Lit(",");
       char out = c.OneOf("SP", "S or P");
-      c.SoftEnd();
+      // Reading to the program is a query; reading to print is a label part.
+      if (out == 'S') c.LineEnd();
+      else c.SoftEnd();
       cmd.key = op == 'R' ? ">RFR" : ">RFr";
       cmd.args = {std::string(1, fmt), start, count, std::string(1, out)};
       return;
