@@ -23,6 +23,27 @@ int Clamp(int index, int count) { return index >= 0 && index < count ? index : 0
 
 }  // namespace
 
+// What a change to a symbology fills in, and the defaults it loads when the
+// symbology was not the one in force. A list left null is left as it is.
+struct Barcode2DBuilder::SymbologySetup {
+  const char* modeCaption;
+  const std::vector<std::string>* modes;
+  const char* eclCaption;  // with an ECL list, the rotation is the symbology's too
+  const std::vector<std::string>* ecls;
+  const char* barCaption;  // with the bar field's limits and default
+  int barMin, barMax, barHeight;
+  const char* data;
+};
+
+const Barcode2DBuilder::SymbologySetup& Barcode2DBuilder::SetupOf(int symbology) {
+  static const SymbologySetup setups[] = {
+      {"Mode", &MAXICODE_MODE_NAMES, nullptr, nullptr, nullptr, 0, 0, 0, MaxiCodeSample(0)},
+      {nullptr, nullptr, "ECL", &PDF417_ECL_NAMES, "Bar Height", 4, 99, 10, PDF417_SAMPLE_DATA},
+      {"Model", &QR_MODEL_NAMES, "ECC", &QR_ECC_NAMES, "Bar Size", 1, 4, 4, QR_SAMPLE_DATA},
+  };
+  return setups[Clamp(symbology, 3)];
+}
+
 Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("2D Barcode Command"));
 
@@ -164,15 +185,17 @@ void Barcode2DBuilder::ShowFields() {
   updating_ = false;
 }
 
-void Barcode2DBuilder::ShowSymbologyFields() {
+void Barcode2DBuilder::ShowSymbologyFields(const SymbologySetup& setup) {
   // Only what a change of symbology sets: a field refused while taking
   // keeps what the user typed.
   updating_ = true;
   type_->setText(ui::FromBytes(values_.typeLetter));
-  mode_->setCurrentIndex(values_.mode);
-  ecl_->setCurrentIndex(values_.ecl);
-  rotation_->setCurrentIndex(values_.rotation);
-  barHeight_->SetValue(values_.barHeight);
+  if (setup.modes) mode_->setCurrentIndex(values_.mode);
+  if (setup.ecls) {
+    ecl_->setCurrentIndex(values_.ecl);
+    rotation_->setCurrentIndex(values_.rotation);
+  }
+  if (setup.barCaption) barHeight_->SetValue(values_.barHeight);
   editData_ = EditTextFromData(values_.data);
   data_->setPlainText(ui::FromBytes(editData_));
   updating_ = false;
@@ -187,72 +210,40 @@ void Barcode2DBuilder::UpdateEnabled() {
 void Barcode2DBuilder::ApplySymbology(int symbology, bool reappearing) {
   if (!reappearing) TakeFields();
   values_.symbology = Clamp(symbology, static_cast<int>(SYMBOLOGY_2D_NAMES.size()));
+  const SymbologySetup& setup = SetupOf(values_.symbology);
 
   updating_ = true;
-  switch (values_.symbology) {
-    case MAXICODE:
-      SetCaption(modeLabel_, mode_, QStringLiteral("Mode"));
-      FillCombo(mode_, MAXICODE_MODE_NAMES);
-      break;
-    case PDF417:
-      SetCaption(eclLabel_, ecl_, QStringLiteral("ECL"));
-      FillCombo(ecl_, PDF417_ECL_NAMES);
-      barHeight_->SetRange(4, 99);
-      break;
-    case QR_CODE:
-      SetCaption(eclLabel_, ecl_, QStringLiteral("ECC"));
-      FillCombo(ecl_, QR_ECC_NAMES);
-      barHeight_->SetRange(1, 4);
-      SetCaption(modeLabel_, mode_, QStringLiteral("Model"));
-      FillCombo(mode_, QR_MODEL_NAMES);
-      break;
+  if (setup.modes) {
+    SetCaption(modeLabel_, mode_, QString::fromLatin1(setup.modeCaption));
+    FillCombo(mode_, *setup.modes);
   }
+  if (setup.ecls) {
+    SetCaption(eclLabel_, ecl_, QString::fromLatin1(setup.eclCaption));
+    FillCombo(ecl_, *setup.ecls);
+  }
+  if (setup.barCaption) barHeight_->SetRange(setup.barMin, setup.barMax);
   updating_ = false;
 
   if (values_.symbology == inForce_) {
-    switch (values_.symbology) {
-      case MAXICODE:
-        values_.mode = Clamp(keptMode_, mode_->count());
-        break;
-      case PDF417:
-        values_.ecl = Clamp(keptEcl_, ecl_->count());
-        values_.rotation = keptRotation_;
-        break;
-      case QR_CODE: {
-        const int ecc = ecl_->findText(ui::FromBytes(keptEccText_));
-        values_.ecl = ecc >= 0 ? ecc : Clamp(keptEcl_, ecl_->count());
-        values_.mode = Clamp(keptMode_, mode_->count());
-        values_.rotation = keptRotation_;
-        break;
-      }
+    // Back in the same symbology: the kept selections.
+    if (setup.modes) values_.mode = Clamp(keptMode_, mode_->count());
+    if (setup.ecls) {
+      const int shown = ecl_->findText(ui::FromBytes(keptEccText_));
+      values_.ecl = shown >= 0 ? shown : Clamp(keptEcl_, ecl_->count());
+      values_.rotation = keptRotation_;
     }
   } else {
     values_.typeLetter = SymbologyLetter(values_.symbology);
-    switch (values_.symbology) {
-      case MAXICODE:
-        values_.mode = 0;
-        values_.data = MaxiCodeSample(0);
-        keptMode_ = 0;
-        break;
-      case PDF417:
-        values_.ecl = 0;
-        values_.rotation = 0;
-        SetCaption(barHeightLabel_, barHeight_, QStringLiteral("Bar Height"));
-        values_.barHeight = 10;
-        values_.data = PDF417_SAMPLE_DATA;
-        keptEcl_ = 0;
-        break;
-      case QR_CODE:
-        values_.ecl = 0;
-        values_.rotation = 0;
-        SetCaption(barHeightLabel_, barHeight_, QStringLiteral("Bar Size"));
-        values_.barHeight = 4;
-        values_.mode = 0;
-        values_.data = QR_SAMPLE_DATA;
-        keptEcl_ = 0;
-        keptMode_ = 0;
-        break;
+    if (setup.modes) values_.mode = keptMode_ = 0;
+    if (setup.ecls) {
+      values_.ecl = keptEcl_ = 0;
+      values_.rotation = 0;
     }
+    if (setup.barCaption) {
+      SetCaption(barHeightLabel_, barHeight_, QString::fromLatin1(setup.barCaption));
+      values_.barHeight = setup.barHeight;
+    }
+    values_.data = setup.data;
   }
 
   UpdateEnabled();
@@ -260,7 +251,7 @@ void Barcode2DBuilder::ApplySymbology(int symbology, bool reappearing) {
   if (reappearing) {
     ShowFields();
   } else {
-    ShowSymbologyFields();
+    ShowSymbologyFields(setup);
   }
 }
 

@@ -38,7 +38,9 @@ class Barcode2DBuilder : public CommandBuilder {
   void OnInsert();
   bool TakeFields();
   void ShowFields();
-  void ShowSymbologyFields();
+  struct SymbologySetup;
+  static const SymbologySetup& SetupOf(int symbology);
+  void ShowSymbologyFields(const SymbologySetup& setup);
   void UpdateEnabled();
 
   Barcode2DValues values_;

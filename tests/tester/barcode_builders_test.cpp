@@ -188,6 +188,19 @@ TEST_F(Barcode2DBuilderTest, AChangeOfSymbologyLeavesTheSharedFieldsAlone) {
   EXPECT_EQ(TextOf(builder, "Start X"), "55.5");
 }
 
+TEST_F(Barcode2DBuilderTest, AChangeWithARefusedFieldTouchesOnlyWhatTheSymbologySets) {
+  Symbology("QR Code");
+  Choose(builder, "Rotation", "270");
+  Type(builder, "Bar Size", "x");
+  Symbology("Maxicode");
+  ASSERT_EQ(services.messages.messages.size(), 1u);  // the refused Bar Size
+  // MaxiCode sets neither the rotation nor the bar size: both stay as the user left them.
+  EXPECT_EQ(TextOf(builder, "Rotation"), "270");
+  EXPECT_EQ(TextOf(builder, "Bar Size"), "x");
+  EXPECT_EQ(TextOf(builder, "Mode"), "Mode 0");
+  EXPECT_EQ(TextOf(builder, "Data"), QString::fromStdString(MODE0));
+}
+
 TEST_F(Barcode2DBuilderTest, AnInsertInQrCodeKeepsModelEccAndRotation) {
   Symbology("QR Code");
   Choose(builder, "Model", "Model 2");
