@@ -1,6 +1,7 @@
 #include "tester/tester_window.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +75,13 @@ bool ReadUpToZero(QFile& file, std::string& out) {
     }
     out.append(chunk, static_cast<size_t>(n));
   }
+}
+
+// Only plain files are saved and loaded: opening a pipe or a terminal
+// would wait for the other side without end.
+bool IsPlainFileOrNew(const QString& name) {
+  const QFileInfo info(name);
+  return !info.exists() || info.isFile();
 }
 
 }  // namespace
@@ -309,7 +317,7 @@ void TesterWindow::Save() {
   }
   const std::string text = TakeCommandText();
   QFile file(*name);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  if (!IsPlainFileOrNew(*name) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
     ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
     return;
   }
@@ -328,7 +336,7 @@ void TesterWindow::Load() {
     return;
   }
   QFile file(*name);
-  if (!file.open(QIODevice::ReadOnly)) {
+  if (!QFileInfo(*name).isFile() || !file.open(QIODevice::ReadOnly)) {
     ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
     return;
   }

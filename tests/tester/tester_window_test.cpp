@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -239,6 +241,23 @@ TEST_F(TesterWindowTest, FilesThatCannotBeOpenedAreReportedAndNothingIsLoaded) {
   w.ShowCommandText("again");
   Click(w, "Load");  // a folder
   EXPECT_EQ(services.messages.messages.size(), 3u);
+  EXPECT_EQ(w.CommandText(), "");
+}
+
+TEST_F(TesterWindowTest, APipeIsRefusedInsteadOfWaitedOn) {
+  // Opening a pipe with nobody on the other end would block for good.
+  const QString pipe = Path("pipe");
+  ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+  TesterWindow w(port());
+  w.ShowCommandText("typed");
+  services.files.answers = {pipe, pipe};
+  Click(w, "Save");
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().title, "Warning");
+  EXPECT_EQ(w.CommandText(), "typed");
+  Click(w, "Load");
+  ASSERT_EQ(services.messages.messages.size(), 2u);
+  EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "");
 }
 
