@@ -31,8 +31,12 @@ const int MAXICODE_MODE_NUMBERS[] = {0, 2, 3, 4};
 const int QR_MODEL_NUMBERS[] = {1, 2};
 
 // An index of a list as the command carries it; a list that somehow has no
-// selection (-1) gives its first item rather than a stray number.
+// selection (-1), or an index beyond it, gives its first item rather than a
+// stray number in the command.
 int ListIndex(int index, int count) { return index >= 0 && index < count ? index : 0; }
+int ListIndex(int index, const std::vector<std::string>& list) {
+  return ListIndex(index, static_cast<int>(list.size()));
+}
 
 std::string Num(long long value) { return std::to_string(value); }
 
@@ -70,7 +74,7 @@ std::string EditTextFromData(const std::string& data) {
 }
 
 const char* MaxiCodeSample(int modeIndex) {
-  return MAXICODE_SAMPLES[ListIndex(modeIndex, 4)];
+  return MAXICODE_SAMPLES[ListIndex(modeIndex, MAXICODE_MODE_NAMES)];
 }
 
 std::string SymbologyLetter(int symbology) {
@@ -82,9 +86,10 @@ std::string SymbologyLetter(int symbology) {
 }
 
 std::string BuildBarcode1DCommand(const Barcode1DValues& v) {
-  std::string line = "B1" + Num(BarcodeWholePosition(v.x)) + "," + Num(BarcodeWholePosition(v.y)) + "," + Num(v.barcode) +
-                     "," + Num(v.narrow) + "," + Num(v.wide) + "," + Num(v.height) + "," + Num(v.rotation) +
-                     "," + Num(v.hri);
+  std::string line = "B1" + Num(BarcodeWholePosition(v.x)) + "," + Num(BarcodeWholePosition(v.y)) + "," +
+                     Num(ListIndex(v.barcode, BARCODE_1D_NAMES)) + "," + Num(v.narrow) + "," + Num(v.wide) + "," +
+                     Num(v.height) + "," + Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES)) + "," +
+                     Num(ListIndex(v.hri, BARCODE_HRI_NAMES));
   if (v.quietZone) line += "," + Num(v.quietZoneWidth);
   line += ",'" + v.data + "'";
   return line;
@@ -94,17 +99,18 @@ std::string BuildBarcode2DCommand(const Barcode2DValues& v) {
   std::string part;
   switch (v.symbology) {
     case PDF417:
-      part = "P," + Num(v.maxRow) + "," + Num(v.maxCol) + "," + Num(v.ecl) + "," + Num(v.compress) + "," +
-             Num(v.hri) + "," + Num(v.origin) + "," + Num(v.moduleWidth) + "," + Num(v.barHeight) + "," +
-             Num(v.rotation);
+      part = "P," + Num(v.maxRow) + "," + Num(v.maxCol) + "," + Num(ListIndex(v.ecl, PDF417_ECL_NAMES)) + "," +
+             Num(ListIndex(v.compress, PDF417_COMPRESS_NAMES)) + "," + Num(ListIndex(v.hri, BARCODE_HRI_NAMES)) +
+             "," + Num(ListIndex(v.origin, PDF417_ORIGIN_NAMES)) + "," + Num(v.moduleWidth) + "," +
+             Num(v.barHeight) + "," + Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES));
       break;
     case QR_CODE:
-      part = "Q," + Num(QR_MODEL_NUMBERS[ListIndex(v.mode, 2)]) + "," +
-             QR_ECC_NAMES[ListIndex(v.ecl, static_cast<int>(QR_ECC_NAMES.size()))] + "," + Num(v.barHeight) +
-             "," + Num(v.rotation);
+      part = "Q," + Num(QR_MODEL_NUMBERS[ListIndex(v.mode, QR_MODEL_NAMES)]) + "," +
+             QR_ECC_NAMES[ListIndex(v.ecl, QR_ECC_NAMES)] + "," + Num(v.barHeight) + "," +
+             Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES));
       break;
     default:
-      part = "M," + Num(MAXICODE_MODE_NUMBERS[ListIndex(v.mode, 4)]);
+      part = "M," + Num(MAXICODE_MODE_NUMBERS[ListIndex(v.mode, MAXICODE_MODE_NAMES)]);
       break;
   }
   return "B2" + Num(BarcodeWholePosition(v.x)) + "," + Num(BarcodeWholePosition(v.y)) + "," + part + ",'" + v.data + "'";

@@ -48,7 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
                "B1100,100,9,1,100,0,3,1,'123456789'"},
         Case1D{"DataExactlyAsTypedWithCrLfAndQuotes", With1D([](auto& v) { v.data = "AB\r\nC'D\\"; }),
                "B1100,100,0,2,7,100,0,1,'AB\r\nC'D\\'"},
-        Case1D{"EmptyData", With1D([](auto& v) { v.data.clear(); }), "B1100,100,0,2,7,100,0,1,''"}),
+        Case1D{"EmptyData", With1D([](auto& v) { v.data.clear(); }), "B1100,100,0,2,7,100,0,1,''"},
+        Case1D{"NoSelectionFallsBackToFirstItem", With1D([](auto& v) {
+                 v.barcode = -1, v.rotation = -1, v.hri = 2;
+               }),
+               "B1100,100,0,2,7,100,0,0,'123456789'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Barcode1DCommand, BarcodeIndexFollowsTheListOrder) {
@@ -141,7 +145,12 @@ INSTANTIATE_TEST_SUITE_P(
         Case2D{"NoSelectionFallsBackToFirstItem", With2D([](auto& v) {
                  v.symbology = QR_CODE, v.mode = -1, v.ecl = -1, v.barHeight = 4, v.data = "a";
                }),
-               "B2100,100,Q,1,L,4,0,'a'"}),
+               "B2100,100,Q,1,L,4,0,'a'"},
+        Case2D{"Pdf417NoSelectionFallsBackToFirstItem", With2D([](auto& v) {
+                 v.symbology = PDF417, v.ecl = 9, v.compress = -1, v.hri = -1, v.origin = -1, v.rotation = -1,
+                 v.data = "a";
+               }),
+               "B2100,100,P,30,5,0,0,0,0,3,10,0,'a'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Barcode2DCommand, DefaultsAreTheMaxiCodeMode0Sample) {
