@@ -12,6 +12,9 @@ namespace {
 using tagwright::testing::ReadFor;
 using tagwright::testing::WriteAll;
 
+// How much earlier than the gap the second of two stamped sends may look.
+constexpr long long STAMP_SLACK_US = 1000;
+
 std::vector<nlohmann::json> EventsOf(const VirtualPrinterLog& log, const std::string& kind) {
   std::vector<nlohmann::json> out;
   for (const auto& e : log.events)
@@ -60,7 +63,9 @@ TEST(ReplyFaultTest, SplitReplyComesInTwoPiecesWithAGap) {
   close(fd);
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return EventsOf(log, "send").size() == 2; }));
   auto sends = EventsOf(printer.ReadLog(), "send");
-  EXPECT_GE(sends[1]["us"].get<long long>() - sends[0]["us"].get<long long>(), 120000);
+  // Each send is stamped just after it is written, and the gap runs from the
+  // first write; allow for the stamping itself.
+  EXPECT_GE(sends[1]["us"].get<long long>() - sends[0]["us"].get<long long>(), 120000 - STAMP_SLACK_US);
 }
 
 TEST(ReplyFaultTest, DelayedReply) {
@@ -110,7 +115,7 @@ TEST(ReplyFaultTest, FaultsFromTheStateFile) {
   auto sends = EventsOf(printer.ReadLog(), "send");
   ASSERT_EQ(sends.size(), 2u);
   EXPECT_EQ(sends[0]["hex"], Hex("A"));
-  EXPECT_GE(sends[1]["us"].get<long long>() - sends[0]["us"].get<long long>(), 60000);
+  EXPECT_GE(sends[1]["us"].get<long long>() - sends[0]["us"].get<long long>(), 60000 - STAMP_SLACK_US);
 }
 
 TEST(ConnectionFaultTest, RefusedConnections) {
