@@ -152,12 +152,16 @@ long PrinterPort::Read(char* buffer, long maximum) {
   if (handle_) {
     const int64_t start = platform_.clock->NowMs();
     for (;;) {
+      const int64_t readStart = platform_.clock->NowMs();
       count = handle_->Read(buffer, static_cast<size_t>(maximum));
       if (count != 0) break;
       if (platform_.clock->NowMs() - start >= READ_GIVE_UP_MS) break;
-      // Serial reads wait out their own time-out; other devices answer at
-      // once, so pace the repeats instead of spinning.
-      if (kind_ != Serial) platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
+      // A serial read normally waits out its own time-out; a device read
+      // that came back empty at once (parallel and USB nodes, or a serial
+      // port whose time-outs were set to return at once) is paced instead
+      // of spun.
+      if (platform_.clock->NowMs() - readStart < EMPTY_READ_PAUSE_MS)
+        platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
     }
     if (count < 0) {
       if (kind_ == Serial)

@@ -253,15 +253,24 @@ TEST(Read, SilentSerialPrinterGivesZeroAfterOneTimeOut) {
 }
 
 TEST(Read, DevicesThatAnswerAtOnceAreAskedAgainWithinTheBound) {
-  FakePrinter printer;
-  auto script = printer.ConnectParallel();
-  script->timeouts = CommTimeouts{};  // empty reads come back at once
-  char buffer[8];
-  int64_t before = printer.clock.now;
-  EXPECT_EQ(printer.port->Read(buffer, 8), 0);
-  EXPECT_GE(printer.clock.now - before, PrinterPort::READ_GIVE_UP_MS);
-  EXPECT_LT(printer.clock.now - before, PrinterPort::READ_GIVE_UP_MS + 20);
-  EXPECT_GT(script->CountOf(DeviceEvent::Read), 100);
+  // A parallel node, and a serial port whose time-outs were set to return
+  // at once: the empty reads are paced, never spun, and end at the bound.
+  for (bool serial : {false, true}) {
+    FakePrinter printer;
+    auto script = serial ? printer.ConnectSerial() : printer.ConnectParallel();
+    if (serial)
+      ASSERT_EQ(printer.port->SetTimeouts(CommTimeouts{}), 1);
+    else
+      script->timeouts = CommTimeouts{};  // empty reads come back at once
+    printer.clock.sleeps.clear();
+    char buffer[8];
+    int64_t before = printer.clock.now;
+    EXPECT_EQ(printer.port->Read(buffer, 8), 0);
+    EXPECT_GE(printer.clock.now - before, PrinterPort::READ_GIVE_UP_MS) << serial;
+    EXPECT_LT(printer.clock.now - before, PrinterPort::READ_GIVE_UP_MS + 20) << serial;
+    EXPECT_GT(script->CountOf(DeviceEvent::Read), 100) << serial;
+    EXPECT_EQ(printer.clock.sleeps, std::vector<int>(printer.clock.sleeps.size(), 10)) << serial;
+  }
 }
 
 TEST(Read, FailedSerialReadShowsTheSerialSettingsBox) {
