@@ -30,6 +30,20 @@ QComboBox* MakeList(QWidget* parent, const QStringList& entries) {
   combo->setEditable(false);
   return combo;
 }
+
+// A titled group of buttons, one above the other; the buttons come back in
+// the order of their captions.
+QGroupBox* MakeButtonGroup(QWidget* parent, const QString& title, const QStringList& captions,
+                           std::vector<QPushButton*>& buttons) {
+  auto* box = new QGroupBox(title, parent);
+  auto* layout = new QVBoxLayout(box);
+  for (const QString& caption : captions) {
+    auto* button = new QPushButton(caption, box);
+    layout->addWidget(button);
+    buttons.push_back(button);
+  }
+  return box;
+}
 }  // namespace
 
 MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* guard,
@@ -54,8 +68,7 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
   ApplySettingsRule(0);
   lptPort_->setEnabled(false);
   disconnect_->setEnabled(false);
-  for (QPushButton* b : {userSetting_, calibration_, pcx_, fileTransfer_, rfidConfig_, rfidWriteRead_, tester_})
-    b->setEnabled(false);
+  for (QPushButton* b : toolButtons_) b->setEnabled(false);
   if (!ip_->SetText(QString::fromStdString(preset_.address))) ip_->SetAddress(192, 168, 100, 185);
   values_.tcpPort = preset_.tcpPort;
   values_.interfaceChoice = preset_.interfaceChoice;
@@ -111,8 +124,6 @@ void MainWindow::BuildControls() {
                            device.empty() ? QStringLiteral("No device on this computer")
                                           : QString::fromStdString(device),
                            Qt::ToolTipRole);
-        if (!device.empty())
-          combo->setItemText(i, combo->itemText(i));  // the caption stays the logical name
       }
       auto update = [combo] { combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString()); };
       connect(combo, &QComboBox::currentIndexChanged, combo, update);
@@ -140,36 +151,32 @@ void MainWindow::BuildControls() {
   auto* connectRow = new QHBoxLayout;
   connectRow->addWidget(connect_);
   connectRow->addWidget(disconnect_);
-  grid->addLayout(connectRow, row, 0, 1, 2);
+  // Spare height goes below the fields, so the rows stay evenly spaced and
+  // Connect and Disconnect sit at the bottom of the group.
+  grid->setRowStretch(row, 1);
+  grid->addLayout(connectRow, row + 1, 0, 1, 2);
 
+  // The tool buttons, grouped as on the window, in the order of toolButtons_.
   auto* tools = new QVBoxLayout;
-  auto* userBox = new QGroupBox(QStringLiteral("User Setting"), this);
-  auto* userLayout = new QVBoxLayout(userBox);
-  userSetting_ = new QPushButton(QStringLiteral("User Setting Manager"), userBox);
-  calibration_ = new QPushButton(QStringLiteral("Calibration Setting Manager"), userBox);
-  userLayout->addWidget(userSetting_);
-  userLayout->addWidget(calibration_);
-  auto* pcxBox = new QGroupBox(QStringLiteral("Downloader"), this);
-  auto* pcxLayout = new QVBoxLayout(pcxBox);
-  pcx_ = new QPushButton(QStringLiteral("PCX File Downloader"), pcxBox);
-  pcxLayout->addWidget(pcx_);
-  auto* fileBox = new QGroupBox(QStringLiteral("File Transfer"), this);
-  auto* fileLayout = new QVBoxLayout(fileBox);
-  fileTransfer_ = new QPushButton(QStringLiteral("File Transfer Manager"), fileBox);
-  fileLayout->addWidget(fileTransfer_);
-  auto* rfidBox = new QGroupBox(QStringLiteral("RFID"), this);
-  auto* rfidLayout = new QHBoxLayout(rfidBox);
-  rfidConfig_ = new QPushButton(QStringLiteral("Set Configuration"), rfidBox);
-  rfidWriteRead_ = new QPushButton(QStringLiteral("Write/Read"), rfidBox);
-  rfidLayout->addWidget(rfidConfig_);
-  rfidLayout->addWidget(rfidWriteRead_);
-  tester_ = new QPushButton(QStringLiteral("KAVO Tester"), this);
-  exit_ = new QPushButton(QStringLiteral("Exit"), this);
-  tools->addWidget(userBox);
-  tools->addWidget(pcxBox);
-  tools->addWidget(fileBox);
-  tools->addWidget(rfidBox);
+  tools->addWidget(MakeButtonGroup(this, QStringLiteral("User Setting"),
+                                   {QStringLiteral("User Setting Manager"), QStringLiteral("Calibration Setting Manager")},
+                                   toolButtons_));
+  tools->addWidget(
+      MakeButtonGroup(this, QStringLiteral("Downloader"), {QStringLiteral("PCX File Downloader")}, toolButtons_));
+  tools->addWidget(
+      MakeButtonGroup(this, QStringLiteral("File Transfer"), {QStringLiteral("File Transfer Manager")}, toolButtons_));
+  tools->addWidget(MakeButtonGroup(this, QStringLiteral("RFID"),
+                                   {QStringLiteral("Set Configuration"), QStringLiteral("Write/Read")}, toolButtons_));
   tools->addStretch();
+  toolButtons_.push_back(new QPushButton(QStringLiteral("KAVO Tester"), this));
+  userSetting_ = toolButtons_[0];
+  calibration_ = toolButtons_[1];
+  pcx_ = toolButtons_[2];
+  fileTransfer_ = toolButtons_[3];
+  rfidConfig_ = toolButtons_[4];
+  rfidWriteRead_ = toolButtons_[5];
+  tester_ = toolButtons_[6];
+  exit_ = new QPushButton(QStringLiteral("Exit"), this);
 
   auto* middle = new QHBoxLayout;
   middle->addWidget(comm, 1);
@@ -180,6 +187,8 @@ void MainWindow::BuildControls() {
   bottom->addStretch();
   bottom->addWidget(exit_);
   outer->addLayout(bottom);
+  // Room for the longest tool caption to breathe.
+  setMinimumWidth(sizeHint().width() + 80);
 
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
 
@@ -283,9 +292,8 @@ void MainWindow::ApplyConnectedState() {
   for (QWidget* w : std::initializer_list<QWidget*>{lptPort_, comPort_, baudRate_, dataBits_, parity_, stopBits_,
                                                     radios_[0], radios_[1], radios_[2], radios_[3], connect_})
     w->setEnabled(false);
-  for (QPushButton* b :
-       {disconnect_, userSetting_, calibration_, pcx_, fileTransfer_, rfidConfig_, rfidWriteRead_, tester_})
-    b->setEnabled(true);
+  disconnect_->setEnabled(true);
+  for (QPushButton* b : toolButtons_) b->setEnabled(true);
   disconnect_->setFocus();
 }
 
@@ -299,9 +307,8 @@ void MainWindow::ApplyDisconnectedState() {
   }
   for (QWidget* w : std::initializer_list<QWidget*>{radios_[0], radios_[1], radios_[2], radios_[3], connect_})
     w->setEnabled(true);
-  for (QPushButton* b :
-       {disconnect_, userSetting_, calibration_, pcx_, fileTransfer_, rfidConfig_, rfidWriteRead_, tester_})
-    b->setEnabled(false);
+  disconnect_->setEnabled(false);
+  for (QPushButton* b : toolButtons_) b->setEnabled(false);
   connect_->setFocus();
 }
 

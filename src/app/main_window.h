@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/tool_windows.h"
 #include "ui/exchange.h"
@@ -103,6 +104,8 @@ class MainWindow : public QDialog {
   QLineEdit* tcpPort_ = nullptr;
   QPushButton* connect_ = nullptr;
   QPushButton* disconnect_ = nullptr;
+  // The seven tool buttons, in the order named below.
+  std::vector<QPushButton*> toolButtons_;
   QPushButton* userSetting_ = nullptr;
   QPushButton* calibration_ = nullptr;
   QPushButton* pcx_ = nullptr;

@@ -102,8 +102,8 @@ TEST_F(MainWindowTest, ConnectWithTheEthernetDefaultsTargetsTheDefaultPrinter) {
   EXPECT_TRUE(guard_.calls.empty());
   EXPECT_TRUE(window_->IsConnected());
   for (const QString& tool : TOOLS) EXPECT_TRUE(Enabled(tool));
-  for (const QString& off : {"Serial", "Parallel", "USB", "Ethernet", "Connect", "COM Port", "LPT Port"})
-    EXPECT_FALSE(Enabled(off)) << off.toStdString();
+  for (const char* off : {"Serial", "Parallel", "USB", "Ethernet", "Connect", "COM Port", "LPT Port"})
+    EXPECT_FALSE(Enabled(off)) << off;
   EXPECT_TRUE(Enabled("Port"));  // stays editable; used at the next Connect
 
   Control<QPushButton>("Calibration Setting Manager")->click();
@@ -146,6 +146,42 @@ TEST_F(MainWindowTest, SerialConnectGuardsTheSpoolerAndPassesTheListSettings) {
   EXPECT_FALSE(Enabled("LPT Port"));
 }
 
+TEST_F(MainWindowTest, ConnectedAndDisconnectedStatesOfEachInterface) {
+  printer_.usb.interfaces = {{"vid_f1b7&pid_0102", "sys", "/dev/usb/lp0"}};
+  const QStringList serialLists = {"COM Port", "Baud Rate", "Data Bits", "Parity", "Stop Bits"};
+  const QStringList offWhileConnected = {"LPT Port", "COM Port", "Baud Rate", "Data Bits", "Parity", "Stop Bits",
+                                         "Serial",   "Parallel", "USB",       "Ethernet",  "Connect"};
+  struct Case {
+    QString radio;
+    bool serialAfter, lptAfter, networkFields;  // lists after Disconnect; IP and Port throughout
+  } cases[] = {{"Serial", true, false, false},
+               {"Parallel", false, true, false},
+               {"USB", false, false, false},
+               {"Ethernet", false, false, true}};  // Ethernet leaves the lists as Connect left them
+  for (const Case& c : cases) {
+    const std::string what = c.radio.toStdString();
+    Choose(c.radio);
+    Control<QPushButton>("Connect")->click();
+    ASSERT_TRUE(window_->IsConnected()) << what;
+    for (const QString& off : offWhileConnected) EXPECT_FALSE(Enabled(off)) << what << " " << off.toStdString();
+    for (const QString& tool : TOOLS) EXPECT_TRUE(Enabled(tool)) << what << " " << tool.toStdString();
+    EXPECT_TRUE(Enabled("Disconnect")) << what;
+    EXPECT_EQ(Enabled("Port"), c.networkFields) << what;
+
+    Control<QPushButton>("Disconnect")->click();
+    ASSERT_FALSE(window_->IsConnected()) << what;
+    for (const QString& list : serialLists) EXPECT_EQ(Enabled(list), c.serialAfter) << what << " " << list.toStdString();
+    EXPECT_EQ(Enabled("LPT Port"), c.lptAfter) << what;
+    for (const char* on : {"Serial", "Parallel", "USB", "Ethernet", "Connect"})
+      EXPECT_TRUE(Enabled(on)) << what << " " << on;
+    for (const QString& tool : TOOLS) EXPECT_FALSE(Enabled(tool)) << what << " " << tool.toStdString();
+    EXPECT_FALSE(Enabled("Disconnect")) << what;
+    EXPECT_EQ(Enabled("Port"), c.networkFields) << what;
+    EXPECT_EQ(window_->findChild<ui::IpAddressEdit*>()->isEnabled(), c.networkFields) << what;
+  }
+  EXPECT_EQ(services_.messages.messages.size(), 4u);  // one success box each; Disconnect says nothing
+}
+
 TEST_F(MainWindowTest, FailedConnectWarnsAndStaysDisconnected) {
   printer_.devices.Script("COM1:")->cts = false;
   Control<QPushButton>("Connect")->click();
@@ -168,7 +204,7 @@ TEST_F(MainWindowTest, UsbConnectClosesAtOnceAndDisconnectClosesNothing) {
   Control<QPushButton>("Disconnect")->click();
   EXPECT_EQ(script->closes, 1);
   EXPECT_TRUE(script->events.size() == 1);  // only the close: nothing was sent
-  for (const QString& list : {"COM Port", "LPT Port", "Baud Rate"}) EXPECT_FALSE(Enabled(list));
+  for (const char* list : {"COM Port", "LPT Port", "Baud Rate"}) EXPECT_FALSE(Enabled(list));
 }
 
 TEST_F(MainWindowTest, PortTextThatIsNotANumberIsPromptedAndThePreviousValueUsed) {
