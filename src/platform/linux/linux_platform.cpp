@@ -11,6 +11,10 @@ std::unique_ptr<TcpSocket> NewPosixTcpSocket();
 
 namespace {
 
+bool AllDigits(const std::string& text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // Devices named prefix + number in dir, in number order.
 std::vector<std::string> NumberedDevices(const std::string& dir, const std::string& prefix) {
   std::vector<std::pair<long, std::string>> found;
@@ -19,7 +23,7 @@ std::vector<std::string> NumberedDevices(const std::string& dir, const std::stri
       std::string name = e->d_name;
       if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) continue;
       std::string digits = name.substr(prefix.size());
-      if (digits.size() > 6 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) continue;
+      if (digits.size() > 6 || !AllDigits(digits)) continue;
       found.emplace_back(std::strtol(digits.c_str(), nullptr, 10), dir + "/" + name);
     }
     ::closedir(d);
@@ -35,7 +39,7 @@ int PortNumber(const std::string& name, const std::string& prefix) {
   if (name.size() < prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != ':')
     return 0;
   std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
-  if (digits.empty() || digits.size() > 2 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return 0;
+  if (digits.empty() || digits.size() > 2 || !AllDigits(digits)) return 0;
   return std::atoi(digits.c_str());
 }
 
