@@ -1,0 +1,232 @@
+// The connection's own costs, on this machine:
+//  1. Over loopback Ethernet, a Write followed by a Read against a peer that
+//     answers a fixed time after the command arrived: what the pair costs
+//     beyond that reply time. Budget 1 ms, judged on the 99th percentile (a
+//     lone slow round is the system scheduling something else; the maximum
+//     is printed all the same).
+//  2. The CPU time the calling thread spends while Read waits for a reply
+//     that never comes, on Ethernet (the receive wait) and on a serial port
+//     (a pseudo-terminal whose printer end stays silent). Budget 1% of the
+//     wait: the waits must sleep in the system, never spin.
+// Exits 1 when a budget is missed, 2 when the set-up fails.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+
+namespace {
+
+using namespace tagwright;
+using Steady = std::chrono::steady_clock;
+
+constexpr int REPLY_DELAY_MS = 5;
+constexpr double OVERHEAD_BUDGET_MS = 1.0;
+constexpr double CPU_BUDGET_SHARE = 0.01;
+
+class PrintingAlerts : public PortAlerts {
+ public:
+  void Alert(const std::string& text, const std::string&, AlertIcon) override {
+    std::fprintf(stderr, "port alert: %s\n", text.c_str());
+  }
+};
+
+// A peer on 127.0.0.1 that answers "OK\r\n" REPLY_DELAY_MS after each
+// command line ("...\r\n") arrives, or never answers when silent.
+class LoopbackPeer {
+ public:
+  explicit LoopbackPeer(bool silent) : silent_(silent) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd_, 16) != 0) return;
+    socklen_t length = sizeof a;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &length);
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~LoopbackPeer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  void Run() {
+    std::vector<int> open;
+    std::vector<std::string> seen;
+    while (!stop_) {
+      std::vector<pollfd> fds{{fd_, POLLIN, 0}};
+      for (int c : open) fds.push_back({c, POLLIN, 0});
+      if (::poll(fds.data(), fds.size(), 20) <= 0) continue;
+      if (fds[0].revents & POLLIN) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c >= 0) {
+          int one = 1;
+          ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          open.push_back(c);
+          seen.emplace_back();
+        }
+      }
+      for (size_t i = 1; i < fds.size(); ++i) {
+        if (!(fds[i].revents & (POLLIN | POLLHUP))) continue;
+        char buffer[4096];
+        ssize_t n = ::recv(fds[i].fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+          ::close(fds[i].fd);
+          open[i - 1] = -1;
+          continue;
+        }
+        std::string& text = seen[i - 1];
+        text.append(buffer, static_cast<size_t>(n));
+        if (!silent_ && text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) {
+          text.clear();
+          std::this_thread::sleep_for(std::chrono::milliseconds(REPLY_DELAY_MS));
+          ::send(fds[i].fd, "OK\r\n", 4, MSG_NOSIGNAL);
+        }
+      }
+      for (size_t i = open.size(); i-- > 0;) {
+        if (open[i] < 0) {
+          open.erase(open.begin() + static_cast<long>(i));
+          seen.erase(seen.begin() + static_cast<long>(i));
+        }
+      }
+    }
+    for (int c : open) ::close(c);
+  }
+
+  bool silent_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+double ThreadCpuMs() {
+  timespec t{};
+  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
+}
+
+// A silent Read's wall time and the calling thread's CPU time during it.
+struct Wait {
+  double wallMs, cpuMs;
+  long count;
+};
+Wait MeasureSilentRead(PrinterPort& port) {
+  char buffer[32];
+  const double cpuBefore = ThreadCpuMs();
+  const auto start = Steady::now();
+  const long count = port.Read(buffer, sizeof buffer);
+  return {Ms(Steady::now() - start), ThreadCpuMs() - cpuBefore, count};
+}
+
+struct SerialModemOn : linux_platform::ModemStatusSource {
+  bool Get(int, bool& cts, bool& dsr) override {
+    cts = dsr = true;
+    return true;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  linux_platform::PrepareProcessForSockets();
+  PrintingAlerts alerts;
+  bool withinBudget = true;
+
+  // 1. Write + Read beyond the peer's reply time.
+  {
+    LoopbackPeer peer(false);
+    if (peer.Port() == 0) return 2;
+    linux_platform::LinuxPlatform linux;
+    PrinterPort port(linux.Get(), alerts);
+    port.SetPortName("ETHERNET");
+    port.SetNetworkParameters("127.0.0.1", peer.Port());
+    if (!port.Open()) return 2;
+    std::vector<double> over;
+    int fails = 0;
+    for (int i = 0; i < rounds; ++i) {
+      char buffer[32];
+      const auto start = Steady::now();
+      const long sent = port.Write(std::string("^PI0\r\n"));
+      const long got = port.Read(buffer, sizeof buffer);
+      const double ms = Ms(Steady::now() - start);
+      if (sent != 6 || got != 4) ++fails;
+      over.push_back(ms - REPLY_DELAY_MS);
+    }
+    const double p99 = Percentile(over, 0.99);
+    const bool ok = fails == 0 && p99 <= OVERHEAD_BUDGET_MS;
+    withinBudget = withinBudget && ok;
+    std::printf("Ethernet Write+Read beyond a %d ms reply, %d rounds: median %.3f ms, p99 %.3f ms, max %.3f ms, "
+                "%d failed (budget %.1f ms at p99): %s\n",
+                REPLY_DELAY_MS, rounds, Percentile(over, 0.5), p99, *std::max_element(over.begin(), over.end()),
+                fails, OVERHEAD_BUDGET_MS, ok ? "ok" : "OVER");
+  }
+
+  // 2a. CPU during the Ethernet receive wait for a silent printer.
+  {
+    LoopbackPeer peer(true);
+    if (peer.Port() == 0) return 2;
+    linux_platform::LinuxPlatform linux;
+    PrinterPort port(linux.Get(), alerts);
+    port.SetPortName("ETHERNET");
+    port.SetNetworkParameters("127.0.0.1", peer.Port());
+    if (!port.Open() || port.Write(std::string("^PI0\r\n")) != 6) return 2;
+    const Wait w = MeasureSilentRead(port);
+    const bool ok = w.count == 0 && w.cpuMs <= CPU_BUDGET_SHARE * w.wallMs;
+    withinBudget = withinBudget && ok;
+    std::printf("Ethernet silent Read: waited %.0f ms, CPU %.3f ms (%.4f%%, budget 1%%): %s\n", w.wallMs, w.cpuMs,
+                100.0 * w.cpuMs / w.wallMs, ok ? "ok" : "OVER");
+  }
+
+  // 2b. CPU during a serial Read for a silent printer, over a pty.
+  {
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) return 2;
+    SerialModemOn modem;
+    linux_platform::LinuxPlatform linux;
+    linux.Names().SetOverride("COM1:", name);
+    linux.SetModemStatusSource(&modem);
+    {
+      PrinterPort port(linux.Get(), alerts);
+      port.SetPortName("COM1:");
+      port.SetSerialParameters(115200, 0, 8, 0);
+      if (!port.Open()) return 2;
+      const Wait w = MeasureSilentRead(port);
+      const bool ok = w.count == 0 && w.cpuMs <= CPU_BUDGET_SHARE * w.wallMs;
+      withinBudget = withinBudget && ok;
+      std::printf("Serial silent Read: waited %.0f ms, CPU %.3f ms (%.4f%%, budget 1%%): %s\n", w.wallMs, w.cpuMs,
+                  100.0 * w.cpuMs / w.wallMs, ok ? "ok" : "OVER");
+    }
+    ::close(slave);
+    ::close(master);
+  }
+  return withinBudget ? 0 : 1;
+}
