@@ -20,7 +20,9 @@ TEST(UsbModelTable, EveryRowHasMatchingFormsAndTheVendorLayout) {
     EXPECT_EQ(upper.substr(0, 4), "VID_");
     EXPECT_EQ(FindUsbModelByLowerId(lower), i);
     EXPECT_EQ(FindUsbModelByUpperId(upper), i);
-    if (i >= 2) EXPECT_EQ(lower.substr(4, 4), std::string(UsbModelTable[1].lowerId).substr(4, 4));
+    if (i >= 2) {
+      EXPECT_EQ(lower.substr(4, 4), std::string(UsbModelTable[1].lowerId).substr(4, 4));
+    }
   }
   EXPECT_NE(std::string(UsbModelTable[0].lowerId).substr(4, 4), std::string(UsbModelTable[1].lowerId).substr(4, 4));
   // Case matters: the lower form is not found among the upper forms.

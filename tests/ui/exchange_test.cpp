@@ -27,7 +27,9 @@ TEST(Parsing, IntegersAsTheExchangeTakesThem) {
   for (const auto& c : cases) {
     int value = 0;
     EXPECT_EQ(ParseInteger(c.text, value), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
