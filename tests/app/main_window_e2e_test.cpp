@@ -2,14 +2,12 @@
 // virtual printer on loopback, the tool buttons while connected, Disconnect,
 // and a refused connect to a loopback port where nothing listens.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QPushButton>
 
 #include "app/main_window.h"
 #include "doubles/fake_platform.h"
+#include "doubles/loopback.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
 #include "ui/recording_services.h"
@@ -20,19 +18,6 @@ namespace {
 
 const char* const TOOLS[] = {"User Setting Manager", "Calibration Setting Manager", "PCX File Downloader",
                              "File Transfer Manager", "Set Configuration", "Write/Read", "KAVO Tester"};
-
-// A loopback port where nothing listens: bound once, then released.
-int ClosedLoopbackPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t length = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-  ::close(fd);
-  return ntohs(a.sin_port);
-}
 
 class MainWindowEndToEnd : public ::testing::Test {
  protected:
@@ -80,7 +65,7 @@ TEST_F(MainWindowEndToEnd, EthernetConnectToTheVirtualPrinterAndDisconnect) {
 }
 
 TEST_F(MainWindowEndToEnd, RefusedEthernetConnectShowsTheSocketBoxThenTheWindowsBox) {
-  auto window = Window(ClosedLoopbackPort());
+  auto window = Window(test::ClosedLoopbackPort());
   ASSERT_TRUE(ui::ClickButton(*window, "Connect"));
   ASSERT_EQ(alerts_.entries.size(), 1u);
   EXPECT_EQ(alerts_.entries[0].title, "Error");

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "doubles/fake_platform.h"
+#include "doubles/loopback.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
 
@@ -22,15 +23,8 @@ namespace {
 class Listener {
  public:
   Listener(std::string trigger, std::string reply) : trigger_(std::move(trigger)), reply_(std::move(reply)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    fd_ = test::BindLoopback(&port_);
     ::listen(fd_, 8);
-    socklen_t len = sizeof a;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
     thread_ = std::thread([this] { Run(); });
   }
   ~Listener() {
@@ -133,16 +127,7 @@ TEST_F(EthernetLoopback, LargeWriteArrivesWholeOnOneConnection) {
 }
 
 TEST_F(EthernetLoopback, RefusedConnectShowsTheConnectBox) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-  int unused = ntohs(a.sin_port);
-  ::close(fd);  // nobody listens there now
-  Connect(unused);
+  Connect(test::ClosedLoopbackPort());
   EXPECT_EQ(port_->Open(), 0);
   ASSERT_EQ(alerts_.entries.size(), 1u);
   EXPECT_EQ(alerts_.entries[0].title, "Error");
