@@ -2,7 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,10 @@ IpAddressEdit::IpAddressEdit(QWidget* parent) : QWidget(parent) {
   layout->setSpacing(2);
   for (int i = 0; i < 4; ++i) {
     auto* part = new QLineEdit(this);
-    part->setValidator(new QIntValidator(0, 255, part));
+    // Only 0 to 255 can be typed (an integer validator would let "999" stand
+    // as unfinished input).
+    static const QRegularExpression BYTE(QStringLiteral("^(25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9])?$"));
+    part->setValidator(new QRegularExpressionValidator(BYTE, part));
     part->setMaxLength(3);
     part->setAlignment(Qt::AlignCenter);
     part->setFixedWidth(part->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 8);

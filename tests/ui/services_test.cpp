@@ -86,3 +86,35 @@ TEST(FileDialogs, RecordedRequestsAndCancel) {
 
 }  // namespace
 }  // namespace tagwright::ui
+
+#include <QLineEdit>
+#include <QValidator>
+
+#include "ui/ip_address_edit.h"
+
+namespace tagwright::ui {
+namespace {
+
+TEST(IpAddressEdit, PartsTakeOnlyNumbersUpTo255) {
+  IpAddressEdit ip;
+  const QValidator* validator = ip.Part(0)->validator();
+  ASSERT_NE(validator, nullptr);
+  for (const char* ok : {"", "0", "9", "10", "199", "200", "249", "255"}) {
+    QString text = ok;
+    int pos = 0;
+    EXPECT_NE(validator->validate(text, pos), QValidator::Invalid) << ok;
+  }
+  for (const char* bad : {"256", "300", "999", "01x", "-1", "1234"}) {
+    QString text = bad;
+    int pos = 0;
+    EXPECT_EQ(validator->validate(text, pos), QValidator::Invalid) << bad;
+  }
+  EXPECT_TRUE(ip.SetText("127.0.0.1"));
+  EXPECT_EQ(ip.Text(), "127.0.0.1");
+  EXPECT_FALSE(ip.SetText("1.2.3"));
+  EXPECT_FALSE(ip.SetText("1.2.3.256"));
+  EXPECT_EQ(ip.Text(), "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace tagwright::ui
