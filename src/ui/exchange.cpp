@@ -71,53 +71,35 @@ bool DataExchange::Prompt(QWidget* control, const QString& text) {
   return false;
 }
 
-namespace {
-
-template <typename Edit>
-void BindInt(DataExchange* ex, Edit* edit, int* value, bool ranged, int min, int max,
-             const std::function<bool(QWidget*, const QString&)>& prompt,
-             const std::function<void(QWidget*, std::function<bool()>, std::function<void()>)>& add,
-             const std::function<QString(Edit*)>& get, const std::function<void(Edit*, const QString&)>& set) {
-  (void)ex;
-  add(
-      edit,
-      [=] {
+void DataExchange::BindInt(QWidget* control, std::function<QString()> get, std::function<void(const QString&)> set,
+                           int* value, bool ranged, int min, int max) {
+  Add(
+      control,
+      [=, this] {
         int parsed = 0;
-        if (!ParseInteger(get(edit), parsed))
-          return prompt(edit, ranged ? IntegerRangePrompt(min, max) : IntegerPrompt());
-        if (ranged && (parsed < min || parsed > max)) {
-          *value = parsed;  // taken as typed, then refused, as the standard check does
-          return prompt(edit, IntegerRangePrompt(min, max));
-        }
-        *value = parsed;
+        if (!ParseInteger(get(), parsed))
+          return Prompt(control, ranged ? IntegerRangePrompt(min, max) : IntegerPrompt());
+        *value = parsed;  // taken as typed, then refused when out of range, as the standard check does
+        if (ranged && (parsed < min || parsed > max)) return Prompt(control, IntegerRangePrompt(min, max));
         return true;
       },
-      [=] { set(edit, QString::number(*value)); });
+      [=] { set(QString::number(*value)); });
 }
 
-}  // namespace
+void DataExchange::Int(QLineEdit* edit, int* value) { Int(edit, value, false, 0, 0); }
+void DataExchange::Int(QLineEdit* edit, int* value, int min, int max) { Int(edit, value, true, min, max); }
+void DataExchange::Int(SpinEdit* edit, int* value) { Int(edit, value, false, 0, 0); }
+void DataExchange::Int(SpinEdit* edit, int* value, int min, int max) { Int(edit, value, true, min, max); }
 
-#define TAGWRIGHT_EXCHANGE_HOOKS                                                                 \
-  [this](QWidget* c, const QString& t) { return Prompt(c, t); },                                 \
-      [this](QWidget* c, std::function<bool()> tk, std::function<void()> sh) { Add(c, tk, sh); }
+void DataExchange::Int(QLineEdit* edit, int* value, bool ranged, int min, int max) {
+  BindInt(
+      edit, [edit] { return edit->text(); }, [edit](const QString& t) { edit->setText(t); }, value, ranged, min, max);
+}
 
-void DataExchange::Int(QLineEdit* edit, int* value) {
-  BindInt<QLineEdit>(this, edit, value, false, 0, 0, TAGWRIGHT_EXCHANGE_HOOKS,
-                     [](QLineEdit* e) { return e->text(); }, [](QLineEdit* e, const QString& t) { e->setText(t); });
+void DataExchange::Int(SpinEdit* edit, int* value, bool ranged, int min, int max) {
+  BindInt(
+      edit, [edit] { return edit->Text(); }, [edit](const QString& t) { edit->SetText(t); }, value, ranged, min, max);
 }
-void DataExchange::Int(QLineEdit* edit, int* value, int min, int max) {
-  BindInt<QLineEdit>(this, edit, value, true, min, max, TAGWRIGHT_EXCHANGE_HOOKS,
-                     [](QLineEdit* e) { return e->text(); }, [](QLineEdit* e, const QString& t) { e->setText(t); });
-}
-void DataExchange::Int(SpinEdit* edit, int* value) {
-  BindInt<SpinEdit>(this, edit, value, false, 0, 0, TAGWRIGHT_EXCHANGE_HOOKS,
-                    [](SpinEdit* e) { return e->Text(); }, [](SpinEdit* e, const QString& t) { e->SetText(t); });
-}
-void DataExchange::Int(SpinEdit* edit, int* value, int min, int max) {
-  BindInt<SpinEdit>(this, edit, value, true, min, max, TAGWRIGHT_EXCHANGE_HOOKS,
-                    [](SpinEdit* e) { return e->Text(); }, [](SpinEdit* e, const QString& t) { e->SetText(t); });
-}
-#undef TAGWRIGHT_EXCHANGE_HOOKS
 
 void DataExchange::Float(QLineEdit* edit, float* value) {
   Add(

@@ -67,6 +67,10 @@ class DataExchange {
     std::function<void()> show;
   };
   void Add(QWidget* control, std::function<bool()> take, std::function<void()> show);
+  void BindInt(QWidget* control, std::function<QString()> get, std::function<void(const QString&)> set, int* value,
+               bool ranged, int min, int max);
+  void Int(QLineEdit* edit, int* value, bool ranged, int min, int max);
+  void Int(SpinEdit* edit, int* value, bool ranged, int min, int max);
   bool Prompt(QWidget* control, const QString& text);
 
   QWidget* owner_;
