@@ -1,5 +1,6 @@
 #include "settings/tab_page_host.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -15,6 +16,14 @@ TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
 void TabStrip::mousePressEvent(QMouseEvent* event) {
   QTabBar::mousePressEvent(event);
   if (event->button() == Qt::LeftButton) emit LeftPressHandled();
+}
+
+void TabStrip::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) {
+    emit LeftPressHandled();
+    return;
+  }
+  QTabBar::keyPressEvent(event);
 }
 
 TabPageHost::TabPageHost(Switching switching, QWidget* parent)

@@ -5,6 +5,8 @@
 //  - OnStripClick (User Setting Manager): the shown page changes only when
 //    the strip is clicked with the left button; moving the selection with
 //    the keyboard highlights another tab but keeps the page until a click.
+//    Space on the strip counts as that click, so that the pages can be
+//    reached without a mouse.
 //  - FollowSelection (calibration and status windows): the page follows
 //    every change of the selection, by mouse or keyboard.
 // Switching sends nothing anywhere and leaves every page's fields alone.
@@ -16,8 +18,9 @@ class QStackedWidget;
 
 namespace tagwright {
 
-// The tab strip: reports a left-button press after handling it itself, so
-// the host can read the tab that now holds the selection.
+// The tab strip: reports a left-button press (or Space, its keyboard
+// equivalent) after handling it itself, so the host can read the tab that
+// now holds the selection.
 class TabStrip : public QTabBar {
   Q_OBJECT
  public:
@@ -27,6 +30,7 @@ class TabStrip : public QTabBar {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 };
 
 class TabPageHost : public QWidget {

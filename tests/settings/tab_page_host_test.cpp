@@ -77,6 +77,17 @@ TEST(TabPageHostStripClick, KeyboardMovesTheHighlightButNotThePage) {
   EXPECT_FALSE(w.host->Page(0)->isVisible());
 }
 
+TEST(TabPageHostStripClick, SpaceOnTheStripShowsTheHighlightedPage) {
+  HostWindow w(TabPageHost::Switching::OnStripClick);
+  w.Key(Qt::Key_Right);
+  w.Key(Qt::Key_Right);
+  EXPECT_EQ(w.host->ShownIndex(), 0);
+  w.Key(Qt::Key_Space);
+  EXPECT_EQ(w.host->ShownIndex(), 2);
+  EXPECT_TRUE(w.host->Page(2)->isVisible());
+  EXPECT_TRUE(w.edits[2]->hasFocus());
+}
+
 TEST(TabPageHostStripClick, ClickSwitchesKeepsFieldsAndGivesFocus) {
   HostWindow w(TabPageHost::Switching::OnStripClick);
   w.edits[0]->setText(QStringLiteral("typed"));
