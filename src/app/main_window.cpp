@@ -64,9 +64,6 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
   exchange_.Radio({radios_[0], radios_[1], radios_[2], radios_[3]}, &values_.interfaceChoice);
   exchange_.Int(tcpPort_, &values_.tcpPort);
 
-  // Opening: the Serial rule first, then the defaults.
-  ApplySettingsRule(0);
-  lptPort_->setEnabled(false);
   disconnect_->setEnabled(false);
   for (QPushButton* b : toolButtons_) b->setEnabled(false);
   if (!ip_->SetText(QString::fromStdString(preset_.address))) ip_->SetAddress(192, 168, 100, 185);
@@ -79,7 +76,7 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
   parity_->setCurrentIndex(preset_.parityIndex);
   stopBits_->setCurrentIndex(preset_.stopBitsIndex);
   exchange_.Show();
-  if (preset_.interfaceChoice != 0) ApplySettingsRule(preset_.interfaceChoice);
+  ApplySettingsRule(preset_.interfaceChoice);
 }
 
 MainWindow::~MainWindow() {

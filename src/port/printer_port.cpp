@@ -77,8 +77,8 @@ int PrinterPort::OpenParallel() {
 }
 
 int PrinterPort::OpenUsb() {
+  ReleaseHandle();  // a failed open leaves no handle behind
   if (!platform_.system->UsbTransportAvailable()) return 0;
-  ReleaseHandle();
   std::string found;
   if (!UsbDeviceSearch(*platform_.usb, *platform_.registry, legacyWindows_, found, usbModelIndex_)) return 0;
   devicePath_ = found;
@@ -131,12 +131,7 @@ long PrinterPort::Write(const char* data, long length) {
     if (!Open()) return 0;
     return socket_.SendAll(data, length);
   }
-  if (kind_ == Usb && !keepOpen_) {
-    if (!Open()) {
-      alerts_.Alert(PORT_ERROR_TEXT, "Warning", AlertIcon::Warning);
-      return 0;
-    }
-  }
+  if (kind_ == Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
   long result = WriteDevice(data, length);
   if (kind_ == Usb && !keepOpen_) Close();
   return result;

@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -76,18 +75,7 @@ LanguagePage::LanguagePage(PrinterPort& port, QWidget* parent) : QWidget(parent)
   grid->addWidget(ui::MakeLabel(QStringLiteral("Default International Character Set(ICS) :"), icsList_, group));
   grid->addWidget(icsList_);
 
-  getButton_ = new QPushButton(QStringLiteral("Get"), this);
-  setButton_ = new QPushButton(QStringLiteral("Set"), this);
-  setButton_->setEnabled(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(getButton_);
-  buttons->addWidget(setButton_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(group);
-  layout->addLayout(buttons);
-  layout->addStretch(1);
+  LayOutGetSetPage(this, group, getButton_, setButton_);
 
   exchange_.ComboIndex(codePageList_, &values_.codePageIndex);
   exchange_.ComboIndex(icsList_, &values_.icsIndex);

@@ -1,11 +1,13 @@
 #include "settings/page_controls.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -72,6 +74,22 @@ FailureNotice PlainBoxNotice(QWidget* owner) {
 
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled) {
   for (QWidget* c : controls) c->setEnabled(enabled);
+}
+
+void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushButton*& set, QPushButton* leading) {
+  get = new QPushButton(QStringLiteral("Get"), page);
+  set = new QPushButton(QStringLiteral("Set"), page);
+  set->setEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  if (leading) buttons->addWidget(leading);
+  buttons->addStretch(1);
+  buttons->addWidget(get);
+  buttons->addWidget(set);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+  layout->addStretch(1);
 }
 
 }  // namespace tagwright

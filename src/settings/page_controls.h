@@ -36,6 +36,12 @@ void StepProgress(QProgressBar* bar, int step);
 // message box (the text, no icon, the application's name as title).
 FailureNotice PlainBoxNotice(QWidget* owner);
 
+// Lays out a page of one settings group above a row of "Get" and "Set"
+// (Set starts disabled), right-aligned, with an optional button at the
+// row's left. The two buttons are made here and returned through get and set.
+void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushButton*& set,
+                      QPushButton* leading = nullptr);
+
 // Enables or disables a set of controls.
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled = true);
 

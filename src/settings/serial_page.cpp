@@ -3,12 +3,11 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "port/printer_port.h"
+#include "settings/page_controls.h"
 #include "settings/settings_exchange.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -45,19 +44,7 @@ SerialPage::SerialPage(PrinterPort& port, QWidget* parent) : QWidget(parent), po
   grid->setColumnStretch(1, 1);
 
   defaultButton_ = new QPushButton(QStringLiteral("Default Setting"), this);
-  getButton_ = new QPushButton(QStringLiteral("Get"), this);
-  setButton_ = new QPushButton(QStringLiteral("Set"), this);
-  setButton_->setEnabled(false);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(defaultButton_);
-  buttons->addStretch(1);
-  buttons->addWidget(getButton_);
-  buttons->addWidget(setButton_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(group);
-  layout->addLayout(buttons);
-  layout->addStretch(1);
+  LayOutGetSetPage(this, group, getButton_, setButton_, defaultButton_);
 
   exchange_.ComboIndex(lists_[0], &values_.handShake);
   exchange_.ComboIndex(lists_[1], &values_.stopBit);

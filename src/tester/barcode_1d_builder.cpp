@@ -7,9 +7,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "tester/barcode_builder_widgets.h"
+#include "tester/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -56,7 +58,9 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   fieldsLayout->addLayout(grid);
   fieldsLayout->addLayout(dataRow);
 
-  QHBoxLayout* buttons = BarcodeBuilderButtons(this, [this] { OnTestPrint(); }, [this] { OnInsert(); });
+  QHBoxLayout* buttons =
+      ButtonRow({NewConvertButton(), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
+                 NewInsertButton(exchange_), NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);
@@ -95,16 +99,6 @@ void Barcode1DBuilder::OnQuietZoneToggled() {
   // The box's own state decides, even when an earlier field was refused.
   values_.quietZone = quietZone_->isChecked();
   UpdateEnabled();
-}
-
-void Barcode1DBuilder::OnTestPrint() {
-  exchange_.Take();
-  TestPrint(BuildBarcode1DCommand(values_));
-}
-
-void Barcode1DBuilder::OnInsert() {
-  exchange_.Take();
-  InsertToLabel();
 }
 
 }  // namespace tagwright

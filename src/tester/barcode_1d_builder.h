@@ -28,8 +28,6 @@ class Barcode1DBuilder : public CommandBuilder {
 
  private:
   void OnQuietZoneToggled();
-  void OnTestPrint();
-  void OnInsert();
   void UpdateEnabled();
 
   Barcode1DValues values_;

@@ -8,10 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "tester/barcode_builder_widgets.h"
+#include "tester/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -113,7 +115,11 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   symbologyRow->addWidget(symbology_);
   symbologyRow->addStretch(1);
 
-  QHBoxLayout* buttons = BarcodeBuilderButtons(this, [this] { OnTestPrint(); }, [this] { OnInsert(); });
+  auto* print = NewButton(this, QStringLiteral("Test Print"));
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  connect(print, &QPushButton::clicked, this, &Barcode2DBuilder::OnTestPrint);
+  connect(insert, &QPushButton::clicked, this, &Barcode2DBuilder::OnInsert);
+  QHBoxLayout* buttons = ButtonRow({NewConvertButton(), print, insert, NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);

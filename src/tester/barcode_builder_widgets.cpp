@@ -5,7 +5,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "tester/builder_widgets.h"
 #include "tester/command_builder.h"
@@ -83,20 +82,6 @@ void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption
 void SetCaption(QLabel* label, QWidget* control, const QString& caption) {
   label->setText(caption);
   ui::NameControl(control, caption);
-}
-
-QHBoxLayout* BarcodeBuilderButtons(CommandBuilder* builder, std::function<void()> testPrint,
-                                   std::function<void()> insert) {
-  auto* convert = new QPushButton(QStringLiteral("Convert"), builder);
-  auto* print = new QPushButton(QStringLiteral("Test Print"), builder);
-  auto* insertButton = new QPushButton(QStringLiteral("Insert to label"), builder);
-  auto* close = new QPushButton(QStringLiteral("Close"), builder);
-  close->setDefault(true);
-  QObject::connect(convert, &QPushButton::clicked, builder, [builder] { ShowConvertUnitWindow(builder); });
-  QObject::connect(print, &QPushButton::clicked, builder, std::move(testPrint));
-  QObject::connect(insertButton, &QPushButton::clicked, builder, std::move(insert));
-  QObject::connect(close, &QPushButton::clicked, builder, &QDialog::reject);
-  return ButtonRow({convert, print, insertButton, close});
 }
 
 }  // namespace tagwright

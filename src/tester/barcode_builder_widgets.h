@@ -2,7 +2,6 @@
 // Widgets and layout of the barcode builders: fields in command order,
 // each with its caption above it and the command's separators between.
 #include <QString>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,12 +12,9 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class QWidget;
 
 namespace tagwright {
-
-class CommandBuilder;
 
 // A position field: an edit with arrows whose text is a decimal number,
 // stepped by whole dots as every spin field of the tester is.
@@ -53,11 +49,5 @@ void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption
 
 // Changes a caption and the accessible name of the control it names.
 void SetCaption(QLabel* label, QWidget* control, const QString& caption);
-
-// The buttons of a barcode builder, right-aligned: "Convert" (the unit
-// converter), "Test Print", "Insert to label" and "Close" (the default
-// button, closing the builder without inserting).
-QHBoxLayout* BarcodeBuilderButtons(CommandBuilder* builder, std::function<void()> testPrint,
-                                   std::function<void()> insert);
 
 }  // namespace tagwright

@@ -50,10 +50,6 @@ bool IpAddressEdit::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void IpAddressEdit::changeEvent(QEvent* event) {
-  QWidget::changeEvent(event);
-}
-
 void IpAddressEdit::SetAddress(int a, int b, int c, int d) {
   const int values[4] = {a, b, c, d};
   for (int i = 0; i < 4; ++i) parts_[static_cast<size_t>(i)]->setText(QString::number(values[i]));

@@ -21,7 +21,6 @@ class IpAddressEdit : public QWidget {
   QLineEdit* Part(int index) const { return parts_[static_cast<size_t>(index)]; }
 
  protected:
-  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
