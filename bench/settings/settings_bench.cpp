@@ -13,8 +13,8 @@
 
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
-#include "settings/settings_commands.h"
-#include "settings/settings_exchange.h"
+#include "settings/core/settings_commands.h"
+#include "port/settings_exchange.h"
 #include "virtual_printer_harness.h"
 
 namespace {

@@ -76,8 +76,8 @@ class MainWindow : public QDialog {
   void ApplySettingsRule(int choice);
   void ApplyConnectedState();
   void ApplyDisconnectedState();
-  void OpenTool(const ToolWindowTable::Opener& opener);
-  void OpenCalibration();
+  // Opens the window of the tool button with this caption.
+  void OpenTool(const QString& caption);
   void GuardSpooler(const std::string& portName);
   void RestoreSpooler();
 
@@ -104,15 +104,8 @@ class MainWindow : public QDialog {
   QLineEdit* tcpPort_ = nullptr;
   QPushButton* connect_ = nullptr;
   QPushButton* disconnect_ = nullptr;
-  // The seven tool buttons, in the order named below.
+  // The tool buttons, in the order of TOOL_WINDOW_ROWS.
   std::vector<QPushButton*> toolButtons_;
-  QPushButton* userSetting_ = nullptr;
-  QPushButton* calibration_ = nullptr;
-  QPushButton* pcx_ = nullptr;
-  QPushButton* fileTransfer_ = nullptr;
-  QPushButton* rfidConfig_ = nullptr;
-  QPushButton* rfidWriteRead_ = nullptr;
-  QPushButton* tester_ = nullptr;
   QPushButton* exit_ = nullptr;
 };
 

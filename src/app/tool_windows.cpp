@@ -9,15 +9,34 @@
 
 namespace tagwright {
 
+const ToolWindowTable::Opener* ToolWindowTable::Find(const QString& caption) const {
+  auto it = openers_.find(caption);
+  return it == openers_.end() || !it->second ? nullptr : &it->second;
+}
+
+namespace {
+
+// A window of type W on the connection, run modally.
+template <class W, class... Extra>
+ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
+  return [&port, extra...](QWidget* parent) {
+    W w(port, parent, extra...);
+    ui::Modal().Run(w);
+  };
+}
+
+// What the tester's status and RFID buttons open.
+TesterOpeners TesterWindowOpeners(PrinterPort& port) {
+  (void)port;
+  TesterOpeners openers;
+  return openers;
+}
+
+}  // namespace
+
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
-  table.userSettingManager = [&port](QWidget* parent) {
-    UserSettingManager w(port, parent);
-    ui::Modal().Run(w);
-  };
-  table.tester = [&port](QWidget* parent) {
-    TesterWindow w(port, parent);
-    ui::Modal().Run(w);
-  };
+  table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
+  table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));
 }
 
 }  // namespace tagwright

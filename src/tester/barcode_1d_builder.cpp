@@ -1,5 +1,7 @@
 #include "tester/barcode_1d_builder.h"
 
+#include "tester/convert_unit_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,8 +12,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "tester/barcode_builder_widgets.h"
-#include "tester/builder_widgets.h"
+#include "ui/barcode_builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -59,7 +61,7 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   fieldsLayout->addLayout(dataRow);
 
   QHBoxLayout* buttons =
-      ButtonRow({NewConvertButton(), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
+      ButtonRow({NewConvertButton(this), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
                  NewInsertButton(exchange_), NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);

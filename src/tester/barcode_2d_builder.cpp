@@ -1,5 +1,7 @@
 #include "tester/barcode_2d_builder.h"
 
+#include "tester/convert_unit_window.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -12,8 +14,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "tester/barcode_builder_widgets.h"
-#include "tester/builder_widgets.h"
+#include "ui/barcode_builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -119,7 +121,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   auto* insert = NewButton(this, QStringLiteral("Insert to label"));
   connect(print, &QPushButton::clicked, this, &Barcode2DBuilder::OnTestPrint);
   connect(insert, &QPushButton::clicked, this, &Barcode2DBuilder::OnInsert);
-  QHBoxLayout* buttons = ButtonRow({NewConvertButton(), print, insert, NewCloseButton()});
+  QHBoxLayout* buttons = ButtonRow({NewConvertButton(this), print, insert, NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);

@@ -11,14 +11,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "port/printer_port.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/block_draw_builder.h"
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "tester/character_set_window.h"
+#include "tester/convert_unit_window.h"
 #include "tester/label_setting_builder.h"
-#include "tester/multi_send.h"
+#include "tester/core/multi_send.h"
 #include "tester/printing_copies_builder.h"
 #include "tester/printing_setting_builder.h"
 #include "tester/tester_text.h"
@@ -26,18 +28,9 @@
 #include "ui/services.h"
 #include "ui/widgets.h"
 
-#if __has_include("tester/barcode_1d_builder.h")
 #include "tester/barcode_1d_builder.h"
-#define TAGWRIGHT_HAS_BARCODE_1D 1
-#endif
-#if __has_include("tester/barcode_2d_builder.h")
 #include "tester/barcode_2d_builder.h"
-#define TAGWRIGHT_HAS_BARCODE_2D 1
-#endif
-#if __has_include("tester/two_byte_codepage_window.h")
 #include "tester/two_byte_codepage_window.h"
-#define TAGWRIGHT_HAS_TWO_BYTE_CODEPAGE 1
-#endif
 
 namespace tagwright {
 
@@ -86,7 +79,8 @@ bool IsPlainFileOrNew(const QString& name) {
 
 }  // namespace
 
-TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners openers)
+    : QDialog(parent), port_(port), openers_(std::move(openers)) {
   setWindowTitle(QStringLiteral("KAVO Tester"));
 
   auto* commandBox = new QGroupBox(QStringLiteral("KAVO Command"), this);
@@ -162,12 +156,8 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   connect(b[SPEED], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingSettingBuilder>);
   connect(b[MARGIN], &QPushButton::clicked, this, &TesterWindow::RunBuilder<LabelSettingBuilder>);
   connect(b[LINE_BOX], &QPushButton::clicked, this, &TesterWindow::RunBuilder<BlockDrawBuilder>);
-#ifdef TAGWRIGHT_HAS_BARCODE_1D
   connect(b[BARCODE_1D], &QPushButton::clicked, this, &TesterWindow::RunBuilder<Barcode1DBuilder>);
-#endif
-#ifdef TAGWRIGHT_HAS_BARCODE_2D
   connect(b[BARCODE_2D], &QPushButton::clicked, this, &TesterWindow::RunBuilder<Barcode2DBuilder>);
-#endif
   connect(b[COPIES], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingCopiesBuilder>);
   connect(b[BITMAP_TEXT], &QPushButton::clicked, this, &TesterWindow::RunBuilder<BitmapTextBuilder>);
   connect(b[VECTOR_TEXT], &QPushButton::clicked, this, &TesterWindow::RunBuilder<VectorTextBuilder>);
@@ -178,11 +168,12 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   connect(b[CLEAN], &QPushButton::clicked, this, &TesterWindow::Clean);
   connect(b[CHECK_STATUS], &QPushButton::clicked, this, &TesterWindow::OpenPrinterStatus);
   connect(b[PRINT_CODES], &QPushButton::clicked, this, &TesterWindow::OpenTwoByteCodes);
-  const RfidBuilder rfidOrder[] = {RfidBuilder::Write, RfidBuilder::Read, RfidBuilder::Password,
-                                   RfidBuilder::Security, RfidBuilder::Kill};
+  const TesterOpeners::BuilderRunner* rfidRunners[] = {&openers_.rfidWrite, &openers_.rfidRead,
+                                                        &openers_.rfidPassword, &openers_.rfidSecurity,
+                                                        &openers_.rfidKill};
   for (int i = 0; i < 5; ++i) {
-    const RfidBuilder which = rfidOrder[i];
-    connect(b[RFID_WRITE + i], &QPushButton::clicked, this, [this, which] { RunRfidBuilder(which); });
+    const TesterOpeners::BuilderRunner* runner = rfidRunners[i];
+    connect(b[RFID_WRITE + i], &QPushButton::clicked, this, [this, runner] { RunBuilder(*runner); });
   }
   connect(multiSend, &QPushButton::clicked, this, &TesterWindow::MultiSendText);
   connect(load, &QPushButton::clicked, this, &TesterWindow::Load);
@@ -201,12 +192,15 @@ void TesterWindow::RunBuilder() {
   loop.RunNew<Builder>(port_, this);
 }
 
-// The RFID builders hook in here, each through a BuilderLoop:
-//   BuilderLoop(*this).RunNew<RfidWriteBuilder>(port_, this);
-void TesterWindow::RunRfidBuilder(RfidBuilder which) { (void)which; }
+void TesterWindow::RunBuilder(const TesterOpeners::BuilderRunner& runner) {
+  if (!runner) return;
+  BuilderLoop loop(*this);
+  runner(loop, this);
+}
 
-// The printer status window hooks in here, shown modally through ui::Modal().
-void TesterWindow::OpenPrinterStatus() {}
+void TesterWindow::OpenPrinterStatus() {
+  if (openers_.printerStatus) openers_.printerStatus(this);
+}
 
 void TesterWindow::OpenCharacterSet() {
   CharacterSetWindow window(port_, this);
@@ -214,10 +208,8 @@ void TesterWindow::OpenCharacterSet() {
 }
 
 void TesterWindow::OpenTwoByteCodes() {
-#ifdef TAGWRIGHT_HAS_TWO_BYTE_CODEPAGE
   TwoByteCodepageWindow window(port_, this);
   ui::Modal().Run(window);
-#endif
 }
 
 std::string TesterWindow::TakeCommandText() {

@@ -31,7 +31,7 @@
 #include "tester/tester_window.h"
 #include "tester/two_byte_codepage_window.h"
 #include "tester/vector_text_builder.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

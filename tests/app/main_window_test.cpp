@@ -10,7 +10,7 @@
 #include "app/main_window.h"
 #include "doubles/fake_platform.h"
 #include "ui/ip_address_edit.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 
 namespace tagwright {
 namespace {
@@ -24,9 +24,9 @@ struct RecordingGuard : SpoolerGuard {
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() {
-    tools_.tester = [this](QWidget*) { opened_.push_back("tester"); };
-    tools_.calibrationManager = [this](QWidget*) { opened_.push_back("calibration"); };
-    tools_.userSettingManager = [this](QWidget*) { opened_.push_back("user"); };
+    tools_["KAVO Tester"] = [this](QWidget*) { opened_.push_back("tester"); };
+    tools_[CALIBRATION_TOOL] = [this](QWidget*) { opened_.push_back("calibration"); };
+    tools_["User Setting Manager"] = [this](QWidget*) { opened_.push_back("user"); };
     window_ = std::make_unique<MainWindow>(*printer_.port, tools_, &guard_);
   }
   template <typename T = QWidget>

@@ -17,7 +17,7 @@
 #include "settings/print_page.h"
 #include "settings/printer_info_page.h"
 #include "settings/serial_page.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {

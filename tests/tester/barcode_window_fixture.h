@@ -11,7 +11,7 @@
 #include <QPlainTextEdit>
 
 #include "doubles/fake_platform.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

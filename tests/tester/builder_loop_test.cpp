@@ -123,5 +123,13 @@ TEST_F(BuilderLoopTest, SettingBuildersAppendOneLinePerSettingOrNone) {
   EXPECT_EQ(tester.CommandText(), "SW812\r\nSL1219,24,G\r\nSM40,40\r\nSS3\r\nSD20\r\nSOT\r\n");
 }
 
+TEST(AppendCommandLines, EachLineEndsInCrLf) {
+  std::string text = "typed";
+  AppendCommandLines(text, {"SS3", "SD20"});
+  EXPECT_EQ(text, "typedSS3\r\nSD20\r\n");
+  AppendCommandLines(text, {});
+  EXPECT_EQ(text, "typedSS3\r\nSD20\r\n");
+}
+
 }  // namespace
 }  // namespace tagwright::test

@@ -8,7 +8,7 @@
 #include "tester/block_draw_builder.h"
 #include "tester/character_set_window.h"
 #include "tester/convert_unit_window.h"
-#include "tester/label_commands.h"
+#include "tester/core/label_commands.h"
 #include "tester/label_setting_builder.h"
 #include "tester/printing_copies_builder.h"
 #include "tester/printing_setting_builder.h"

@@ -7,7 +7,7 @@
 #include "e2e_fixture.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/printing_setting_builder.h"
-#include "tester/label_commands.h"
+#include "tester/core/label_commands.h"
 #include "tester/tester_window.h"
 #include "ui/widgets.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "doubles/fake_platform.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "ui/widgets.h"
 
 namespace tagwright::test {

@@ -306,19 +306,13 @@ TEST_F(TesterWindowTest, HelperWindowsShowModallyAndLeaveTheTextAlone) {
 TEST_F(TesterWindowTest, BarcodeAndCodePageButtonsOpenTheirWindows) {
   TesterWindow w(port());
   std::vector<QString> expected;
-#if __has_include("tester/barcode_1d_builder.h")
   Click(w, "1D Barcode");
   expected.push_back("1D Barcode Command");
-#endif
-#if __has_include("tester/barcode_2d_builder.h")
   Click(w, "2D Barcode");
   expected.push_back("2D Barcode Command");
-#endif
-#if __has_include("tester/two_byte_codepage_window.h")
   Click(w, "Print Codes");
   expected.push_back(services.modal.titles.empty() ? QString() : services.modal.titles.back());
   EXPECT_FALSE(expected.back().isEmpty());
-#endif
   EXPECT_EQ(services.modal.titles, expected);
   EXPECT_EQ(w.CommandText(), "");
 }

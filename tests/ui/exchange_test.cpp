@@ -10,7 +10,7 @@
 #include <QSlider>
 
 #include "ui/exchange.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "ui/widgets.h"
 
 namespace tagwright::ui {
