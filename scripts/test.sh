@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12 machine, builds everything and runs all tests.
+# Sets up a fresh Debian 12 machine, builds everything and runs all tests:
+# first the normal build, then the same tests built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (SANITIZE=0 skips that second pass).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 BUILD_DIR="${BUILD_DIR:-build}"
+ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
+export QT_QPA_PLATFORM=offscreen
+
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD_DIR" -j"$(nproc)"
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
+
+if [ "${SANITIZE:-1}" != 0 ]; then
+  # The benchmarks are run by hand from the normal build; skipping them here
+  # keeps the second build short.
+  cmake -S . -B "$ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTAGWRIGHT_SANITIZE=ON -DTAGWRIGHT_BUILD_BENCH=OFF
+  cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)"
+  ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+  UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+    ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
+fi

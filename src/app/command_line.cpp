@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <QCommandLineParser>
+#include <QFile>
 #include <QRegularExpression>
 
 namespace tagwright {
@@ -9,9 +10,26 @@ namespace {
 
 int IndexOf(const QStringList& list, const QString& value) { return static_cast<int>(list.indexOf(value)); }
 
+// Anchored at both ends of the whole text: "$" alone would also match
+// before a final line feed.
+QRegularExpression Whole(const QString& pattern) {
+  return QRegularExpression(QRegularExpression::anchoredPattern(pattern));
+}
+
 }  // namespace
 
-bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options, QString& error) {
+QString FromArgument(const std::string& bytes) {
+  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string ToArgument(const QString& text) {
+  const QByteArray bytes = text.toLatin1();
+  return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLineOptions& options, QString& error) {
+  QStringList arguments;
+  for (const std::string& a : argumentBytes) arguments << FromArgument(a);
   QCommandLineParser parser;
   parser.setApplicationDescription(
       QStringLiteral("Tagwright: set up, calibrate and test thermal label printers."));
@@ -45,13 +63,13 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   options.showHelp = parser.isSet(help);
   options.showVersion = parser.isSet(version);
   options.connectAtStart = parser.isSet(connect);
-  options.screenshotFile = parser.value(screenshot);
+  options.screenshotFile = QFile::decodeName(QByteArray::fromStdString(ToArgument(parser.value(screenshot))));
   if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
     return false;
   }
 
-  static const QRegularExpression portName(QStringLiteral("^(COM([1-9]|10)|LPT[1-4]):$"));
+  static const QRegularExpression portName = Whole(QStringLiteral("(COM([1-9]|10)|LPT[1-4]):"));
   for (const QString& mapping : parser.values(port)) {
     int eq = static_cast<int>(mapping.indexOf(QLatin1Char('=')));
     QString name = mapping.left(eq);
@@ -61,7 +79,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
                   .arg(mapping);
       return false;
     }
-    options.portOverrides.emplace_back(name.toStdString(), device.toStdString());
+    options.portOverrides.emplace_back(ToArgument(name), ToArgument(device));
   }
 
   int interfaces = (parser.isSet(serial) ? 1 : 0) + (parser.isSet(parallel) ? 1 : 0) + (parser.isSet(usb) ? 1 : 0) +
@@ -101,8 +119,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   }
   if (parser.isSet(usb)) preset.interfaceChoice = 2;
   if (parser.isSet(ethernet)) {
-    static const QRegularExpression target(
-        QStringLiteral("^(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3})\\.(\\d{1,3}):(\\d{1,5})$"));
+    static const QRegularExpression target =
+        Whole(QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3}):([0-9]{1,5})"));
     auto match = target.match(parser.value(ethernet));
     bool ok = match.hasMatch();
     for (int i = 1; ok && i <= 4; ++i) ok = match.captured(i).toInt() <= 255;

@@ -1,5 +1,5 @@
 #pragma once
-#include <QStringList>
+#include <QString>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,7 +12,8 @@ inline constexpr const char* PROGRAM_VERSION = "1.4.6";
 
 struct CommandLineOptions {
   MainWindowPreset preset;
-  // --port NAME=DEVICE, in the order given.
+  // --port NAME=DEVICE, in the order given; the device path exactly as the
+  // bytes of the argument.
   std::vector<std::pair<std::string, std::string>> portOverrides;
   bool connectAtStart = false;
   // Saves a picture of the main window to this file and ends (documentation).
@@ -22,8 +23,14 @@ struct CommandLineOptions {
   QString helpText;
 };
 
-// Parses the program's arguments (arguments[0] is the program). False with
-// a message in error when an option is wrong.
-bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options, QString& error);
+// Parses the program's arguments as the bytes that reached main
+// (arguments[0] is the program). False with a message in error when an
+// option is wrong; error shows a refused argument as its bytes (ToArgument).
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options, QString& error);
+
+// Arguments are read one byte to one character, so that every byte string,
+// UTF-8 or not, comes back unchanged.
+QString FromArgument(const std::string& bytes);
+std::string ToArgument(const QString& text);
 
 }  // namespace tagwright

@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "app/main_window.h"
@@ -18,12 +20,12 @@ using namespace tagwright;
 int main(int argc, char** argv) {
   // The options are read before the display is opened, so that --help and
   // --version work without one.
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Kept as bytes: a device path need not be text in any encoding.
+  std::vector<std::string> arguments(argv, argv + argc);
   CommandLineOptions options;
   QString error;
   if (!ParseCommandLine(arguments, options, error)) {
-    std::fprintf(stderr, "tagwright: %s\n", qPrintable(error));
+    std::fprintf(stderr, "tagwright: %s\n", ToArgument(error).c_str());
     return 2;
   }
   if (options.showHelp) {

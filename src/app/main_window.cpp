@@ -181,7 +181,9 @@ void MainWindow::BuildControls() {
   // Room for the longest tool caption to breathe.
   setMinimumWidth(sizeHint().width() + 80);
 
-  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+  // Exit is the window's OK action: Enter presses it, unless the focus is
+  // on another button, which Enter then presses instead.
+  exit_->setDefault(true);
 
   connect(connect_, &QPushButton::clicked, this, &MainWindow::Connect);
   connect(disconnect_, &QPushButton::clicked, this, &MainWindow::Disconnect);

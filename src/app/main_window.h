@@ -64,7 +64,8 @@ class MainWindow : public QDialog {
   void Disconnect();
   void Exit();
 
-  // Escape and the window manager's close do nothing; only Exit closes.
+  // Escape and the window manager's close do nothing; Exit, pressed or
+  // reached with Enter, closes.
   void reject() override {}
 
  protected:

@@ -44,10 +44,11 @@ PrinterInfoPage::PrinterInfoPage(PrinterPort& port, QWidget* parent) : QWidget(p
   layout->addLayout(bottom);
   layout->addStretch(1);
 
-  exchange_.Text(fields_[0], &values_.modelName);
-  exchange_.Text(fields_[1], &values_.modelType);
-  exchange_.Text(fields_[2], &values_.firmwareVersion);
-  exchange_.Text(fields_[3], &values_.headTemperature);
+  // The identity texts keep the line end they came with; it is not drawn.
+  exchange_.ReceivedText(fields_[0], &values_.modelName);
+  exchange_.ReceivedText(fields_[1], &values_.modelType);
+  exchange_.ReceivedText(fields_[2], &values_.firmwareVersion);
+  exchange_.ReceivedText(fields_[3], &values_.headTemperature);
 
   connect(getButton_, &QPushButton::clicked, this, &PrinterInfoPage::Get);
 }

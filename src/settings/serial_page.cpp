@@ -78,6 +78,16 @@ void SerialPage::Get() {
 
 void SerialPage::Set() {
   exchange_.Take();
+  // The six settings share one byte: with a list showing no choice (after a
+  // failed Get) there is no byte to write, and a guessed one could set a
+  // line the printer then cannot be reached on.
+  for (int choice : {values_.handShake, values_.stopBit, values_.dataLength, values_.parityCheck,
+                     values_.paritySelection, values_.baudrate}) {
+    if (choice < 0) {
+      ui::ShowWarnning(this, QStringLiteral("Set serial communication status is faied"));
+      return;
+    }
+  }
   const int ok = MemoryBankWrite(port_, BANK_SERIAL, EncodeSerialBank(values_), false);
   if (ok) {
     ui::ShowInformation(this, QStringLiteral("Set serial communication status is successful"));

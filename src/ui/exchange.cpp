@@ -77,8 +77,9 @@ void DataExchange::BindInt(QWidget* control, std::function<QString()> get, std::
       control,
       [=, this] {
         int parsed = 0;
-        if (!ParseInteger(get(), parsed))
-          return Prompt(control, ranged ? IntegerRangePrompt(min, max) : IntegerPrompt());
+        // The range prompt is for a number out of range; text that is no
+        // number at all gets the plain one.
+        if (!ParseInteger(get(), parsed)) return Prompt(control, IntegerPrompt());
         *value = parsed;  // taken as typed, then refused when out of range, as the standard check does
         if (ranged && (parsed < min || parsed > max)) return Prompt(control, IntegerRangePrompt(min, max));
         return true;
@@ -118,9 +119,9 @@ void DataExchange::Float(QLineEdit* edit, float* value, float min, float max) {
       edit,
       [=, this] {
         float parsed = 0;
-        if (!ParseFloat(edit->text(), parsed) || parsed < min || parsed > max)
-          return Prompt(edit, NumberRangePrompt(min, max));
-        *value = parsed;
+        if (!ParseFloat(edit->text(), parsed)) return Prompt(edit, NumberPrompt());
+        *value = parsed;  // taken as typed, then refused when out of range, as for integers
+        if (parsed < min || parsed > max) return Prompt(edit, NumberRangePrompt(min, max));
         return true;
       },
       [=] { edit->setText(FormatFloat(*value)); });
@@ -149,6 +150,16 @@ void DataExchange::Text(QPlainTextEdit* edit, std::string* value) {
         return true;
       },
       [=] { edit->setPlainText(FromBytes(*value)); });
+}
+
+void DataExchange::ReceivedText(QLineEdit* edit, const std::string* value) {
+  Add(
+      edit, [] { return true; },
+      [=] {
+        std::string shown = *value;
+        while (!shown.empty() && (shown.back() == '\r' || shown.back() == '\n')) shown.pop_back();
+        edit->setText(FromBytes(shown));
+      });
 }
 
 void DataExchange::ComboIndex(QComboBox* combo, int* index) {

@@ -45,7 +45,11 @@ class DataExchange {
   void Float(QLineEdit* edit, float* value, float min, float max);
   // Text as 8-bit characters; maxChars < 0 for no limit.
   void Text(QLineEdit* edit, std::string* value, int maxChars = -1);
+  // The bytes shown, line breaks as CR LF.
   void Text(QPlainTextEdit* edit, std::string* value);
+  // A read-only field that shows a text as received: shown without its
+  // trailing CR and LF (a line edit would draw them as blanks), never taken.
+  void ReceivedText(QLineEdit* edit, const std::string* value);
   void ComboIndex(QComboBox* combo, int* index);
   void ComboText(QComboBox* combo, std::string* text);
   void Radio(const std::vector<QAbstractButton*>& buttons, int* index);
@@ -53,7 +57,9 @@ class DataExchange {
   void Slider(QAbstractSlider* slider, int* position);
 
   // Controls to fields. False at the first bad field (prompted, focused);
-  // the fields before it have been taken, it and the rest keep their values.
+  // the fields before it have been taken, the rest keep their values. A
+  // number out of its range is taken as typed before it is refused; text
+  // that is no number leaves its field as it was.
   bool Take();
   // Takes only the bindings of the given controls, in binding order.
   bool Take(const std::vector<QWidget*>& controls);

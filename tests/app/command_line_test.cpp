@@ -5,9 +5,16 @@
 namespace tagwright {
 namespace {
 
-bool Parse(QStringList args, CommandLineOptions& options, QString& error) {
-  args.prepend("tagwright");
-  return ParseCommandLine(args, options, error);
+bool Parse(const std::vector<std::string>& args, CommandLineOptions& options, QString& error) {
+  std::vector<std::string> all{"tagwright"};
+  all.insert(all.end(), args.begin(), args.end());
+  return ParseCommandLine(all, options, error);
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+  std::string out;
+  for (const std::string& a : args) out += a + " ";
+  return out;
 }
 
 TEST(CommandLine, NoOptionsKeepTheWindowDefaults) {
@@ -42,17 +49,40 @@ TEST(CommandLine, PresetsAndPortMappings) {
 }
 
 TEST(CommandLine, RefusesWrongValuesWithAMessage) {
-  const QStringList bad[] = {{"--ethernet", "127.0.0.1"},       {"--ethernet", "300.0.0.1:9100"},
-                             {"--ethernet", "127.0.0.1:70000"}, {"--serial", "COM11:"},
-                             {"--baud", "1200"},                {"--port", "COM1:"},
-                             {"--port", "USB=/dev/x"},          {"--serial", "COM1:", "--usb"},
-                             {"--bogus"},                       {"stray"}};
-  for (const QStringList& args : bad) {
+  const std::vector<std::string> bad[] = {
+      {"--ethernet", "127.0.0.1"},       {"--ethernet", "300.0.0.1:9100"}, {"--ethernet", "127.0.0.1:70000"},
+      {"--ethernet", "127.0.0.1:80\n"}, {"--ethernet", "127.0.0.1\n:80"}, {"--ethernet", "\n127.0.0.1:80"},
+      {"--ethernet", " 127.0.0.1:80"},   {"--ethernet", "127.0.0.1:80 "},  {"--ethernet", "127.0.0.\xd9\xa1:80"},
+      {"--serial", "COM11:"},            {"--serial", "COM1:\n"},         {"--baud", "1200"},
+      {"--baud", "9600\n"},             {"--port", "COM1:"},              {"--port", "USB=/dev/x"},
+      {"--port", "COM1:\n=/dev/x"},     {"--port", "\nLPT1:=/dev/x"},    {"--serial", "COM1:", "--usb"},
+      {"--bogus"},                       {"stray"}};
+  for (const std::vector<std::string>& args : bad) {
     CommandLineOptions o;
     QString error;
-    EXPECT_FALSE(Parse(args, o, error)) << args.join(' ').toStdString();
+    EXPECT_FALSE(Parse(args, o, error)) << Joined(args);
     EXPECT_FALSE(error.isEmpty());
   }
+}
+
+TEST(CommandLine, DevicePathsStayTheBytesGiven) {
+  const std::string devices[] = {"/dev/ttyUSB3", "/tmp/caf\xe9-port", "/tmp/\xff\xfe\x80", "/tmp/\xc3\xa9t\xc3\xa9",
+                                 "/tmp/a=b", "/tmp/line\nend"};
+  for (const std::string& device : devices) {
+    CommandLineOptions o;
+    QString error;
+    ASSERT_TRUE(Parse({"--port", "COM2:=" + device}, o, error)) << error.toStdString();
+    ASSERT_EQ(o.portOverrides.size(), 1u);
+    EXPECT_EQ(o.portOverrides[0].first, "COM2:");
+    EXPECT_EQ(o.portOverrides[0].second, device);
+  }
+}
+
+TEST(CommandLine, ARefusedArgumentIsQuotedAsItsBytes) {
+  CommandLineOptions o;
+  QString error;
+  ASSERT_FALSE(Parse({"--port", "COM11:=/tmp/\xff"}, o, error));
+  EXPECT_NE(ToArgument(error).find("COM11:=/tmp/\xff"), std::string::npos);
 }
 
 }  // namespace

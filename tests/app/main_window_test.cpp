@@ -234,6 +234,32 @@ TEST_F(MainWindowTest, EscapeDoesNothingAndExitCloses) {
   EXPECT_EQ(window_->result(), QDialog::Accepted);
 }
 
+TEST_F(MainWindowTest, EnterIsExitUnlessTheFocusIsOnAnotherButton) {
+  window_->show();
+  QApplication::setActiveWindow(window_.get());
+  auto enter = [](QWidget* target) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  };
+  auto* port = Control<QLineEdit>("Port");
+  Choose("Ethernet");
+
+  Control<QPushButton>("Connect")->setFocus();
+  enter(Control<QPushButton>("Connect"));
+  EXPECT_TRUE(window_->isVisible());  // the focused button is pressed, not Exit
+  EXPECT_TRUE(window_->IsConnected());
+
+  port->setFocus();
+  port->setText("bad");
+  enter(port);
+  EXPECT_TRUE(window_->isVisible());  // the number prompt keeps it open
+  EXPECT_EQ(services_.messages.Last().text, "Please enter an integer.");
+  port->setText("9100");
+  enter(port);
+  EXPECT_FALSE(window_->isVisible());
+  EXPECT_EQ(window_->result(), QDialog::Accepted);
+}
+
 TEST_F(MainWindowTest, ClosingTheWindowRestoresTheSpoolerWhateverTheState) {
   Control<QPushButton>("Connect")->click();
   window_.reset();

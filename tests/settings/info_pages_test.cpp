@@ -3,9 +3,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QImage>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <cstdlib>
 
 #include "page_fixture.h"
 #include "settings/hardware_info_page.h"
@@ -181,6 +183,32 @@ TEST_F(PrinterInfoPageTest, GetReadsFourRepliesAndOnlyTheTemperatureLosesItsLine
   EXPECT_EQ(page.Field(3)->text(), QStringLiteral("35 Celsius"));
   EXPECT_EQ(page.Progress()->value(), 0);
   ExpectOnlyMessage("Get printer information is successful", INFORMATION);
+}
+
+// The rightmost column of a field where its text is drawn, inside the frame.
+int RightmostTextColumn(QLineEdit* field) {
+  const QImage image = field->grab().toImage();
+  const QColor base = field->palette().color(QPalette::Base);
+  const int inset = 4;
+  for (int x = image.width() - inset - 1; x >= inset; --x) {
+    for (int y = inset; y < image.height() - inset; ++y) {
+      if (std::abs(qGray(image.pixel(x, y)) - qGray(base.rgb())) > 96) return x;
+    }
+  }
+  return -1;
+}
+
+TEST_F(PrinterInfoPageTest, LineEndsAreKeptButNotDrawnSoTheFieldsLineUp) {
+  script->replies = {"KV-412\r\n", "DT\r\n", "V2.10\r\n", "35\r\n"};
+  page.resize(420, 300);
+  page.show();
+  page.Get();
+  const char* shown[] = {"KV-412", "DT", "V2.10", "35 Celsius"};
+  for (int r = 0; r < 4; ++r) EXPECT_EQ(page.Field(r)->text(), QString::fromLatin1(shown[r])) << r;
+  EXPECT_EQ(page.Values().modelType, "DT\r\n");  // the text as received
+  const int right = RightmostTextColumn(page.Field(3));
+  ASSERT_GT(right, 0);
+  for (int r = 0; r < 3; ++r) EXPECT_NEAR(RightmostTextColumn(page.Field(r)), right, 2) << r;
 }
 
 TEST_F(PrinterInfoPageTest, SilentTemperatureQueryFailsAndShowsNoField) {

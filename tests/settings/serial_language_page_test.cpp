@@ -67,6 +67,32 @@ TEST_F(SerialPageTest, FailedGetClearsTheListsAndWarns) {
   EXPECT_EQ(services.messages.Last().icon, ui::MessageIcon::Exclamation);
 }
 
+TEST_F(SerialPageTest, SetAfterAFailedGetWritesNothingAndSaysSo) {
+  script->replies.push_back("\x35"s);
+  page.Get();
+  page.Get();  // nothing comes: the lists show no choice, Set stays enabled
+  ASSERT_TRUE(page.SetButton()->isEnabled());
+  script->events.clear();
+  services.messages.Clear();
+  page.SetButton()->click();
+  EXPECT_TRUE(Writes().empty());
+  ExpectOnlyMessage("Set serial communication status is faied", WARNNING);
+}
+
+TEST_F(SerialPageTest, SetWithOneListWithoutAChoiceWritesNothing) {
+  script->replies.push_back("\x00"s);
+  page.Get();
+  script->events.clear();
+  services.messages.Clear();
+  for (int r = 0; r < 6; ++r) {
+    for (int other = 0; other < 6; ++other) page.List(other)->setCurrentIndex(0);
+    page.List(r)->setCurrentIndex(-1);
+    page.Set();
+    EXPECT_TRUE(Writes().empty()) << r;
+  }
+  EXPECT_EQ(Texts(), std::vector<QString>(6, QStringLiteral("Set serial communication status is faied")));
+}
+
 TEST_F(SerialPageTest, DefaultSettingKeepsBaudrateAndSetSendsIt) {
   script->replies.push_back("\xFF"s);
   page.Get();

@@ -104,16 +104,32 @@ TEST_F(BuildersTest, BitmapTextTestPrintIsTheCommandAndTrailerInOneWrite) {
   EXPECT_FALSE(b.InsertMarked());
 }
 
-TEST_F(BuildersTest, BitmapTextRefusesPositionsOutsideTheRangeAndGoesOn) {
-  BitmapTextBuilder b(port());
-  Type(b, "Y Pos", "1000");
-  Type(b, "H Multi", "3");
-  Click(b, "Test Print");
-  ASSERT_EQ(services.messages.messages.size(), 1u);
-  EXPECT_EQ(services.messages.Last().text, "Please enter a number between 0 and 999.");
-  // The fields after the refused one keep their values; the print goes on.
-  ASSERT_EQ(Writes().size(), 1u);
-  EXPECT_EQ(Writes()[0], "T20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'\rP1\r");
+TEST_F(BuildersTest, BitmapTextRefusesPositionsOutsideTheRangeAndPrintsThemAsTyped) {
+  struct {
+    const char* field;
+    const char* typed;
+    const char* prompt;
+    const char* written;
+  } cases[] = {
+      {"X Pos", "1000", "Please enter a number between 0 and 999.", "T1000,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
+      {"Y Pos", "1000", "Please enter a number between 0 and 999.", "T20,1000,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
+      {"X Pos", "-5", "Please enter a number between 0 and 999.", "T-5,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
+      {"Y Pos", "12x", "Please enter a number.", "T20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.typed);
+    BitmapTextBuilder b(port());
+    script->events.clear();
+    services.messages.Clear();
+    Type(b, c.field, c.typed);
+    Type(b, "H Multi", "3");
+    Click(b, "Test Print");
+    ASSERT_EQ(services.messages.messages.size(), 1u);
+    EXPECT_EQ(services.messages.Last().text, c.prompt);
+    // The fields after the refused one keep their values; the print goes on.
+    ASSERT_EQ(Writes().size(), 1u);
+    EXPECT_EQ(Writes()[0], std::string(c.written) + "\rP1\r");
+  }
 }
 
 TEST_F(BuildersTest, BlockDrawTypeChangesSetOptionalAndEndY) {
@@ -271,6 +287,11 @@ TEST_F(BuildersTest, DotsToMmAndInchToMm) {
   Type(w, "dots", "1");
   Click(w, "Convert Unit");
   EXPECT_EQ(TextOf(w, "mm"), "0.125");
+  // Multiplied in single precision: a double product shows 0.00501969.
+  Click(w, "dots to inch");
+  Type(w, "dots", "1.02");
+  Click(w, "Convert Unit");
+  EXPECT_EQ(TextOf(w, "inch"), "0.00501968");
 }
 
 }  // namespace

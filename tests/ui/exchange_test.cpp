@@ -152,6 +152,56 @@ TEST_F(ExchangeTest, StopsAtTheFirstBadFieldWithTheStandardPromptAndFocus) {
   EXPECT_EQ(services.messages.Last().text, "Please enter no more than 4 characters.");
 }
 
+// Which prompt a ranged field brings, and what it leaves in its value: an
+// integer field of 0 to 832 and a decimal one of 0 to 999, both holding 5.
+struct RangedCase {
+  bool decimal;
+  const char* text;
+  const char* prompt;  // nullptr: taken without a prompt
+  double taken;        // the value after the take
+};
+
+class RangedFields : public ::testing::TestWithParam<RangedCase> {};
+
+TEST_P(RangedFields, NoNumberGetsThePlainPromptAndOutOfRangeIsTakenAsTyped) {
+  const RangedCase& c = GetParam();
+  RecordingServices services;
+  QDialog dialog;
+  QLineEdit edit(&dialog);
+  int whole = 5;
+  float decimal = 5;
+  DataExchange exchange(&dialog);
+  if (c.decimal)
+    exchange.Float(&edit, &decimal, 0, 999);
+  else
+    exchange.Int(&edit, &whole, 0, 832);
+  edit.setText(QString::fromLatin1(c.text));
+  EXPECT_EQ(exchange.Take(), c.prompt == nullptr);
+  if (c.prompt) {
+    ASSERT_EQ(services.messages.messages.size(), 1u);
+    EXPECT_EQ(services.messages.Last().text, QString::fromLatin1(c.prompt));
+  } else {
+    EXPECT_TRUE(services.messages.messages.empty());
+  }
+  if (c.decimal)
+    EXPECT_FLOAT_EQ(decimal, static_cast<float>(c.taken));
+  else
+    EXPECT_EQ(whole, static_cast<int>(c.taken));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RangedFields,
+    ::testing::Values(RangedCase{false, "12", nullptr, 12}, RangedCase{false, "abc", "Please enter an integer.", 5},
+                      RangedCase{false, "", "Please enter an integer.", 5},
+                      RangedCase{false, "3x", "Please enter an integer.", 5},
+                      RangedCase{false, "900", "Please enter an integer between 0 and 832.", 900},
+                      RangedCase{false, "-1", "Please enter an integer between 0 and 832.", -1},
+                      RangedCase{true, "12.5", nullptr, 12.5}, RangedCase{true, "1..2", "Please enter a number.", 5},
+                      RangedCase{true, "", "Please enter a number.", 5},
+                      RangedCase{true, "x.5", "Please enter a number.", 5},
+                      RangedCase{true, "1000", "Please enter a number between 0 and 999.", 1000},
+                      RangedCase{true, "-0.5", "Please enter a number between 0 and 999.", -0.5}));
+
 TEST_F(ExchangeTest, TakingChosenControlsOnly) {
   width->setText("bad");
   count->setText("3");

@@ -200,13 +200,23 @@ std::string BuildBlockDrawCommand(const BlockDrawValues& v) {
 // ---- Unit conversion window ---------------------------------------------
 
 namespace {
+// Each conversion's factors, multiplied into the input one after another.
 struct Conversion {
   LengthUnit from, to;
+  float first, second;
 };
 Conversion ConversionOf(int index) {
+  constexpr float MM_PER_INCH_F = 25.4f;
+  constexpr float INCH_PER_MM_F = 0.03937008f;
+  constexpr float MM_PER_DOT_F = 0.125f;
+  constexpr float DOTS_PER_MM_F = static_cast<float>(DOTS_PER_MM);
   static const Conversion TABLE[CONVERSION_COUNT] = {
-      {LengthUnit::Inch, LengthUnit::Mm},   {LengthUnit::Inch, LengthUnit::Dots}, {LengthUnit::Dots, LengthUnit::Inch},
-      {LengthUnit::Dots, LengthUnit::Mm},   {LengthUnit::Mm, LengthUnit::Inch},   {LengthUnit::Mm, LengthUnit::Dots}};
+      {LengthUnit::Inch, LengthUnit::Mm, MM_PER_INCH_F, 1.0f},
+      {LengthUnit::Inch, LengthUnit::Dots, MM_PER_INCH_F, DOTS_PER_MM_F},
+      {LengthUnit::Dots, LengthUnit::Inch, MM_PER_DOT_F, INCH_PER_MM_F},
+      {LengthUnit::Dots, LengthUnit::Mm, MM_PER_DOT_F, 1.0f},
+      {LengthUnit::Mm, LengthUnit::Inch, INCH_PER_MM_F, 1.0f},
+      {LengthUnit::Mm, LengthUnit::Dots, DOTS_PER_MM_F, 1.0f}};
   return index >= 0 && index < CONVERSION_COUNT ? TABLE[index] : TABLE[0];
 }
 }  // namespace
@@ -216,7 +226,10 @@ std::string ConversionOutputUnit(int conversion) { return UnitName(ConversionOf(
 
 float ConvertByConversion(int conversion, float input) {
   const Conversion c = ConversionOf(conversion);
-  return ConvertLength(input, c.from, c.to);
+  // Every product is rounded to single precision (1.02 dots give 0.00501968
+  // inch; a double product would show 0.00501969).
+  const float product = input * c.first;
+  return product * c.second;
 }
 
 }  // namespace tagwright

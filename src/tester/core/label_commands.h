@@ -145,6 +145,7 @@ inline constexpr int CONVERSION_COUNT = 6;
 // The units of the input and output captions.
 std::string ConversionInputUnit(int conversion);
 std::string ConversionOutputUnit(int conversion);
+// The output of a conversion, multiplied in single precision.
 float ConvertByConversion(int conversion, float input);
 
 }  // namespace tagwright

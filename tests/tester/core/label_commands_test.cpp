@@ -2,6 +2,7 @@
 // character-set samples and the unit conversions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <string>
@@ -358,7 +359,8 @@ class Conversions : public ::testing::TestWithParam<ConversionCase> {};
 
 TEST_P(Conversions, MultiplyInSinglePrecision) {
   const auto& c = GetParam();
-  EXPECT_FLOAT_EQ(ConvertByConversion(c.conversion, c.input), c.output);
+  // Exactly the single-precision product, and the same six digits shown.
+  EXPECT_EQ(ConvertByConversion(c.conversion, c.input), c.output);
   EXPECT_EQ(ConversionInputUnit(c.conversion), c.in);
   EXPECT_EQ(ConversionOutputUnit(c.conversion), c.out);
 }
@@ -369,7 +371,17 @@ INSTANTIATE_TEST_SUITE_P(Table, Conversions,
                                            ConversionCase{2, 203.2f, 1, "dots", "inch"},
                                            ConversionCase{3, 1, 0.125f, "dots", "mm"},
                                            ConversionCase{4, 25.4f, 1, "mm", "inch"},
-                                           ConversionCase{5, 10, 80, "mm", "dots"}));
+                                           ConversionCase{5, 10, 80, "mm", "dots"},
+                                           // Products that a double would round differently.
+                                           ConversionCase{2, 1.02f, 1.02f * 0.125f * 0.03937008f, "dots", "inch"},
+                                           ConversionCase{1, 0.3f, 0.3f * 25.4f * 8.0f, "inch", "dots"},
+                                           ConversionCase{4, 3.3f, 3.3f * 0.03937008f, "mm", "inch"}));
+
+TEST(Conversions, ShowSixDigitsOfTheSinglePrecisionProduct) {
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%.6g", static_cast<double>(ConvertByConversion(2, 1.02f)));
+  EXPECT_STREQ(shown, "0.00501968");
+}
 
 }  // namespace
 }  // namespace tagwright
