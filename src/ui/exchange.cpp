@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QWidget>
 #include <cerrno>
 #include <cmath>
@@ -146,7 +147,13 @@ void DataExchange::Text(QPlainTextEdit* edit, std::string* value) {
   Add(
       edit,
       [=] {
-        *value = ToBytes(edit->toPlainText());
+        // The raw text: toPlainText() would turn a non-breaking space into
+        // a blank. Only the block and line separators become line breaks.
+        QString text = edit->document()->toRawText();
+        for (QChar& c : text) {
+          if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+        }
+        *value = ToBytes(text);
         return true;
       },
       [=] { edit->setPlainText(FromBytes(*value)); });

@@ -45,7 +45,7 @@ class DataExchange {
   void Float(QLineEdit* edit, float* value, float min, float max);
   // Text as 8-bit characters; maxChars < 0 for no limit.
   void Text(QLineEdit* edit, std::string* value, int maxChars = -1);
-  // The bytes shown, line breaks as CR LF.
+  // The bytes shown, each line break as LF.
   void Text(QPlainTextEdit* edit, std::string* value);
   // A read-only field that shows a text as received: shown without its
   // trailing CR and LF (a line edit would draw them as blanks), never taken.

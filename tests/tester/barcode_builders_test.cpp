@@ -1,11 +1,15 @@
 // The barcode builders on the offscreen platform: fields, enable rules,
 // changes of symbology, and what reappears after an insert.
 #include <QCheckBox>
+#include <functional>
+#include <memory>
 
 #include "barcode_window_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
 #include "tester/bitmap_text_builder.h"
+#include "tester/vector_text_builder.h"
+#include "ui/command_builder.h"
 #include "tester/tester_window.h"
 
 namespace tagwright {
@@ -306,6 +310,66 @@ TEST_F(WindowTest, TheTesterLoopAppendsThe1DLine) {
   Press(tester, "1D Barcode");
   EXPECT_TRUE(zoneEnabled);
   EXPECT_EQ(tester.CommandText(), "B1100,100,0,2,7,100,0,1,12,'123456789'\r\n");
+}
+
+// Every builder that carries typed data sends it as the bytes shown: a
+// non-breaking space (0xA0) and every other byte from 0x80 to 0xFF included.
+struct TypedDataCase {
+  const char* name;
+  std::function<std::unique_ptr<CommandBuilder>(PrinterPort&)> make;
+  const char* field;
+  std::string before;  // the command up to the data
+};
+
+template <class B>
+std::function<std::unique_ptr<CommandBuilder>(PrinterPort&)> Make() {
+  return [](PrinterPort& p) { return std::unique_ptr<CommandBuilder>(new B(p)); };
+}
+
+std::string HighBytes() {
+  std::string bytes;
+  for (int c = 0x80; c <= 0xFF; ++c) bytes += static_cast<char>(c);
+  return bytes;
+}
+
+class TypedData : public WindowTest, public ::testing::WithParamInterface<TypedDataCase> {};
+
+TEST_P(TypedData, ArrivesAsTheBytesShown) {
+  const TypedDataCase& c = GetParam();
+  std::unique_ptr<CommandBuilder> builder = c.make(port);
+  const std::string data = "A\xA0" "B" + HighBytes() + "Z\xA0";
+  const QString shown = QString::fromLatin1(data.data(), static_cast<qsizetype>(data.size()));
+  QWidget* field = ui::FindControl(*builder, QString::fromLatin1(c.field));
+  ASSERT_NE(field, nullptr);
+  if (auto* lines = qobject_cast<QPlainTextEdit*>(field))
+    lines->setPlainText(shown);
+  else
+    Type(*builder, QString::fromLatin1(c.field), shown);
+  Press(*builder, "Test Print");
+  EXPECT_EQ(device->Written(), c.before + data + "'\rP1\r");
+  Press(*builder, "Insert to label");
+  EXPECT_EQ(builder->CommandLines(), std::vector<std::string>{c.before + data + "'"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Builders, TypedData,
+    ::testing::Values(
+        TypedDataCase{"BitmapText", Make<BitmapTextBuilder>(), "Text", "T20,20,3,1,1,0,0,N,N,'"},
+        TypedDataCase{"VectorText", Make<VectorTextBuilder>(), "Text", "V20,20,U,35,35,1,N,N,N,0,L,0,'"},
+        TypedDataCase{"Barcode1D", Make<Barcode1DBuilder>(), "Data", "B1100,100,0,2,7,100,0,1,'"},
+        TypedDataCase{"Barcode2D", Make<Barcode2DBuilder>(), "Data", "B2100,100,M,0,'"}),
+    [](const ::testing::TestParamInfo<TypedDataCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, NonBreakingSpacesTypedIntoThe2DDataKeepTheirByteAcrossLines) {
+  Barcode2DBuilder builder(port);
+  auto* data = Find<QPlainTextEdit>(builder, "Data");
+  data->clear();
+  data->setFocus();
+  Keys(data, QString::fromLatin1("1\xA0" "2"));
+  Enter(data);
+  Keys(data, QString::fromLatin1("\xA0\xE9"));
+  Press(builder, "Test Print");
+  EXPECT_EQ(device->Written(), "B2100,100,M,0,'1\xA0" "2\r\n\xA0\xE9'\rP1\r");
 }
 
 TEST_F(WindowTest, FindFontAndPrintCodesOpenTheirWindows) {

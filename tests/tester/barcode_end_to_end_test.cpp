@@ -17,16 +17,20 @@ TEST_F(BarcodeEndToEnd, BarcodeTestPrintsArriveExactly) {
   Barcode1DBuilder oneD(*port);
   WindowTest::Press(oneD, "Q-Zone");
   WindowTest::Choose(oneD, "Barcode", "EAN13");
+  WindowTest::Type(oneD, "Data", QString::fromLatin1("1234\xA0\xFF"));
   WindowTest::Press(oneD, "Test Print");
   Barcode2DBuilder twoD(*port);
   WindowTest::Choose(twoD, "2D Barcode Type", "QR Code");
   WindowTest::Choose(twoD, "Model", "Model 2");
-  WindowTest::Find<QPlainTextEdit>(twoD, "Data")->setPlainText("FIRST LINE\nSECOND LINE");
+  std::string high;
+  for (int c = 0x80; c <= 0xFF; ++c) high += static_cast<char>(c);
+  const QString second = QString::fromLatin1(high.data(), static_cast<qsizetype>(high.size()));
+  WindowTest::Find<QPlainTextEdit>(twoD, "Data")->setPlainText("FIRST\u00A0LINE\n" + second);
   WindowTest::Press(twoD, "Test Print");
 
   const std::string expected =
-      "B1100,100,7,2,7,100,0,1,12,'123456789'\rP1\r"
-      "B2100,100,Q,2,L,4,0,'FIRST LINE\r\nSECOND LINE'\rP1\r";
+      "B1100,100,7,2,7,100,0,1,12,'1234\xA0\xFF'\rP1\r"
+      "B2100,100,Q,2,L,4,0,'FIRST\xA0LINE\r\n" + high + "'\rP1\r";
   EXPECT_EQ(Received(expected.size()), expected);
   EXPECT_TRUE(vp.WaitForLog([](const auto& log) { return log.labels.size() == 2; }, 5000));
   const auto log = vp.ReadLog();

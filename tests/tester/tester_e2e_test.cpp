@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 
 #include "e2e_fixture.h"
 #include "tester/bitmap_text_builder.h"
@@ -38,8 +39,13 @@ TEST_F(TesterEndToEnd, MultiSendDeliversTheTextEachTimeByteExact) {
 
 TEST_F(TesterEndToEnd, BuilderTestPrintsArriveUnchanged) {
   BitmapTextBuilder bitmap(*port);
+  std::string text = "Label\xA0";
+  for (int c = 0x80; c <= 0xFF; ++c) text += static_cast<char>(c);
+  auto* edit = qobject_cast<QLineEdit*>(ui::FindControl(bitmap, "Text"));
+  ASSERT_NE(edit, nullptr);
+  edit->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
   ASSERT_TRUE(ui::ClickButton(bitmap, "Test Print"));
-  const std::string first = "T20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'\rP1\r";
+  const std::string first = "T20,20,3,1,1,0,0,N,N,'" + text + "'\rP1\r";
   EXPECT_EQ(Received(first.size()), first);
 
   PrintingSettingBuilder setting(*port);
