@@ -8,7 +8,7 @@ bool IsLineBreak(QChar c) {
 }
 }  // namespace
 
-QString CommandTextToBox(const std::string& bytes) {
+QString CommandTextToBox(std::string_view bytes) {
   QString out;
   out.reserve(static_cast<qsizetype>(bytes.size()));
   for (size_t i = 0; i < bytes.size(); ++i) {

@@ -6,6 +6,7 @@
 // unchanged.
 #include <QString>
 #include <string>
+#include <string_view>
 
 namespace tagwright {
 
@@ -13,7 +14,7 @@ inline constexpr char16_t LONE_CR_SYMBOL = u'\u240D';
 inline constexpr char16_t LONE_LF_SYMBOL = u'\u240A';
 
 // Bytes to the plain text to put in the box ("\n" between lines).
-QString CommandTextToBox(const std::string& bytes);
+QString CommandTextToBox(std::string_view bytes);
 // The box's raw text (QTextDocument::toRawText, paragraph separators
 // between lines) or any plain text with "\n" line breaks, back to bytes.
 // Characters that 8 bits cannot hold become '?'.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QStorageInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -11,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 #include "port/printer_port.h"
@@ -51,22 +54,24 @@ QGroupBox* ButtonGroup(QWidget* parent, const QString& title, std::vector<QPushB
   return box;
 }
 
-// Reads the file up to, not including, its first zero byte. Reading stops
-// there, so a device or endless file that yields a zero ends the read too.
-bool ReadUpToZero(QFile& file, std::string& out) {
+// Reads the file up to, not including, its first zero byte, and at most
+// limit + 1 bytes, so that a file that grows while it is read still ends.
+bool ReadUpToZero(QIODevice& file, qint64 limit, std::string& out) {
   out.clear();
-  char chunk[65536];
+  std::string chunk(65536, '\0');
   for (;;) {
-    const qint64 n = file.read(chunk, sizeof chunk);
+    const qint64 room = limit + 1 - static_cast<qint64>(out.size());
+    if (room <= 0) return true;
+    const qint64 n = file.read(chunk.data(), std::min<qint64>(room, static_cast<qint64>(chunk.size())));
     if (n < 0) return false;
     if (n == 0) return true;
-    for (qint64 i = 0; i < n; ++i) {
-      if (chunk[i] == '\0') {
-        out.append(chunk, static_cast<size_t>(i));
-        return true;
-      }
+    const size_t length = static_cast<size_t>(n);
+    const size_t zero = chunk.find('\0');
+    if (zero < length) {
+      out.append(chunk, 0, zero);
+      return true;
     }
-    out.append(chunk, static_cast<size_t>(n));
+    out.append(chunk, 0, length);
   }
 }
 
@@ -75,6 +80,27 @@ bool ReadUpToZero(QFile& file, std::string& out) {
 bool IsPlainFileOrNew(const QString& name) {
   const QFileInfo info(name);
   return !info.exists() || info.isFile();
+}
+
+// The kernel's own files (procfs, sysfs and their kin) report a size of 0
+// and are made as they are read; some, such as /proc/kmsg, wait for data
+// that may never come.
+bool IsKernelFileOfUnknownSize(const QFileInfo& info) {
+  if (info.size() != 0) return false;
+  static const QByteArray KERNEL_FILE_SYSTEMS[] = {"proc",   "sysfs",   "debugfs", "tracefs",
+                                                   "cgroup", "cgroup2", "configfs", "securityfs"};
+  const QByteArray type = QStorageInfo(info.absoluteFilePath()).fileSystemType();
+  for (const QByteArray& kernel : KERNEL_FILE_SYSTEMS)
+    if (type == kernel) return true;
+  return false;
+}
+
+QString TooLargeText(const QString& name, qint64 size) {
+  return QStringLiteral("The file \"%1\" is too large to load: it holds %2 bytes, and the tester loads up to "
+                        "16 MB (%3 bytes).")
+      .arg(name, size > TesterWindow::MAX_LOAD_BYTES ? QString::number(size)
+                                                    : QStringLiteral("more than %1").arg(TesterWindow::MAX_LOAD_BYTES))
+      .arg(TesterWindow::MAX_LOAD_BYTES);
 }
 
 }  // namespace
@@ -86,7 +112,12 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   auto* commandBox = new QGroupBox(QStringLiteral("KAVO Command"), this);
   edit_ = new QPlainTextEdit(commandBox);
   edit_->setTabChangesFocus(true);
+  // Always there, so that loading a long text does not narrow the box and
+  // lay out every line again.
   edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // Long lines wrap at any character: looking for word boundaries in a line
+  // of a megabyte costs time in the square of its length.
+  edit_->setWordWrapMode(QTextOption::WrapAnywhere);
   edit_->setMinimumSize(420, 360);
   ui::NameControl(edit_, commandBox->title());
   auto* commandLayout = new QVBoxLayout(commandBox);
@@ -110,7 +141,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   };
 
   auto* multiSend = NewButton(this, QStringLiteral("Multi Send"));
-  ui::SpinEdit* count = NewSpin(this, 0, 10000, true);
+  ui::SpinEdit* count = NewSpin(this, 0, MAX_SEND_COUNT, true);
   ui::NameControl(count, QStringLiteral("Send count"));
   count->setMinimumWidth(80);
   counter_ = new QLabel(this);
@@ -146,12 +177,11 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   order.insert(order.end(), {multiSend, count, load, save, convert, close});
   ChainTabOrder(order);
 
-  exchange_.Int(count, &values_.sendCount, 0, 10000);
+  exchange_.Int(count, &values_.sendCount, 0, MAX_SEND_COUNT);
 
+  connect(edit_->document(), &QTextDocument::contentsChange, this, &TesterWindow::NoteChange);
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-    if (showing_) return;
-    KeepEightBitText();
-    TakeCommandText();
+    if (!showing_) KeepEightBitText();
   });
   connect(b[SPEED], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingSettingBuilder>);
   connect(b[MARGIN], &QPushButton::clicked, this, &TesterWindow::RunBuilder<LabelSettingBuilder>);
@@ -212,29 +242,79 @@ void TesterWindow::OpenTwoByteCodes() {
   ui::Modal().Run(window);
 }
 
-std::string TesterWindow::TakeCommandText() {
-  values_.commandText = BoxToCommandText(edit_->document()->toRawText());
+const std::string& TesterWindow::CommandText() const {
+  if (textStale_) {
+    values_.commandText = BoxToCommandText(edit_->document()->toRawText());
+    textStale_ = false;
+  }
   return values_.commandText;
 }
 
-void TesterWindow::ShowCommandText(const std::string& text) {
+const TesterWindow::Values& TesterWindow::GetValues() const {
+  CommandText();
+  return values_;
+}
+
+std::string TesterWindow::TakeCommandText() { return CommandText(); }
+
+void TesterWindow::ShowCommandText(const std::string& text) { ShowBytes(text); }
+
+void TesterWindow::ShowBytes(std::string text) {
   showing_ = true;
-  edit_->setPlainText(CommandTextToBox(text));
+  QTextDocument* document = edit_->document();
+  edit_->clear();
+  // Put in piece by piece, as one edit and without undo steps, so that a
+  // long text is never held a second time in the box's wide characters.
+  constexpr size_t PIECE = size_t{1} << 20;
+  document->setUndoRedoEnabled(false);
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  for (size_t at = 0; at < text.size();) {
+    size_t end = std::min(text.size(), at + PIECE);
+    if (text[end - 1] == '\r' && end < text.size()) ++end;  // a CR LF pair stays in one piece
+    cursor.insertText(CommandTextToBox(std::string_view(text).substr(at, end - at)));
+    at = end;
+  }
+  cursor.endEditBlock();
+  document->setUndoRedoEnabled(true);
   showing_ = false;
-  values_.commandText = text;
+  values_.commandText = std::move(text);
+  textStale_ = false;
+  changedFrom_ = changedTo_ = -1;
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
 }
 
+// Every edit of the box: the text is to be built again, and the changed part
+// awaits the 8-bit check (the document must not be edited from inside this
+// notification).
+void TesterWindow::NoteChange(int position, int removed, int added) {
+  textStale_ = true;
+  if (showing_) return;
+  if (changedFrom_ < 0) {
+    changedFrom_ = position;
+    changedTo_ = position + added;
+    return;
+  }
+  // Earlier changes after this one move with it.
+  if (changedTo_ > position) changedTo_ = std::max(position, changedTo_ - removed) + added;
+  changedFrom_ = std::min(changedFrom_, position);
+  changedTo_ = std::max(changedTo_, position + added);
+}
+
 // What the user types or drops must stay what the text holds: characters
 // that 8 bits cannot hold become '?' in the box too, and a line separator
-// becomes a line break.
+// becomes a line break. Only the part changed since the last check is read.
 void TesterWindow::KeepEightBitText() {
-  const QString raw = edit_->document()->toRawText();
-  QTextCursor fix(edit_->document());
+  if (changedFrom_ < 0) return;
+  QTextDocument* document = edit_->document();
+  const int end = std::min(changedTo_, document->characterCount() - 1);
+  const int from = std::min(changedFrom_, end);
+  changedFrom_ = changedTo_ = -1;
+  QTextCursor fix(document);
   bool editing = false;
-  for (qsizetype i = 0; i < raw.size(); ++i) {
-    const QChar c = raw[i];
+  for (int i = from; i < end; ++i) {
+    const QChar c = document->characterAt(i);
     if (c.unicode() <= 0xFF || c == QChar::ParagraphSeparator || c == QChar(LONE_CR_SYMBOL) ||
         c == QChar(LONE_LF_SYMBOL))
       continue;
@@ -243,8 +323,8 @@ void TesterWindow::KeepEightBitText() {
       fix.joinPreviousEditBlock();
       editing = true;
     }
-    fix.setPosition(static_cast<int>(i));
-    fix.setPosition(static_cast<int>(i) + 1, QTextCursor::KeepAnchor);
+    fix.setPosition(i);
+    fix.setPosition(i + 1, QTextCursor::KeepAnchor);
     if (c == QChar::LineSeparator)
       fix.insertBlock();
     else
@@ -262,19 +342,16 @@ void TesterWindow::Cut() {
     ui::Clipboard().SetText(BoxToClipboard(cursor.selectedText()));
     cursor.removeSelectedText();
   }
-  TakeCommandText();
 }
 
 void TesterWindow::Copy() {
   const QTextCursor cursor = edit_->textCursor();
   if (cursor.hasSelection()) ui::Clipboard().SetText(BoxToClipboard(cursor.selectedText()));
-  TakeCommandText();
 }
 
 void TesterWindow::Paste() {
   const QString text = ClipboardToBox(ui::Clipboard().Text());
   if (!text.isEmpty()) edit_->textCursor().insertText(text);
-  TakeCommandText();
 }
 
 void TesterWindow::Clean() { ShowCommandText(std::string()); }
@@ -286,9 +363,14 @@ void TesterWindow::ShowCounter() {
 
 void TesterWindow::MultiSendText() {
   TakeCommandText();
-  // A count the field refuses sends nothing: the refused value is kept as
-  // typed and could otherwise start a send that cannot be stopped.
-  if (!exchange_.Take()) return;
+  // A count beyond the spin's limits sends nothing: it could start a send
+  // that cannot be stopped. A field without a number is prompted for, and
+  // the sending goes on with the count last taken.
+  const int lastCount = values_.sendCount;
+  if (!exchange_.Take() && (values_.sendCount < 0 || values_.sendCount > MAX_SEND_COUNT)) {
+    values_.sendCount = lastCount;
+    return;
+  }
   if (values_.sendCount <= 0) return;
   ui::WaitCursor busy;
   const MultiSendResult r = MultiSend(port_, values_.commandText, values_.sendCount, [this](int completed) {
@@ -308,15 +390,15 @@ void TesterWindow::Save() {
     return;
   }
   const std::string text = TakeCommandText();
-  QFile file(*name);
-  if (!IsPlainFileOrNew(*name) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+  // Written beside the old file and put in its place only once all of it is
+  // on disk: a save that fails leaves the old file as it was.
+  QSaveFile file(*name);
+  if (!IsPlainFileOrNew(*name) || !file.open(QIODevice::WriteOnly)) {
     ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
     return;
   }
   const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-  const bool flushed = file.flush();
-  file.close();
-  if (written != static_cast<qint64>(text.size()) || !flushed || file.error() != QFileDevice::NoError)
+  if (written != static_cast<qint64>(text.size()) || !file.commit())
     ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
 }
 
@@ -327,17 +409,31 @@ void TesterWindow::Load() {
     ui::ShowWarning(this, QStringLiteral("Don't select load file"));
     return;
   }
+  const QFileInfo info(*name);
+  if (info.isFile() && info.size() > MAX_LOAD_BYTES) {
+    ui::ShowWarning(this, TooLargeText(*name, info.size()));
+    return;
+  }
+  if (info.isFile() && IsKernelFileOfUnknownSize(info)) {
+    ui::ShowWarning(this, QStringLiteral("The file \"%1\" is a system file whose size is not known; it is not "
+                                         "loaded.").arg(*name));
+    return;
+  }
   QFile file(*name);
-  if (!QFileInfo(*name).isFile() || !file.open(QIODevice::ReadOnly)) {
+  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
     ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
     return;
   }
   std::string text;
-  if (!ReadUpToZero(file, text)) {
+  if (!ReadUpToZero(file, MAX_LOAD_BYTES, text)) {
     ui::ShowWarning(this, QStringLiteral("Cannot read the file \"%1\".").arg(*name));
     return;
   }
-  ShowCommandText(text);
+  if (static_cast<qint64>(text.size()) > MAX_LOAD_BYTES) {
+    ui::ShowWarning(this, TooLargeText(*name, -1));
+    return;
+  }
+  ShowBytes(std::move(text));
 }
 
 void TesterWindow::CloseWindow() {

@@ -45,8 +45,12 @@ class TesterWindow : public QDialog, public CommandTextHost {
 
   TesterWindow(PrinterPort& port, QWidget* parent = nullptr, TesterOpeners openers = {});
 
-  const Values& GetValues() const { return values_; }
-  const std::string& CommandText() const { return values_.commandText; }
+  static constexpr int MAX_SEND_COUNT = 10000;
+  // The largest file Load takes.
+  static constexpr qint64 MAX_LOAD_BYTES = 16 * 1024 * 1024;
+
+  const Values& GetValues() const;
+  const std::string& CommandText() const;
 
   std::string TakeCommandText() override;
   void ShowCommandText(const std::string& text) override;
@@ -67,12 +71,20 @@ class TesterWindow : public QDialog, public CommandTextHost {
   void Save();
   void Load();
   void CloseWindow();
+  void ShowBytes(std::string text);
   void ShowCounter();
+  void NoteChange(int position, int removed, int added);
   void KeepEightBitText();
 
   PrinterPort& port_;
   TesterOpeners openers_;
-  Values values_;
+  // The command text is built from the box when it is asked for: building
+  // it on every key would copy the whole text each time.
+  mutable Values values_;
+  mutable bool textStale_ = false;
+  // The part of the box changed since the last 8-bit check: [from, to).
+  int changedFrom_ = -1;
+  int changedTo_ = -1;
   ui::DataExchange exchange_{this};
   QPlainTextEdit* edit_ = nullptr;
   QLabel* counter_ = nullptr;

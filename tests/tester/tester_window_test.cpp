@@ -9,7 +9,10 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <iterator>
@@ -129,6 +132,24 @@ TEST_F(TesterWindowTest, TheCountFieldTakesDigitsOnlyAndRefusesMoreThanItsSpin) 
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, "Please enter an integer between 0 and 10000.");
   EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(TesterWindowTest, AnEmptyCountIsPromptedAndTheLastGoodCountIsSent) {
+  TesterWindow w(port());
+  w.ShowCommandText("P1");
+  SetCount(w, "2");
+  Click(w, "Multi Send");
+  EXPECT_EQ(Writes().size(), 2u);
+  script->events.clear();
+  SetCount(w, "10001");  // refused: nothing goes out
+  Click(w, "Multi Send");
+  EXPECT_TRUE(Writes().empty());
+  SetCount(w, "");
+  Click(w, "Multi Send");
+  ASSERT_EQ(services.messages.messages.size(), 2u);
+  EXPECT_EQ(services.messages.Last().text, "Please enter an integer.");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{"P1", "P1"}));
+  EXPECT_EQ(Counter(w), "2");
 }
 
 TEST_F(TesterWindowTest, AFailedWriteStopsTheSendingAndEmptiesTheCounter) {
@@ -259,6 +280,95 @@ TEST_F(TesterWindowTest, APipeIsRefusedInsteadOfWaitedOn) {
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "");
+}
+
+TEST_F(TesterWindowTest, AFileOverTheLimitIsRefusedWithItsSize) {
+  struct {
+    qint64 size;
+    bool loads;
+  } cases[] = {{TesterWindow::MAX_LOAD_BYTES, true}, {TesterWindow::MAX_LOAD_BYTES + 1, false},
+               {qint64{1} << 32, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    services.messages.Clear();
+    // A sparse file: its size costs no disk; what it holds ends at the first zero.
+    const QString path = Path("big.txt");
+    WriteFile(path, "AB");
+    ASSERT_TRUE(QFile::resize(path, c.size));
+    TesterWindow w(port());
+    w.ShowCommandText("typed");
+    services.files.answers = {path};
+    Click(w, "Load");
+    if (c.loads) {
+      EXPECT_TRUE(services.messages.messages.empty());
+      EXPECT_EQ(w.CommandText(), "AB");
+    } else {
+      ASSERT_EQ(services.messages.messages.size(), 1u);
+      EXPECT_EQ(services.messages.Last().title, "Warning");
+      EXPECT_TRUE(services.messages.Last().text.contains(QString::number(c.size)));
+      EXPECT_TRUE(services.messages.Last().text.contains("16 MB (16777216 bytes)"));
+      EXPECT_EQ(w.CommandText(), "");
+      EXPECT_EQ(Box(w)->toPlainText(), "");
+    }
+  }
+}
+
+TEST_F(TesterWindowTest, KernelFilesOfUnknownSizeAreRefusedUnread) {
+  // /proc/kmsg waits for kernel messages for good when it can be read.
+  for (const char* path : {"/proc/self/status", "/proc/kmsg", "/proc/self/stat"}) {
+    if (!QFile::exists(path)) continue;
+    SCOPED_TRACE(path);
+    services.messages.Clear();
+    TesterWindow w(port());
+    services.files.answers = {QString::fromLatin1(path)};
+    Click(w, "Load");
+    ASSERT_EQ(services.messages.messages.size(), 1u);
+    EXPECT_EQ(services.messages.Last().title, "Warning");
+    EXPECT_TRUE(services.messages.Last().text.contains(path));
+    EXPECT_EQ(w.CommandText(), "");
+  }
+}
+
+TEST_F(TesterWindowTest, AFailedSaveLeavesTheOldFileAsItWas) {
+  const QString path = Path("KAVL.txt");
+  WriteFile(path, "the old content");
+  TesterWindow w(port());
+  w.ShowCommandText(std::string(64 * 1024, 'x'));
+  services.files.answers = {path};
+  // Files may grow to 4 KB only, root or not: the write fails part way.
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4096;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  Click(w, "Save");
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldSignal);
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().title, "Warning");
+  EXPECT_TRUE(services.messages.Last().text.contains("Cannot write"));
+  EXPECT_EQ(ReadFile(path), "the old content");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KAVL.txt"});  // no piece left behind
+}
+
+TEST_F(TesterWindowTest, EditsOfALongTextAreCheckedWhereTheyHappen) {
+  std::string text;
+  while (text.size() < 200000) text += "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n";
+  TesterWindow w(port());
+  w.ShowCommandText(text);
+  QTextCursor c(Box(w)->document());
+  c.setPosition(100000);
+  const int line = c.blockNumber();
+  c.insertText(QString::fromUtf8("\u20AC\u00E9"));
+  c.setPosition(5);
+  c.insertText(QString(QChar::LineSeparator));
+  EXPECT_EQ(Box(w)->toPlainText().count(QLatin1Char('?')), 1);
+  std::string expected = text;
+  expected.insert(100000 + static_cast<size_t>(line), "?\xE9");  // each line break before is two bytes here
+  expected.insert(5, "\r\n");
+  EXPECT_EQ(w.CommandText(), expected);
+  EXPECT_EQ(w.GetValues().commandText, expected);
 }
 
 TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
