@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "port/printer_port.h"
+#include "tester/command_text_layout.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/block_draw_builder.h"
 #include "ui/builder_widgets.h"
@@ -111,6 +112,9 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 
   auto* commandBox = new QGroupBox(QStringLiteral("KAVO Command"), this);
   edit_ = new QPlainTextEdit(commandBox);
+  auto* document = new QTextDocument(edit_);
+  document->setDocumentLayout(new CommandTextLayout(document, edit_->viewport()));
+  edit_->setDocument(document);
   edit_->setTabChangesFocus(true);
   // Always there, so that loading a long text does not narrow the box and
   // lay out every line again.

@@ -8,7 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -369,6 +371,34 @@ TEST_F(TesterWindowTest, EditsOfALongTextAreCheckedWhereTheyHappen) {
   expected.insert(5, "\r\n");
   EXPECT_EQ(w.CommandText(), expected);
   EXPECT_EQ(w.GetValues().commandText, expected);
+}
+
+TEST_F(TesterWindowTest, ALineThatGrowsAndShrinksWrapsAndUnwrapsInPlace) {
+  TesterWindow w(port());
+  w.resize(700, 500);
+  w.show();
+  QApplication::processEvents();
+  w.ShowCommandText("P1\r\nT20,20\r\nP2");
+  QPlainTextEdit* box = Box(w);
+  QAbstractTextDocumentLayout* layout = box->document()->documentLayout();
+  const QTextBlock middle = box->document()->findBlockByNumber(1);
+  QTextCursor c(middle);
+  c.movePosition(QTextCursor::EndOfBlock);
+  box->setTextCursor(c);
+  box->setFocus();
+  int typed = 0;
+  while (middle.lineCount() < 2 && typed < 2000) {
+    Key(box, Qt::Key_A, "a");
+    ++typed;
+  }
+  ASSERT_EQ(middle.lineCount(), 2);  // wrapped at the box's width
+  EXPECT_EQ(layout->documentSize().height(), 4);
+  Key(box, Qt::Key_Backspace);
+  EXPECT_EQ(middle.lineCount(), 1);
+  EXPECT_EQ(layout->documentSize().height(), 3);
+  EXPECT_EQ(w.CommandText(), "P1\r\nT20,20" + std::string(static_cast<size_t>(typed - 1), 'a') + "\r\nP2");
+  EXPECT_EQ(layout->blockBoundingRect(middle).height(),
+            layout->blockBoundingRect(box->document()->findBlockByNumber(2)).height());
 }
 
 TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
