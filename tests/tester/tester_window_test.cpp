@@ -398,7 +398,7 @@ TEST_F(TesterWindowTest, ALineThatGrowsAndShrinksWrapsAndUnwrapsInPlace) {
   EXPECT_EQ(layout->documentSize().height(), 3);
   EXPECT_EQ(w.CommandText(), "P1\r\nT20,20" + std::string(static_cast<size_t>(typed - 1), 'a') + "\r\nP2");
   EXPECT_EQ(layout->blockBoundingRect(middle).height(),
-            layout->blockBoundingRect(box->document()->findBlockByNumber(2)).height());
+            layout->blockBoundingRect(box->document()->firstBlock()).height());
 }
 
 TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
