@@ -47,6 +47,9 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
     displays.font = NewDisplay(box);
     displays.xMulti = NewDisplay(box);
     displays.yMulti = NewDisplay(box);
+    // The two groups show the same three values: the group tells them apart.
+    for (QLineEdit* display : {displays.font, displays.xMulti, displays.yMulti})
+      display->setAccessibleDescription(ui::AccessibleNameFromCaption(title));
     auto* grid = new QGridLayout(box);
     AddCaptioned(grid, 0, 0, QStringLiteral("Font :"), displays.font);
     AddCaptioned(grid, 1, 0, QStringLiteral("X Multi :"), displays.xMulti);

@@ -46,7 +46,8 @@ LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : C
   marginGrid->addWidget(yMargin, 1, 1);
   marginGrid->addWidget(marginOn, 2, 1);
 
-  for (int i = 0; i < 4; ++i) unitLabels_.push_back(new QLabel(this));
+  for (const char* field : {"Width", "Length", "X Margin", "Y Margin"})
+    unitLabels_.push_back(new ui::ValueLabel(QString::fromLatin1(field) + QStringLiteral(" unit"), this));
   sizeGrid->addWidget(unitLabels_[0], 0, 2);
   sizeGrid->addWidget(unitLabels_[1], 1, 2);
   marginGrid->addWidget(unitLabels_[2], 0, 2);
@@ -91,7 +92,7 @@ void LabelSettingBuilder::PrepareShowing() { ShowValues(); }
 void LabelSettingBuilder::ShowValues() {
   exchange_.Show();
   const QString name = QString::fromStdString(UnitName(UnitFromIndex(values_.currentUnit)));
-  for (QLabel* l : unitLabels_) l->setText(name);
+  for (ui::ValueLabel* l : unitLabels_) l->SetValue(name);
 }
 
 void LabelSettingBuilder::ChangeUnit() {

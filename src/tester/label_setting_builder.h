@@ -8,9 +8,12 @@
 #include "ui/exchange.h"
 
 class QAbstractButton;
-class QLabel;
 
 namespace tagwright {
+
+namespace ui {
+class ValueLabel;
+}
 
 class LabelSettingBuilder : public CommandBuilder {
   Q_OBJECT
@@ -27,7 +30,7 @@ class LabelSettingBuilder : public CommandBuilder {
   LabelSettingValues values_;
   ui::DataExchange exchange_{this};
   std::vector<QAbstractButton*> units_;
-  std::vector<QLabel*> unitLabels_;
+  std::vector<ui::ValueLabel*> unitLabels_;
 };
 
 }  // namespace tagwright

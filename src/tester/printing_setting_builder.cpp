@@ -32,7 +32,7 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   slider_->setInvertedAppearance(true);  // position 0 at the top
   slider_->setInvertedControls(true);
   ui::NameControl(slider_, densityBox->title());
-  density_ = new QLabel(densityBox);
+  density_ = new ui::ValueLabel(densityBox->title(), densityBox);
   density_->setMinimumWidth(24);
   auto* densityOn = new QCheckBox(QStringLiteral("Apply"), densityBox);
   densityOn->setAccessibleName(QStringLiteral("Apply Density"));
@@ -90,7 +90,7 @@ void PrintingSettingBuilder::PrepareShowing() {
 }
 
 void PrintingSettingBuilder::ShowDensity(int position) {
-  density_->setText(QString::number(DensityFromPosition(position)));
+  density_->SetValue(QString::number(DensityFromPosition(position)));
 }
 
 }  // namespace tagwright

@@ -7,10 +7,13 @@
 #include "tester/core/label_commands.h"
 #include "ui/exchange.h"
 
-class QLabel;
 class QSlider;
 
 namespace tagwright {
+
+namespace ui {
+class ValueLabel;
+}
 
 class PrintingSettingBuilder : public CommandBuilder {
   Q_OBJECT
@@ -26,7 +29,7 @@ class PrintingSettingBuilder : public CommandBuilder {
   PrintingSettingValues values_;
   ui::DataExchange exchange_{this};
   QSlider* slider_ = nullptr;
-  QLabel* density_ = nullptr;
+  ui::ValueLabel* density_ = nullptr;
 };
 
 }  // namespace tagwright

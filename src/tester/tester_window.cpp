@@ -148,11 +148,10 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   ui::SpinEdit* count = NewSpin(this, 0, MAX_SEND_COUNT, true);
   ui::NameControl(count, QStringLiteral("Send count"));
   count->setMinimumWidth(80);
-  counter_ = new QLabel(this);
+  counter_ = new ui::ValueLabel(QStringLiteral("Sent counter"), this);
   counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   counter_->setMinimumWidth(60);
   counter_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  ui::NameControl(counter_, QStringLiteral("Sent counter"));
   auto* load = NewButton(this, QStringLiteral("Load"));
   auto* save = NewButton(this, QStringLiteral("Save"));
   auto* convert = NewButton(this, QStringLiteral("Convert"));
@@ -361,7 +360,7 @@ void TesterWindow::Paste() {
 void TesterWindow::Clean() { ShowCommandText(std::string()); }
 
 void TesterWindow::ShowCounter() {
-  counter_->setText(ui::FromBytes(values_.sentCounter));
+  counter_->SetValue(ui::FromBytes(values_.sentCounter));
   counter_->repaint();
 }
 

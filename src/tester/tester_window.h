@@ -8,10 +8,13 @@
 #include "ui/builder_loop.h"
 #include "ui/exchange.h"
 
-class QLabel;
 class QPlainTextEdit;
 
 namespace tagwright {
+
+namespace ui {
+class ValueLabel;
+}
 
 class PrinterPort;
 
@@ -87,7 +90,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
   int changedTo_ = -1;
   ui::DataExchange exchange_{this};
   QPlainTextEdit* edit_ = nullptr;
-  QLabel* counter_ = nullptr;
+  ui::ValueLabel* counter_ = nullptr;
   bool showing_ = false;  // the text is being put into the box
 };
 

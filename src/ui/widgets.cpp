@@ -1,5 +1,7 @@
 #include "ui/widgets.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -85,6 +87,78 @@ QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent) {
 
 void NameControl(QWidget* control, const QString& caption) {
   control->setAccessibleName(AccessibleNameFromCaption(caption));
+}
+
+namespace {
+
+// A plain label's interface names it by its text, or hides the text behind
+// an accessible name; this one gives both: the caption and the value.
+class ValueLabelAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+ public:
+  explicit ValueLabelAccessible(QWidget* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  QString text(QAccessible::Text t) const override {
+    switch (t) {
+      case QAccessible::Name: return widget()->accessibleName();
+      case QAccessible::Description: return widget()->accessibleDescription();
+      case QAccessible::Value: return Shown();
+      default: return QAccessibleWidget::text(t);
+    }
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  // Read-only text: no caret, no selection.
+  void selection(int, int* start, int* end) const override { *start = *end = 0; }
+  int selectionCount() const override { return 0; }
+  void addSelection(int, int) override {}
+  void removeSelection(int) override {}
+  void setSelection(int, int, int) override {}
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+  int characterCount() const override { return static_cast<int>(Shown().size()); }
+  QRect characterRect(int) const override { return {}; }
+  int offsetAtPoint(const QPoint&) const override { return -1; }
+  void scrollToSubstring(int, int) override {}
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = *end = offset;
+    return {};
+  }
+
+ private:
+  QString Shown() const { return static_cast<const QLabel*>(widget())->text(); }
+};
+
+QAccessibleInterface* ValueLabelFactory(const QString& className, QObject* object) {
+  if (className == QLatin1String(ValueLabel::staticMetaObject.className()) && object->isWidgetType())
+    return new ValueLabelAccessible(static_cast<QWidget*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
+ValueLabel::ValueLabel(const QString& caption, QWidget* parent) : QLabel(parent) {
+  static const bool installed = [] {
+    QAccessible::installFactory(ValueLabelFactory);
+    return true;
+  }();
+  (void)installed;
+  setTextFormat(Qt::PlainText);
+  setAccessibleName(AccessibleNameFromCaption(caption));
+  setAccessibleDescription(AccessibleNameFromCaption(caption));
+}
+
+void ValueLabel::SetValue(const QString& value) {
+  if (value == text()) return;
+  const QString old = text();
+  setText(value);
+  if (QAccessible::isActive()) {
+    QAccessibleTextUpdateEvent event(this, 0, old, value);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 }  // namespace tagwright::ui

@@ -1,9 +1,9 @@
 #pragma once
 // Small widgets and helpers shared by the windows.
 #include <QAbstractSpinBox>
+#include <QLabel>
 #include <QString>
 
-class QLabel;
 class QWidget;
 
 namespace tagwright::ui {
@@ -35,6 +35,17 @@ class SpinEdit : public QAbstractSpinBox {
   int min_ = 0;
   int max_ = 100;
   bool digitsOnly_ = false;
+};
+
+// A label that shows a value (a counter, a reading): assistive technology
+// finds it by its caption (its accessible name and description) and reads
+// the value shown through the text interface and as its value.
+class ValueLabel : public QLabel {
+  Q_OBJECT
+ public:
+  explicit ValueLabel(const QString& caption, QWidget* parent = nullptr);
+  // Shows value and tells assistive technology that it changed.
+  void SetValue(const QString& value);
 };
 
 // The accessible name a caption gives: mnemonic marks removed ("&&" shows

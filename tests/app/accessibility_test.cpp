@@ -1,22 +1,27 @@
 // Every window of the program: each label names its control, each input
 // control carries a name that screen readers and test robots can find it
-// by, and the keyboard reaches every control.
+// by, the keyboard reaches every control, and every display that shows a
+// value is found by its caption and read as its content.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "app/main_window.h"
 #include "doubles/fake_platform.h"
+#include "settings/printer_info_page.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -38,15 +43,19 @@ namespace tagwright {
 namespace {
 
 using Factory = std::function<std::unique_ptr<QWidget>(PrinterPort&)>;
+// What a window shows after a typical use: caption and value of each display.
+using Shown = std::vector<std::pair<QString, QString>>;
+using Fill = std::function<Shown(QWidget&, test::DeviceScript&)>;
 
 struct WindowCase {
   const char* name;
   Factory make;
+  Fill fill = {};
 };
 
 template <typename W>
-WindowCase Window(const char* name) {
-  return {name, [](PrinterPort& port) { return std::unique_ptr<QWidget>(new W(port)); }};
+WindowCase Window(const char* name, Fill fill = {}) {
+  return {name, [](PrinterPort& port) { return std::unique_ptr<QWidget>(new W(port)); }, std::move(fill)};
 }
 
 class Accessibility : public ::testing::TestWithParam<WindowCase> {};
@@ -85,18 +94,157 @@ TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
   }
 }
 
+// The accessible objects of a window, as assistive technology walks them.
+void Walk(QAccessibleInterface* node, std::vector<QAccessibleInterface*>& out) {
+  if (!node) return;
+  out.push_back(node);
+  for (int i = 0; i < node->childCount(); ++i) Walk(node->child(i), out);
+}
+
+// What assistive technology reads as the content of an object.
+QString Content(QAccessibleInterface* node) {
+  if (QAccessibleTextInterface* text = node->textInterface()) return text->text(0, text->characterCount());
+  return node->text(QAccessible::Value);
+}
+
+// A control that shows a value rather than takes one: a label given a name
+// of its own, or a read-only field.
+bool IsDisplay(QWidget* w) {
+  if (auto* label = qobject_cast<QLabel*>(w)) return !label->accessibleName().isEmpty();
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->isReadOnly();
+  if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->isReadOnly();
+  return false;
+}
+
+void ShowProbe(QWidget* w, const QString& probe) {
+  if (auto* value = qobject_cast<ui::ValueLabel*>(w)) return value->SetValue(probe);
+  if (auto* label = qobject_cast<QLabel*>(w)) return label->setText(probe);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->setText(probe);
+  if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->setPlainText(probe);
+}
+
+TEST_P(Accessibility, EveryDisplayIsFoundByItsCaptionAndReadsAsItsContent) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  std::shared_ptr<test::DeviceScript> script = printer.ConnectSerial();
+  std::unique_ptr<QWidget> window = GetParam().make(*printer.port);
+  window->show();
+  std::vector<QAccessibleInterface*> tree;
+  Walk(QAccessible::queryAccessibleInterface(window.get()), tree);
+
+  // Whatever a display shows is read back through its own interface.
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!IsDisplay(w)) continue;
+    const QString caption = w->accessibleName();
+    SCOPED_TRACE(GetParam().name + std::string(": ") + w->metaObject()->className() + " " + caption.toStdString());
+    EXPECT_FALSE(caption.isEmpty());
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(w);
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(std::find(tree.begin(), tree.end(), node), tree.end()) << "not reachable from the window";
+    EXPECT_EQ(node->text(QAccessible::Name), caption);
+    if (qobject_cast<QLabel*>(w)) {
+      EXPECT_EQ(node->text(QAccessible::Description), caption);
+    }
+    ShowProbe(w, QStringLiteral("12.5 probe"));
+    EXPECT_EQ(Content(node), QStringLiteral("12.5 probe"));
+  }
+}
+
+TEST_P(Accessibility, ValuesShownAfterUseReadBackByCaption) {
+  if (!GetParam().fill) GTEST_SKIP() << "shows no value of its own";
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  std::shared_ptr<test::DeviceScript> script = printer.ConnectSerial();
+  script->events.clear();
+  std::unique_ptr<QWidget> window = GetParam().make(*printer.port);
+  window->show();
+  const Shown expected = GetParam().fill(*window, *script);
+  std::vector<QAccessibleInterface*> tree;
+  Walk(QAccessible::queryAccessibleInterface(window.get()), tree);
+  for (const auto& [caption, value] : expected) {
+    QStringList read;
+    for (QAccessibleInterface* node : tree)
+      if (node->text(QAccessible::Name) == caption) read << Content(node);
+    EXPECT_TRUE(read.contains(value)) << GetParam().name << ": " << caption.toStdString() << " reads "
+                                      << read.join(" | ").toStdString() << ", shows " << value.toStdString();
+  }
+}
+
+void Click(QWidget& window, const QString& caption) { EXPECT_TRUE(ui::ClickButton(window, caption)) << caption.toStdString(); }
+void Type(QWidget& window, const QString& name, const QString& text) {
+  QWidget* w = ui::FindControl(window, name);
+  if (auto* spin = qobject_cast<ui::SpinEdit*>(w)) return spin->SetText(text);
+  if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->setText(text);
+  ADD_FAILURE() << "no field " << name.toStdString();
+}
+
+Shown TesterAfterThreeSends(QWidget& w, test::DeviceScript&) {
+  Type(w, "Send count", "3");
+  Click(w, "Multi Send");
+  return {{"Sent counter", "3"}};
+}
+
+Shown ManagerAfterGets(QWidget& w, test::DeviceScript& script) {
+  auto& manager = static_cast<UserSettingManager&>(w);
+  script.replies = {"KV-412\r\n", "DT\r\n", "V2.10\r\n", "35\r\n"};
+  manager.PrinterInfo()->Get();
+  return {{"Model Name", "KV-412"}, {"Model Type", "DT"}, {"Firmware Version", "V2.10"},
+          {"TPH Temperature", "35 Celsius"}};
+}
+
+Shown DensityAtPositionFive(QWidget& w, test::DeviceScript&) {
+  w.findChild<QAbstractSlider*>()->setValue(5);
+  return {{"Density", "15"}};
+}
+
+Shown LabelSettingInMm(QWidget& w, test::DeviceScript&) {
+  Click(w, "mm");
+  return {{"Width unit", "mm"}, {"Length unit", "mm"}, {"X Margin unit", "mm"}, {"Y Margin unit", "mm"},
+          {"Width", "101.6"}};
+}
+
+Shown TwoInchesInMm(QWidget& w, test::DeviceScript&) {
+  Type(w, "inch", "2");
+  Click(w, "Convert Unit");
+  return {{"mm", "50.8"}};
+}
+
+Shown QrCodeChosen(QWidget& w, test::DeviceScript&) {
+  auto* type = qobject_cast<QComboBox*>(ui::FindControl(w, "2D Barcode Type"));
+  type->setCurrentIndex(type->findText("QR Code"));
+  return {{"Type", "Q"}};
+}
+
+Shown FontsFound(QWidget& w, test::DeviceScript&) {
+  Type(w, "Width", "10");
+  Type(w, "Height", "20");
+  for (QPushButton* b : w.findChildren<QPushButton*>())
+    if (b->objectName() == "findMostSimilar") b->click();
+  return {{"Font", "5"}, {"X Multi", "3"}, {"Y Multi", "4"}};
+}
+
+Shown JisChosen(QWidget& w, test::DeviceScript&) {
+  auto* table = qobject_cast<QComboBox*>(ui::FindControl(w, "Code Table"));
+  table->setCurrentIndex(table->findText("JIS"));
+  return {{"Block Area", "81 to EE, FA to FC"}};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, Accessibility,
     ::testing::Values(
         WindowCase{"MainWindow", [](PrinterPort& port) { return std::unique_ptr<QWidget>(new MainWindow(port, {})); }},
-        WindowCase{"ConvertUnitWindow", [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); }},
-        Window<UserSettingManager>("UserSettingManager"), Window<TesterWindow>("TesterWindow"),
-        Window<LabelSettingBuilder>("LabelSettingBuilder"), Window<PrintingSettingBuilder>("PrintingSettingBuilder"),
+        WindowCase{"ConvertUnitWindow", [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); },
+                   TwoInchesInMm},
+        Window<UserSettingManager>("UserSettingManager", ManagerAfterGets),
+        Window<TesterWindow>("TesterWindow", TesterAfterThreeSends),
+        Window<LabelSettingBuilder>("LabelSettingBuilder", LabelSettingInMm),
+        Window<PrintingSettingBuilder>("PrintingSettingBuilder", DensityAtPositionFive),
         Window<PrintingCopiesBuilder>("PrintingCopiesBuilder"), Window<BitmapTextBuilder>("BitmapTextBuilder"),
         Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
         Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
-        Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
-        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow")),
+        Window<Barcode2DBuilder>("Barcode2DBuilder", QrCodeChosen),
+        Window<FontFinderWindow>("FontFinderWindow", FontsFound),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow", JisChosen)),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
