@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/tool_windows.h"
+#include "platform/spooler_guard.h"
 #include "ui/exchange.h"
 
 class QComboBox;
@@ -18,15 +19,6 @@ class PrinterPort;
 namespace ui {
 class IpAddressEdit;
 }
-
-// Keeps the print spooler's queues off the serial or parallel port in use.
-// The main window calls it around Connect, Disconnect and its own closing.
-class SpoolerGuard {
- public:
-  virtual ~SpoolerGuard() = default;
-  virtual void Guard(const std::string& portName) = 0;
-  virtual void Restore() = 0;
-};
 
 inline constexpr const char* MAIN_WINDOW_CAPTION = "Tagwright  (Version 1.4.6)";
 
