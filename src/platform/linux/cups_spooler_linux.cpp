@@ -129,7 +129,10 @@ class CupsSession : public SpoolerSession {
   // Sends one request with what is left of the session's bound as its
   // time-out. nullptr (and the reason on standard error) when it failed.
   ipp_t* Do(ipp_t* request, const char* resource, const std::string& what, ipp_status_t& status) {
-    const int64_t left = deadline_ - clock_.NowMs();
+    // libcups first waits up to a second of its own for an early answer
+    // (100 Continue) and only then with the connection's time-out; both
+    // come out of what is left.
+    const int64_t left = deadline_ - clock_.NowMs() - CupsSpooler::LIBCUPS_FIRST_WAIT_MS;
     if (left <= 0) {
       ippDelete(request);
       status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;

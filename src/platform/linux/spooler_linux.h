@@ -20,6 +20,9 @@ class PortNameMap;
 class CupsSpooler : public Spooler {
  public:
   static constexpr int TIME_BOUND_MS = 2000;
+  // How long libcups waits on its own for a first answer to each request,
+  // before the wait that the time-out governs.
+  static constexpr int LIBCUPS_FIRST_WAIT_MS = 1000;
   explicit CupsSpooler(Clock& clock, int boundMs = TIME_BOUND_MS);
   std::unique_ptr<SpoolerSession> Open() override;
   std::string Identity() override;
