@@ -164,6 +164,9 @@ void RecoverSpoolerJournals(Spooler& spooler, SpoolerJournal& journal) {
         settled = false;
         continue;
       }
+      // The guard only ever moves queues off a local device; an entry that
+      // names anything else is not one it wrote.
+      if (UriDevicePath(e.deviceUri).empty()) continue;
       auto it = queues.find(e.queue);
       if (it == queues.end() || it->second.deviceUri != NULL_DEVICE_URI) continue;  // gone, or moved since
       if (!session->SetDeviceUri(e.queue, e.deviceUri)) {

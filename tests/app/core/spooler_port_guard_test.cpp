@@ -340,13 +340,14 @@ struct RecoveryFixture {
 TEST(RecoverSpoolerJournals, GivesBackWhatRunsThatAreGoneLeftOnTheNullDevice) {
   RecoveryFixture f;
   f.spooler.state.queues = {Q("parked", NUL, true), Q("wasStopped", NUL, true), Q("changed", "serial:/dev/ttyS3", true),
-                            Q("live", NUL, true)};
+                            Q("live", NUL, true), Q("forged", NUL, true)};
   f.journal.others = {
       f.Other("101", false,
               {{"parked", "serial:/dev/ttyUSB0?baud=9600", true},
                {"wasStopped", "parallel:/dev/lp0", false},
                {"changed", "serial:/dev/ttyUSB0", true},
-               {"deleted", "serial:/dev/ttyUSB0", true}}),
+               {"deleted", "serial:/dev/ttyUSB0", true},
+               {"forged", "ipp://elsewhere.example/printers/x", true}}),
       f.Other("102", false, {{"live", "serial:/dev/ttyS1", true}}),  // a live run holds it now
       f.Other("103", true, {{"live", "serial:/dev/ttyS1", true}}),
       f.Other("104", false, {{"parked", "serial:/dev/other", true}}, "other.example:631"),
@@ -355,9 +356,10 @@ TEST(RecoverSpoolerJournals, GivesBackWhatRunsThatAreGoneLeftOnTheNullDevice) {
   EXPECT_EQ(f.spooler.state.Uris(), (std::map<std::string, std::string>{{"parked", "serial:/dev/ttyUSB0?baud=9600"},
                                                                       {"wasStopped", "parallel:/dev/lp0"},
                                                                       {"changed", "serial:/dev/ttyS3"},
-                                                                      {"live", NUL}}));
+                                                                      {"live", NUL},
+                                                                      {"forged", NUL}}));
   EXPECT_EQ(f.spooler.state.Stopped(), (std::map<std::string, bool>{
-                                           {"parked", false}, {"wasStopped", true}, {"changed", true}, {"live", true}}));
+                                           {"parked", false}, {"wasStopped", true}, {"changed", true}, {"live", true}, {"forged", true}}));
   // Settled journals go; those with work left, of live runs or other spoolers stay.
   EXPECT_EQ(f.journal.finished, (std::map<std::string, bool>{{"101", true}, {"102", false}, {"104", false}}));
 }
