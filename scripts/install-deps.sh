@@ -11,6 +11,7 @@ PACKAGES=(
   libbenchmark-dev                  # benchmarks under bench/
   nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
+  cups cups-filters libcups2-dev    # the spooler guard (libcups); a private scheduler and its serial/parallel backends in tests
   fonts-dejavu-core                 # readable text in the windows
 )
 

@@ -156,6 +156,8 @@ struct GuardCase {
   std::set<std::string> recorded;                   // queues in the record after the runs
 };
 
+void PrintTo(const GuardCase& c, std::ostream* os) { *os << c.title; }
+
 const std::string NUL = NULL_DEVICE_URI;
 
 const GuardCase GUARD_CASES[] = {
