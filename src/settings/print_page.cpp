@@ -26,7 +26,7 @@ QString Text(const char* latin) { return QString::fromLatin1(latin); }
 
 QLineEdit* MakeNumberEdit(QWidget* parent) {
   auto* edit = new QLineEdit(QStringLiteral("0"), parent);
-  MakeDigitsOnly(edit);
+  ui::MakeDigitsOnly(edit);
   edit->setEnabled(false);
   edit->setMaximumWidth(120);
   return edit;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <sys/stat.h>
@@ -120,9 +121,9 @@ TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
 TEST_F(TesterWindowTest, TheCountFieldTakesDigitsOnlyAndRefusesMoreThanItsSpin) {
   TesterWindow w(port());
   auto* count = Find<ui::SpinEdit>(w, "Send count");
-  QString typed = "1a";
-  int pos = 2;
-  EXPECT_EQ(count->validate(typed, pos), QValidator::Invalid);
+  count->SetText("");
+  QTest::keyClicks(count, "1a");
+  EXPECT_EQ(count->Text().toStdString(), "1");
   EXPECT_EQ(count->Maximum(), 10000);
   SetCount(w, "10001");
   Click(w, "Multi Send");
