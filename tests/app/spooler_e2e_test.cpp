@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -204,6 +205,7 @@ class ProgramGuard : public SpoolerGuardEndToEnd {
     const std::string log = state_ + "/program.log";
     pid_t pid = ::fork();
     if (pid == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       FILE* out = std::fopen(log.c_str(), "a");
       if (out) {
         ::dup2(fileno(out), 1);

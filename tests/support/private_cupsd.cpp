@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -88,6 +89,7 @@ bool PrivateCupsd::Start(std::string* whyNot) {
   pid_ = ::fork();
   if (pid_ < 0) return fail("cannot fork");
   if (pid_ == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // never outlives a test that was killed
     int out = ::open((folder_ + "/cupsd.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (out >= 0) {
       ::dup2(out, 1);
