@@ -65,17 +65,21 @@ void SpoolerPortGuard::Guard(const std::string& portName) {
     if (!QueueUsesDevice(queue.deviceUri, device, names_)) continue;
     records_[queue.name] = Record{queue.deviceUri, false};
     // After the first failure to read a queue, the rest are recorded only.
-    if (!failed) MoveOffDevice(*session, queue.name, failed);
+    if (!failed) MoveOffDevice(*session, queue.name, device, failed);
   }
 }
 
-void SpoolerPortGuard::MoveOffDevice(SpoolerSession& session, const std::string& name, bool& failed) {
+void SpoolerPortGuard::MoveOffDevice(SpoolerSession& session, const std::string& name, const std::string& device,
+                                     bool& failed) {
   SpoolerQueue now;
   switch (session.ReadQueue(name, now)) {
     case QueueRead::NoSuchQueue: return;
     case QueueRead::Failed: failed = true; return;
     case QueueRead::Read: break;
   }
+  // Changed since the listing (by somebody, or by another run that moved it
+  // first): no longer ours to move.
+  if (!QueueUsesDevice(now.deviceUri, device, names_)) return;
   Record& record = records_[name];
   record.deviceUri = now.deviceUri;
   record.stoppedByGuard = !now.stopped;

@@ -46,7 +46,7 @@ class SpoolerPortGuard : public SpoolerGuard {
 
  private:
   int SaveJournal();
-  void MoveOffDevice(SpoolerSession& session, const std::string& name, bool& failed);
+  void MoveOffDevice(SpoolerSession& session, const std::string& name, const std::string& device, bool& failed);
 
   Spooler& spooler_;
   SpoolerJournal& journal_;

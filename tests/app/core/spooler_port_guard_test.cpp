@@ -17,6 +17,7 @@ struct FakeSpoolerState {
   bool reachable = true;
   bool listFails = false;
   std::set<std::string> failingReads, refusedChanges, refusedStops;
+  std::map<std::string, std::string> changedBeforeRead;  // somebody changes these between list and read
   std::vector<std::string> log;
   int opens = 0;
   SpoolerQueue* Find(const std::string& name) {
@@ -50,6 +51,7 @@ class FakeSession : public SpoolerSession {
     if (s_.failingReads.count(name)) return QueueRead::Failed;
     SpoolerQueue* q = s_.Find(name);
     if (!q) return QueueRead::NoSuchQueue;
+    if (auto it = s_.changedBeforeRead.find(name); it != s_.changedBeforeRead.end()) q->deviceUri = it->second;
     queue = *q;
     return QueueRead::Read;
   }
@@ -262,6 +264,18 @@ TEST(SpoolerPortGuard, TouchesNothingWhenTheSpoolerOrTheJournalFails) {
     EXPECT_TRUE(f.guard.Pending().empty());
     EXPECT_FALSE(f.journal.onDisk);
   }
+}
+
+TEST(SpoolerPortGuard, AQueueChangedBetweenTheListingAndTheReadIsLeftAlone) {
+  GuardFixture f;
+  f.spooler.state.queues = {Q("elsewhere", "serial:/dev/ttyUSB0"), Q("parked", "serial:/dev/ttyUSB0")};
+  f.spooler.state.changedBeforeRead = {{"elsewhere", "serial:/dev/ttyS1"}, {"parked", NUL}};
+  f.guard.Guard("COM1:");
+  EXPECT_EQ(f.spooler.state.Uris(),
+            (std::map<std::string, std::string>{{"elsewhere", "serial:/dev/ttyS1"}, {"parked", NUL}}));
+  EXPECT_EQ(f.spooler.state.Stopped(), (std::map<std::string, bool>{{"elsewhere", false}, {"parked", false}}));
+  EXPECT_TRUE(f.guard.Pending().empty());
+  EXPECT_FALSE(f.journal.onDisk);
 }
 
 TEST(SpoolerPortGuard, APortWithNoDeviceAsksTheSpoolerNothing) {
