@@ -65,9 +65,9 @@ CalibrationExtraWindow::CalibrationExtraWindow(PrinterPort& port, const Calibrat
 
   auto* saveGroup = new QGroupBox(QStringLiteral("STEP 2 : Save"), this);
   middleGap_ = new QLineEdit(saveGroup);
-  MakeDigitsOnly(middleGap_);
+  ui::MakeDigitsOnly(middleGap_);
   gapCount_ = new QLineEdit(saveGroup);
-  MakeDigitsOnly(gapCount_);
+  ui::MakeDigitsOnly(gapCount_);
   save_ = new QPushButton(QStringLiteral("Save Calibration"), saveGroup);
   save_->setAutoDefault(false);
   auto* form = new QGridLayout(saveGroup);

@@ -107,7 +107,7 @@ QGroupBox* SensingPage::MakeStartGroup() {
   gap_->setAccessibleDescription(QStringLiteral("Sensing Type"));
   blackMark_->setAccessibleDescription(QStringLiteral("Sensing Type"));
   labelLength_ = new QLineEdit(group);
-  MakeDigitsOnly(labelLength_);
+  ui::MakeDigitsOnly(labelLength_);
   check_ = new QPushButton(QStringLiteral("Check Sensing Value"), group);
 
   auto* type = new QHBoxLayout;
@@ -128,7 +128,7 @@ QGroupBox* SensingPage::MakeStartGroup() {
 QGroupBox* SensingPage::MakeSaveGroup() {
   auto* group = new QGroupBox(QStringLiteral("STEP 2 : Save"), this);
   middleGap_ = new QLineEdit(group);
-  MakeDigitsOnly(middleGap_);
+  ui::MakeDigitsOnly(middleGap_);
   gapCount_ = new QComboBox(group);
   for (int i = 0; i < GAP_COUNT_ITEMS; ++i) gapCount_->addItem(QString::number(i + GAP_COUNT_BASE));
   save_ = new QPushButton(QStringLiteral("Save Calibration"), group);
