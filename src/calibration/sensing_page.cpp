@@ -110,15 +110,20 @@ QGroupBox* SensingPage::MakeStartGroup() {
   ui::MakeDigitsOnly(labelLength_);
   check_ = new QPushButton(QStringLiteral("Check Sensing Value"), group);
 
-  auto* type = new QHBoxLayout;
+  // The two type buttons sit in one box that the label names; its focus
+  // goes to the first button.
+  auto* typeBox = new QWidget(group);
+  auto* type = new QHBoxLayout(typeBox);
+  type->setContentsMargins(0, 0, 0, 0);
+  gap_->setParent(typeBox);
+  blackMark_->setParent(typeBox);
   type->addWidget(gap_);
   type->addWidget(blackMark_);
   type->addStretch(1);
+  typeBox->setFocusProxy(gap_);
   auto* form = new QGridLayout(group);
-  auto* typeLabel = new QLabel(QStringLiteral("Sensing Type :"), group);
-  typeLabel->setBuddy(gap_);
-  form->addWidget(typeLabel, 0, 0);
-  form->addLayout(type, 0, 1);
+  form->addWidget(ui::MakeLabel(QStringLiteral("Sensing Type :"), typeBox, group), 0, 0);
+  form->addWidget(typeBox, 0, 1);
   form->addWidget(ui::MakeLabel(QStringLiteral("Label Length : (mm)"), labelLength_, group), 1, 0);
   form->addWidget(labelLength_, 1, 1);
   form->addWidget(check_, 2, 0, 1, 2);
