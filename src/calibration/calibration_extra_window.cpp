@@ -24,6 +24,8 @@ namespace {
 QLabel* MakeCount(unsigned count, const QString& level, QWidget* parent) {
   auto* label = new QLabel(QString::fromLatin1(ExtraCountText(count).c_str()), parent);
   label->setAutoFillBackground(true);
+  label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  label->setContentsMargins(3, 0, 3, 0);
   QPalette colours = label->palette();
   colours.setColor(QPalette::WindowText, QColor(0, 255, 255));
   colours.setColor(QPalette::Window, QColor(0, 0, 128));
@@ -49,7 +51,8 @@ CalibrationExtraWindow::CalibrationExtraWindow(PrinterPort& port, const Calibrat
   const std::array<std::string, 8> captions = ExtraCaptions(choices);
   auto* detailLayout = new QGridLayout(detail);
   detailLayout->addWidget(lowLevel_, 0, 0);
-  detailLayout->addWidget(lowCount_, 0, 1);
+  detailLayout->addWidget(lowCount_, 0, 1, Qt::AlignLeft);
+  detailLayout->setColumnStretch(1, 1);
   for (size_t j = 0; j < details_.size(); ++j) {
     auto* button = new QRadioButton(QString::fromLatin1(captions[j].c_str()), detail);
     // With no values offered the captions are empty; the button still
@@ -61,7 +64,7 @@ CalibrationExtraWindow::CalibrationExtraWindow(PrinterPort& port, const Calibrat
     details_[j] = button;
   }
   detailLayout->addWidget(highLevel_, 9, 0);
-  detailLayout->addWidget(highCount_, 9, 1);
+  detailLayout->addWidget(highCount_, 9, 1, Qt::AlignLeft);
 
   auto* saveGroup = new QGroupBox(QStringLiteral("STEP 2 : Save"), this);
   middleGap_ = new QLineEdit(saveGroup);
