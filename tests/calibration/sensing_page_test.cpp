@@ -7,6 +7,7 @@
 #include <QAccessibleInterface>
 #include <QComboBox>
 #include <QDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,6 +259,29 @@ TEST_F(SensingPageTest, TypedThresholdIsSavedAndFollowedByTheLine) {
   EXPECT_EQ(page.Chart()->Threshold(), 140);
   page.SaveButton()->click();
   EXPECT_EQ(Writes().back(), "^MXs,140,7\r");
+}
+
+// The colour drawn at the foot of a level's column (where any bar starts).
+QColor FootOf(SensingChart& chart, int level) {
+  const QImage image = chart.grab().toImage();
+  const QRectF column = chart.Column(level);
+  return image.pixelColor(QPoint(static_cast<int>(column.center().x()), static_cast<int>(column.bottom()) - 2));
+}
+
+TEST_F(SensingPageTest, ChartDrawsBarsOnlyWhileMeasured) {
+  SensingChart& chart = *page.Chart();
+  chart.resize(chart.sizeHint());
+  EXPECT_NE(FootOf(chart, 4), CYAN);
+  EXPECT_NE(FootOf(chart, 5), GREY);
+  Measure(Reply(WORKED));
+  EXPECT_EQ(FootOf(chart, 4), CYAN);   // a peak, cyan on navy
+  EXPECT_EQ(FootOf(chart, 21), CYAN);
+  EXPECT_EQ(FootOf(chart, 5), GREY);   // an ordinary bar
+  EXPECT_NE(FootOf(chart, 10), GREY);  // no count, no bar
+  page.SaveButton()->click();
+  EXPECT_NE(FootOf(chart, 4), CYAN);
+  EXPECT_NE(FootOf(chart, 5), GREY);
+  EXPECT_EQ(chart.accessibleDescription(), "No distribution measured");
 }
 
 // ---- The extra window, run from the page ------------------------------------
