@@ -15,18 +15,18 @@ namespace tagwright {
 
 StatusPage::StatusPage(PrinterPort& port, StatusQuery query, QWidget* parent)
     : QWidget(parent), port_(port), query_(query) {
-  const StatusQuerySpec& spec = StatusQueryOf(query);
-  auto* group = new QGroupBox(QString::fromLatin1(spec.group), this);
+  const StatusQueryInfo& info = StatusQueryOf(query);
+  auto* group = new QGroupBox(QString::fromLatin1(info.group), this);
   auto* grid = new QGridLayout(group);
   // Long lists run in two columns.
-  const int rows = spec.boxes.size() > 10 ? static_cast<int>((spec.boxes.size() + 1) / 2) : static_cast<int>(spec.boxes.size());
-  for (size_t i = 0; i < spec.boxes.size(); ++i) {
-    auto* box = new StatusBox(QString::fromLatin1(spec.boxes[i]), group);
-    box->setAccessibleDescription(QString::fromLatin1(spec.group));
+  const int rows = info.boxes.size() > 10 ? static_cast<int>((info.boxes.size() + 1) / 2) : static_cast<int>(info.boxes.size());
+  for (size_t i = 0; i < info.boxes.size(); ++i) {
+    auto* box = new StatusBox(QString::fromLatin1(info.boxes[i]), group);
+    box->setAccessibleDescription(QString::fromLatin1(info.group));
     grid->addWidget(box, static_cast<int>(i) % rows, static_cast<int>(i) / rows);
     boxes_.push_back(box);
   }
-  test_ = new QPushButton(QString::fromLatin1(spec.button), this);
+  test_ = new QPushButton(QString::fromLatin1(info.button), this);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   buttons->addWidget(test_);
@@ -49,15 +49,15 @@ std::vector<QString> StatusPage::Checked() const {
 }
 
 void StatusPage::Test() {
-  const StatusQuerySpec& spec = StatusQueryOf(query_);
-  if (spec.serialOnly && port_.GetKind() != PortKind::Serial) {
+  const StatusQueryInfo& info = StatusQueryOf(query_);
+  if (info.serialOnly && port_.GetKind() != PortKind::Serial) {
     ui::ShowPlain(this, QString::fromLatin1(SERIAL_ONLY_TEXT));
     return;
   }
   StrictReplyCheck check;
   if (query_ == STATUS_EE) check = EeReplyWellFormed;
   const StrictReply reply =
-      StrictQuery(port_, spec.command, spec.pauseMs, spec.replyBytes, STATUS_READ_FAIL, PlainBoxNotice(this), check);
+      StrictQuery(port_, info.command, info.pauseMs, info.replyBytes, STATUS_READ_FAIL, PlainBoxNotice(this), check);
   ShowBoxes({});
   if (const std::optional<std::string> whole = WholeStatusReply(query_, reply)) ShowBoxes(DecodeStatus(query_, *whole));
 }

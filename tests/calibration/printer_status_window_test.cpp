@@ -74,14 +74,14 @@ class PageDecode : public StatusWindowTest, public ::testing::WithParamInterface
 
 TEST_P(PageDecode, QueryPauseReadAndDecodedBoxes) {
   const DecodeCase& c = GetParam();
-  const StatusQuerySpec& spec = StatusQueryOf(c.query);
+  const StatusQueryInfo& info = StatusQueryOf(c.query);
   StatusPage& page = Page(c.query);
   CheckAll(page);
   script->replies.push_back(c.reply);
   page.TestButton()->click();
-  EXPECT_EQ(Writes(), std::vector<std::string>{spec.command});
-  EXPECT_EQ(probe.sleeps, std::vector<int>{spec.pauseMs});
-  EXPECT_EQ(ReadMaxima(), std::vector<long>{spec.replyBytes});
+  EXPECT_EQ(Writes(), std::vector<std::string>{info.command});
+  EXPECT_EQ(probe.sleeps, std::vector<int>{info.pauseMs});
+  EXPECT_EQ(ReadMaxima(), std::vector<long>{info.replyBytes});
   EXPECT_TRUE(services.messages.messages.empty());
   EXPECT_EQ(page.Checked(), c.checked);
 }

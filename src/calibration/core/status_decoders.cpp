@@ -15,7 +15,7 @@ std::vector<const char*> Join(std::vector<const char*> a, const std::vector<cons
   return a;
 }
 
-const StatusQuerySpec SPECS[STATUS_QUERY_COUNT] = {
+const StatusQueryInfo QUERIES[STATUS_QUERY_COUNT] = {
     {"^cp Command", "^CP Command Test", "Printer Status", "^cp\r", 50, 2, false,
      Join(ERROR_BITS, {"On Building label", "On Printing label", "Issued label is pasued", "Status OK"})},
     {"^cu Command", "^CU Command Test", "Printer Status", "^cu\r", 50, 1, false, Join(ERROR_BITS, {"Status OK"})},
@@ -42,11 +42,11 @@ int EeBox(char group, char condition) {
 
 }  // namespace
 
-const StatusQuerySpec& StatusQueryOf(StatusQuery query) { return SPECS[query]; }
+const StatusQueryInfo& StatusQueryOf(StatusQuery query) { return QUERIES[query]; }
 
 std::vector<bool> DecodeStatus(StatusQuery query, const std::string& reply) {
-  const StatusQuerySpec& spec = SPECS[query];
-  std::vector<bool> boxes(spec.boxes.size(), false);
+  const StatusQueryInfo& info = QUERIES[query];
+  std::vector<bool> boxes(info.boxes.size(), false);
   switch (query) {
     case STATUS_CP:
     case STATUS_CU: {
@@ -82,8 +82,8 @@ bool EeReplyWellFormed(const std::string& buffer, long count) {
 }
 
 std::optional<std::string> WholeStatusReply(StatusQuery query, const StrictReply& reply) {
-  const StatusQuerySpec& spec = SPECS[query];
-  const long size = spec.replyBytes;
+  const StatusQueryInfo& info = QUERIES[query];
+  const long size = info.replyBytes;
   auto accept = [&](const std::string& bytes) -> std::optional<std::string> {
     if (static_cast<long>(bytes.size()) != size) return std::nullopt;
     if (query == STATUS_EE && !EeReplyWellFormed(bytes, size)) return std::nullopt;

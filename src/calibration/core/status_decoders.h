@@ -14,7 +14,7 @@ inline constexpr const char* SERIAL_ONLY_TEXT = "This Command is applied in Seri
 
 enum StatusQuery { STATUS_CP, STATUS_CU, STATUS_EE, STATUS_CPS, STATUS_QUERY_COUNT };
 
-struct StatusQuerySpec {
+struct StatusQueryInfo {
   const char* tab;      // tab caption
   const char* button;   // test button caption
   const char* group;    // group box title
@@ -24,7 +24,7 @@ struct StatusQuerySpec {
   bool serialOnly;      // refused on any other connection
   std::vector<const char*> boxes;  // check box captions, in the page's order
 };
-const StatusQuerySpec& StatusQueryOf(StatusQuery query);
+const StatusQueryInfo& StatusQueryOf(StatusQuery query);
 
 // The check state of each box of the page for a whole reply of the
 // query's size (bytes beyond it are ignored, missing ones read as 0).

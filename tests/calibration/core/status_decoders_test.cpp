@@ -13,11 +13,11 @@ using namespace std::string_literals;
 
 std::vector<std::string> CheckedCaptions(StatusQuery q, const std::string& reply) {
   const std::vector<bool> boxes = DecodeStatus(q, reply);
-  const StatusQuerySpec& spec = StatusQueryOf(q);
-  EXPECT_EQ(boxes.size(), spec.boxes.size());
+  const StatusQueryInfo& info = StatusQueryOf(q);
+  EXPECT_EQ(boxes.size(), info.boxes.size());
   std::vector<std::string> out;
   for (size_t i = 0; i < boxes.size(); ++i)
-    if (boxes[i]) out.push_back(spec.boxes[i]);
+    if (boxes[i]) out.push_back(info.boxes[i]);
   return out;
 }
 
