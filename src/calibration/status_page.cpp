@@ -19,7 +19,8 @@ StatusPage::StatusPage(PrinterPort& port, StatusQuery query, QWidget* parent)
   auto* group = new QGroupBox(QString::fromLatin1(info.group), this);
   auto* grid = new QGridLayout(group);
   // Long lists run in two columns.
-  const int rows = info.boxes.size() > 10 ? static_cast<int>((info.boxes.size() + 1) / 2) : static_cast<int>(info.boxes.size());
+  const int rows =
+      info.boxes.size() > 10 ? static_cast<int>((info.boxes.size() + 1) / 2) : static_cast<int>(info.boxes.size());
   for (size_t i = 0; i < info.boxes.size(); ++i) {
     auto* box = new StatusBox(QString::fromLatin1(info.boxes[i]), group);
     box->setAccessibleDescription(QString::fromLatin1(info.group));

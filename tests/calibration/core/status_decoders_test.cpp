@@ -38,15 +38,13 @@ using V = std::vector<std::string>;
 
 INSTANTIATE_TEST_SUITE_P(
     Cp, Decode,
-    ::testing::Values(DecodeCase{STATUS_CP, "\x40\x00"s, V{"Cover Open"}},
-                      DecodeCase{STATUS_CP, "\x00\x40"s, V{"On Printing label"}},
-                      DecodeCase{STATUS_CP, "\x00\x00"s, V{"Status OK"}},
-                      DecodeCase{STATUS_CP, "\x03\x1F"s, V{}},
-                      DecodeCase{STATUS_CP, "\xFF\xFF"s,
-                                 V{"Paper Empty", "Cover Open", "Cutter jammed", "Thermal Head overheat",
-                                   "Gap Detection Error", "Ribbon End Error", "On Building label",
-                                   "On Printing label", "Issued label is pasued"}},
-                      DecodeCase{STATUS_CP, "\x88\x20"s, V{"Paper Empty", "Gap Detection Error", "Issued label is pasued"}}));
+    ::testing::Values(
+        DecodeCase{STATUS_CP, "\x40\x00"s, V{"Cover Open"}}, DecodeCase{STATUS_CP, "\x00\x40"s, V{"On Printing label"}},
+        DecodeCase{STATUS_CP, "\x00\x00"s, V{"Status OK"}}, DecodeCase{STATUS_CP, "\x03\x1F"s, V{}},
+        DecodeCase{STATUS_CP, "\xFF\xFF"s,
+                   V{"Paper Empty", "Cover Open", "Cutter jammed", "Thermal Head overheat", "Gap Detection Error",
+                     "Ribbon End Error", "On Building label", "On Printing label", "Issued label is pasued"}},
+        DecodeCase{STATUS_CP, "\x88\x20"s, V{"Paper Empty", "Gap Detection Error", "Issued label is pasued"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Cu, Decode,
@@ -63,22 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Ee, Decode,
-    ::testing::Values(DecodeCase{STATUS_EE, "08\r\n", V{"Duplicate Name"}},
-                      DecodeCase{STATUS_EE, "09\r\n", V{"Name Not Found"}},
-                      DecodeCase{STATUS_EE, "00\r\n", V{"No Error"}},
-                      DecodeCase{STATUS_EE, "04\r\n", V{"Insufficant Mem"}},
-                      DecodeCase{STATUS_EE, "10\r\n", V{"Not in Data Entry"}},
-                      DecodeCase{STATUS_EE, "12\r\n", V{"Pause Mode"}},
-                      DecodeCase{STATUS_EE, "13\r\n", V{}},
-                      DecodeCase{STATUS_EE, "50\r\n", V{"Printer Busy"}},
-                      DecodeCase{STATUS_EE, "51\r\n", V{}},
-                      DecodeCase{STATUS_EE, "73\r\n", V{"Illegal Interrupt"}},
-                      DecodeCase{STATUS_EE, "20\r\n", V{"Undefined"}},
-                      DecodeCase{STATUS_EE, "91\r\n", V{"Cutter Jammed"}},
-                      DecodeCase{STATUS_EE, "A2\r\n", V{"AutoSense"}},
-                      DecodeCase{STATUS_EE, "34\r\n", V{"Excessive Feeding"}},
-                      DecodeCase{STATUS_EE, "35\r\n", V{}},
-                      DecodeCase{STATUS_EE, "0A\r\n", V{}}));
+    ::testing::Values(
+        DecodeCase{STATUS_EE, "08\r\n", V{"Duplicate Name"}}, DecodeCase{STATUS_EE, "09\r\n", V{"Name Not Found"}},
+        DecodeCase{STATUS_EE, "00\r\n", V{"No Error"}}, DecodeCase{STATUS_EE, "04\r\n", V{"Insufficant Mem"}},
+        DecodeCase{STATUS_EE, "10\r\n", V{"Not in Data Entry"}}, DecodeCase{STATUS_EE, "12\r\n", V{"Pause Mode"}},
+        DecodeCase{STATUS_EE, "13\r\n", V{}}, DecodeCase{STATUS_EE, "50\r\n", V{"Printer Busy"}},
+        DecodeCase{STATUS_EE, "51\r\n", V{}}, DecodeCase{STATUS_EE, "73\r\n", V{"Illegal Interrupt"}},
+        DecodeCase{STATUS_EE, "20\r\n", V{"Undefined"}}, DecodeCase{STATUS_EE, "91\r\n", V{"Cutter Jammed"}},
+        DecodeCase{STATUS_EE, "A2\r\n", V{"AutoSense"}}, DecodeCase{STATUS_EE, "34\r\n", V{"Excessive Feeding"}},
+        DecodeCase{STATUS_EE, "35\r\n", V{}}, DecodeCase{STATUS_EE, "0A\r\n", V{}}));
 
 TEST(EeReply, TwoDigitsThenCrLf) {
   EXPECT_TRUE(EeReplyWellFormed("08\r\n", 4));
