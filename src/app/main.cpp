@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/core/restore_at_exit.h"
 #include "app/core/spooler_port_guard.h"
 #include "app/main_window.h"
 #include "app/tool_windows.h"
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
   linux_platform::LinuxPortDeviceNames deviceNames(platform.Names());
   RecoverSpoolerJournals(spooler, journal);
   SpoolerPortGuard guard(spooler, journal, deviceNames);
+  RestoreAtExit restoreAtExit(guard);
 
   UiPortAlerts alerts;
   PrinterPort port(platform.Get(), alerts);

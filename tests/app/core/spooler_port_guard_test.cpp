@@ -1,5 +1,10 @@
 #include "app/core/spooler_port_guard.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/core/restore_at_exit.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -393,6 +398,29 @@ TEST(RecoverSpoolerJournals, KeepsTheJournalsWhileTheSpoolerCannotBeReachedAndAs
   RecoverSpoolerJournals(idle.spooler, idle.journal);
   EXPECT_EQ(idle.spooler.state.opens, 0);
   EXPECT_EQ(idle.journal.finished, (std::map<std::string, bool>{{"9", true}}));
+}
+
+struct SayingGuard : SpoolerGuard {
+  void Guard(const std::string&) override {}
+  void Restore() override { std::fputs("restored\n", stderr); }
+};
+
+TEST(RestoreAtExit, AnExitFromAnywhereRestoresFirstButNotOnceTheProgramHasLetGo) {
+  EXPECT_EXIT(
+      {
+        SayingGuard guard;
+        RestoreAtExit restore(guard);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "restored");
+  EXPECT_EXIT(
+      {
+        SayingGuard guard;
+        { RestoreAtExit restore(guard); }
+        std::fputs("let go\n", stderr);
+        std::exit(4);
+      },
+      ::testing::ExitedWithCode(4), "^let go\n$");
 }
 
 }  // namespace
