@@ -44,17 +44,14 @@ class CupsSession : public SpoolerSession {
     if (!response) return 0;
     queues.clear();
     SpoolerQueue queue;
-    bool any = false;
     for (ipp_attribute_t* a = ippFirstAttribute(response);; a = ippNextAttribute(response)) {
       // A printer's attributes end at a separator or at the end.
       if (!a || !ippGetName(a) || ippGetGroupTag(a) != IPP_TAG_PRINTER) {
-        if (any && !queue.name.empty()) queues.push_back(queue);
+        if (!queue.name.empty()) queues.push_back(queue);
         queue = {};
-        any = false;
         if (!a) break;
         continue;
       }
-      any = true;
       Take(a, queue);
     }
     ippDelete(response);
