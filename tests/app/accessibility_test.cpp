@@ -20,6 +20,9 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "calibration/calibration_extra_window.h"
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "settings/printer_info_page.h"
 #include "settings/user_setting_manager.h"
@@ -150,8 +153,9 @@ TEST_P(Accessibility, EveryDisplayIsFoundByItsCaptionAndReadsAsItsContent) {
   }
 }
 
-TEST_P(Accessibility, ValuesShownAfterUseReadBackByCaption) {
-  if (!GetParam().fill) GTEST_SKIP() << "shows no value of its own";
+class AccessibleValues : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(AccessibleValues, ShownAfterUseReadBackByCaption) {
   ui::RecordingServices services;
   test::FakePrinter printer;
   std::shared_ptr<test::DeviceScript> script = printer.ConnectSerial();
@@ -233,15 +237,38 @@ INSTANTIATE_TEST_SUITE_P(
     Windows, Accessibility,
     ::testing::Values(
         WindowCase{"MainWindow", [](PrinterPort& port) { return std::unique_ptr<QWidget>(new MainWindow(port, {})); }},
+        WindowCase{"ConvertUnitWindow", [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); }},
+        Window<UserSettingManager>("UserSettingManager"), Window<TesterWindow>("TesterWindow"),
+        Window<LabelSettingBuilder>("LabelSettingBuilder"), Window<PrintingSettingBuilder>("PrintingSettingBuilder"),
+        Window<PrintingCopiesBuilder>("PrintingCopiesBuilder"), Window<BitmapTextBuilder>("BitmapTextBuilder"),
+        Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
+        Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
+        Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<CalibrationManager>("CalibrationManager"),
+        Window<PrinterStatusWindow>("PrinterStatusWindow"),
+        WindowCase{"CalibrationExtraWindow",
+                   [](PrinterPort& port) {
+                     CalibrationExtraInputs inputs;
+                     inputs.lo = 10;
+                     inputs.hi = 12;
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"CalibrationExtraWindowWithNothingOffered",
+                   [](PrinterPort& port) {
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, CalibrationExtraInputs{}));
+                   }}),
+    [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
+
+// The windows that show values of their own, each after a typical use.
+INSTANTIATE_TEST_SUITE_P(
+    Windows, AccessibleValues,
+    ::testing::Values(
         WindowCase{"ConvertUnitWindow", [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); },
                    TwoInchesInMm},
         Window<UserSettingManager>("UserSettingManager", ManagerAfterGets),
         Window<TesterWindow>("TesterWindow", TesterAfterThreeSends),
         Window<LabelSettingBuilder>("LabelSettingBuilder", LabelSettingInMm),
         Window<PrintingSettingBuilder>("PrintingSettingBuilder", DensityAtPositionFive),
-        Window<PrintingCopiesBuilder>("PrintingCopiesBuilder"), Window<BitmapTextBuilder>("BitmapTextBuilder"),
-        Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
-        Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
         Window<Barcode2DBuilder>("Barcode2DBuilder", QrCodeChosen),
         Window<FontFinderWindow>("FontFinderWindow", FontsFound),
         Window<TwoByteCodepageWindow>("TwoByteCodepageWindow", JisChosen)),

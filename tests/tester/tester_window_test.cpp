@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -69,7 +70,7 @@ TEST_F(TesterWindowTest, TypedLinesAreSentWithExactlyOneCrLfBetweenThem) {
   Key(box, Qt::Key_Return, "\r");
   box->insertPlainText("P1");
   EXPECT_EQ(w.CommandText(), "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1");
   EXPECT_EQ(Counter(w), "1");
@@ -103,20 +104,20 @@ TEST_F(TesterWindowTest, TypedCharactersBeyondEightBitsShowAsTheyAreStored) {
 TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
   TesterWindow w(port());
   SetCount(w, "3");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   // An empty text: three writes of zero bytes that each succeed.
   EXPECT_EQ(Writes(), (std::vector<std::string>(3, "")));
   EXPECT_EQ(Counter(w), "3");
 
   script->events.clear();
   SetCount(w, "0");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(Counter(w), "3");
 
   w.ShowCommandText("P1\r\n");
   SetCount(w, "2");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Writes(), (std::vector<std::string>{"P1\r\n", "P1\r\n"}));
   EXPECT_EQ(Counter(w), "2");
   EXPECT_TRUE(services.messages.messages.empty());
@@ -125,12 +126,12 @@ TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
 TEST_F(TesterWindowTest, TheCountFieldTakesDigitsOnlyAndRefusesMoreThanItsSpin) {
   TesterWindow w(port());
   auto* count = Find<ui::SpinEdit>(w, "Send count");
-  QString typed = "1a";
-  int pos = 2;
-  EXPECT_EQ(count->validate(typed, pos), QValidator::Invalid);
+  count->SetText("");
+  QTest::keyClicks(count, "1a");
+  EXPECT_EQ(count->Text().toStdString(), "1");
   EXPECT_EQ(count->Maximum(), 10000);
   SetCount(w, "10001");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, "Please enter an integer between 0 and 10000.");
   EXPECT_TRUE(Writes().empty());
@@ -140,14 +141,14 @@ TEST_F(TesterWindowTest, AnEmptyCountIsPromptedAndTheLastGoodCountIsSent) {
   TesterWindow w(port());
   w.ShowCommandText("P1");
   SetCount(w, "2");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Writes().size(), 2u);
   script->events.clear();
   SetCount(w, "10001");  // refused: nothing goes out
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_TRUE(Writes().empty());
   SetCount(w, "");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().text, "Please enter an integer.");
   EXPECT_EQ(Writes(), (std::vector<std::string>{"P1", "P1"}));
@@ -159,7 +160,7 @@ TEST_F(TesterWindowTest, AFailedWriteStopsTheSendingAndEmptiesTheCounter) {
   TesterWindow w(port());
   w.ShowCommandText("P1\r\n");
   SetCount(w, "2");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "2");
   EXPECT_EQ(printer.tcp.script.AllSent(), "P1\r\nP1\r\n");
 
@@ -169,7 +170,7 @@ TEST_F(TesterWindowTest, AFailedWriteStopsTheSendingAndEmptiesTheCounter) {
   int connects = 0;
   services.messages.onShow = [](const ui::RecordedMessage&) { ADD_FAILURE() << "no message expected"; };
   printer.tcp.script.sendResults = {4, -1};
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "");
   connects = static_cast<int>(printer.tcp.script.connections.size());
   EXPECT_EQ(connects, 2);
@@ -180,11 +181,11 @@ TEST_F(TesterWindowTest, ARefusedConnectionIsAFailureEvenForAnEmptyText) {
   printer.ConnectEthernet("127.0.0.1", 9100);
   TesterWindow w(port());
   SetCount(w, "1");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "1");
   printer.tcp.script.connectResult = ConnectResult::Refused;
   SetCount(w, "3");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "");
   EXPECT_FALSE(printer.alerts.entries.empty());  // the port's own error box
 }
@@ -196,17 +197,17 @@ TEST_F(TesterWindowTest, SaveThenLoadReproducesTheTextByteForByte) {
   const QString path = Path("KAVL.txt");
   WriteFile(path, "an older and much longer content that must go");
   services.files.answers = {path, path};
-  Click(w, "Save");
+  Press(w, "Save");
   EXPECT_EQ(ReadFile(path), text);
   ASSERT_EQ(services.files.requests.size(), 1u);
   EXPECT_TRUE(services.files.requests[0].save);
   EXPECT_EQ(services.files.requests[0].initialName, "KAVL.txt");
   EXPECT_EQ(services.files.requests[0].filter, "All files(*.*)|*.*|Text files(*.txt)|*.txt||");
 
-  Click(w, "Clean");
+  Press(w, "Clean");
   EXPECT_EQ(w.CommandText(), "");
   EXPECT_EQ(Box(w)->toPlainText(), "");
-  Click(w, "Load");
+  Press(w, "Load");
   EXPECT_EQ(w.CommandText(), text);
   EXPECT_EQ(w.TakeCommandText(), text);
   ASSERT_EQ(services.files.requests.size(), 2u);
@@ -222,7 +223,7 @@ TEST_F(TesterWindowTest, LoadStopsAtTheFirstZeroByte) {
   WriteFile(path, std::string("ABCD\0EF\0G", 9));
   TesterWindow w(port());
   services.files.answers = {path};
-  Click(w, "Load");
+  Press(w, "Load");
   EXPECT_EQ(w.CommandText(), "ABCD");
   EXPECT_EQ(Box(w)->toPlainText(), "ABCD");
 }
@@ -231,7 +232,7 @@ TEST_F(TesterWindowTest, CancelledDialogsWarn) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
   services.files.answers = {std::nullopt};
-  Click(w, "Save");
+  Press(w, "Save");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, "Don't select save file");
   EXPECT_EQ(services.messages.Last().title, "Warning");
@@ -241,7 +242,7 @@ TEST_F(TesterWindowTest, CancelledDialogsWarn) {
   // Load empties the text before the dialog shows.
   services.files.answers = {std::nullopt};
   services.messages.onShow = [&w](const ui::RecordedMessage&) { EXPECT_EQ(w.CommandText(), ""); };
-  Click(w, "Load");
+  Press(w, "Load");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().text, "Don't select load file");
   EXPECT_EQ(services.messages.Last().title, "Warning");
@@ -254,15 +255,15 @@ TEST_F(TesterWindowTest, FilesThatCannotBeOpenedAreReportedAndNothingIsLoaded) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
   services.files.answers = {Path("missing/folder/KAVL.txt"), Path("missing.txt"), dir.path()};
-  Click(w, "Save");
+  Press(w, "Save");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "typed");
-  Click(w, "Load");
+  Press(w, "Load");
   EXPECT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(w.CommandText(), "");
   w.ShowCommandText("again");
-  Click(w, "Load");  // a folder
+  Press(w, "Load");  // a folder
   EXPECT_EQ(services.messages.messages.size(), 3u);
   EXPECT_EQ(w.CommandText(), "");
 }
@@ -274,11 +275,11 @@ TEST_F(TesterWindowTest, APipeIsRefusedInsteadOfWaitedOn) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
   services.files.answers = {pipe, pipe};
-  Click(w, "Save");
+  Press(w, "Save");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "typed");
-  Click(w, "Load");
+  Press(w, "Load");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "");
@@ -300,7 +301,7 @@ TEST_F(TesterWindowTest, AFileOverTheLimitIsRefusedWithItsSize) {
     TesterWindow w(port());
     w.ShowCommandText("typed");
     services.files.answers = {path};
-    Click(w, "Load");
+    Press(w, "Load");
     if (c.loads) {
       EXPECT_TRUE(services.messages.messages.empty());
       EXPECT_EQ(w.CommandText(), "AB");
@@ -323,7 +324,7 @@ TEST_F(TesterWindowTest, KernelFilesOfUnknownSizeAreRefusedUnread) {
     services.messages.Clear();
     TesterWindow w(port());
     services.files.answers = {QString::fromLatin1(path)};
-    Click(w, "Load");
+    Press(w, "Load");
     ASSERT_EQ(services.messages.messages.size(), 1u);
     EXPECT_EQ(services.messages.Last().title, "Warning");
     EXPECT_TRUE(services.messages.Last().text.contains(path));
@@ -344,7 +345,7 @@ TEST_F(TesterWindowTest, AFailedSaveLeavesTheOldFileAsItWas) {
   small.rlim_cur = 4096;
   auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  Click(w, "Save");
+  Press(w, "Save");
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, oldSignal);
   ASSERT_EQ(services.messages.messages.size(), 1u);
@@ -409,48 +410,48 @@ TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
   c.setPosition(1);
   c.setPosition(4, QTextCursor::KeepAnchor);  // "B", break, "C"
   box->setTextCursor(c);
-  Click(w, "Copy");
+  Press(w, "Copy");
   EXPECT_EQ(services.clipboard.text, "B\nC");
   EXPECT_EQ(w.CommandText(), "AB\r\nCD");
-  Click(w, "Cut");
+  Press(w, "Cut");
   EXPECT_EQ(w.CommandText(), "AD");
   services.clipboard.text = "x\r\ny\nz\rw";
-  Click(w, "Paste");
+  Press(w, "Paste");
   EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rwD");
   services.clipboard.text = QString::fromUtf8("\u20AC");
-  Click(w, "Paste");
+  Press(w, "Paste");
   EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rw?D");
-  Click(w, "Clean");
+  Press(w, "Clean");
   EXPECT_EQ(w.CommandText(), "");
 }
 
 TEST_F(TesterWindowTest, CloseTakesTheFieldsAndCloses) {
   TesterWindow w(port());
-  Click(w, "Close");
+  Press(w, "Close");
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
 TEST_F(TesterWindowTest, HelperWindowsShowModallyAndLeaveTheTextAlone) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
-  Click(w, "Character Set");
-  Click(w, "Convert");
+  Press(w, "Character Set");
+  Press(w, "Convert");
   EXPECT_EQ(services.modal.titles, (std::vector<QString>{"Character Set Command", "Convert Unit"}));
   EXPECT_EQ(w.CommandText(), "typed");
   EXPECT_TRUE(Writes().empty());
   // Not there yet: pressing them does nothing.
-  for (const char* b : {"Check Printer Status", "Write", "Read", "Password", "Security", "Kill"}) Click(w, b);
+  for (const char* b : {"Check Printer Status", "Write", "Read", "Password", "Security", "Kill"}) Press(w, b);
   EXPECT_EQ(services.modal.titles.size(), 2u);
 }
 
 TEST_F(TesterWindowTest, BarcodeAndCodePageButtonsOpenTheirWindows) {
   TesterWindow w(port());
   std::vector<QString> expected;
-  Click(w, "1D Barcode");
+  Press(w, "1D Barcode");
   expected.push_back("1D Barcode Command");
-  Click(w, "2D Barcode");
+  Press(w, "2D Barcode");
   expected.push_back("2D Barcode Command");
-  Click(w, "Print Codes");
+  Press(w, "Print Codes");
   expected.push_back(services.modal.titles.empty() ? QString() : services.modal.titles.back());
   EXPECT_FALSE(expected.back().isEmpty());
   EXPECT_EQ(services.modal.titles, expected);
