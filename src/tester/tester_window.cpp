@@ -258,7 +258,7 @@ void TesterWindow::ShowBytes(std::string text) {
   cursor.beginEditBlock();
   for (size_t at = 0; at < text.size();) {
     size_t end = std::min(text.size(), at + PIECE);
-    if (text[end - 1] == '\r' && end < text.size()) ++end;  // a CR LF pair stays in one piece
+    if (end < text.size() && text[end - 1] == '\r' && text[end] == '\n') ++end;  // a CR LF pair stays in one piece
     cursor.insertText(CommandTextToBox(std::string_view(text).substr(at, end - at)));
     at = end;
   }

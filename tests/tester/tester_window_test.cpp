@@ -91,6 +91,23 @@ TEST_F(TesterWindowTest, EveryByteButZeroSurvivesTheBox) {
   EXPECT_EQ(w.CommandText(), "x" + all);
 }
 
+TEST_F(TesterWindowTest, LineEndsAcrossTheBoxsPiecesComeBackUnchanged) {
+  // The box takes long texts in pieces of 1 MB: pairs and lone ends at the seams.
+  const size_t seam = size_t{1} << 20;
+  for (const std::string tail : {"\r\nB", "\r\r\nB", "\r\rB", "\n\r\nB", "\rB"}) {
+    for (size_t before : {seam - 1, seam - 2, seam}) {
+      std::string text(before, 'A');
+      text += tail;
+      text += std::string(100, 'C');
+      TesterWindow w(port());
+      w.ShowCommandText(text);
+      EXPECT_EQ(BoxToCommandText(Box(w)->document()->toRawText()), text) << before;
+      // A pair is one line break on screen, not a lone CR and a lone LF.
+      EXPECT_EQ(Box(w)->toPlainText(), CommandTextToBox(text)) << before;
+    }
+  }
+}
+
 TEST_F(TesterWindowTest, TypedCharactersBeyondEightBitsShowAsTheyAreStored) {
   TesterWindow w(port());
   QPlainTextEdit* box = Box(w);
