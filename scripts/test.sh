@@ -14,9 +14,11 @@ cmake --build "$BUILD_DIR" -j"$(nproc)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
 
 if [ "${SANITIZE:-1}" != 0 ]; then
-  # The benchmarks are run by hand from the normal build; skipping them here
-  # keeps the second build short.
-  cmake -S . -B "$ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  # Kept short: no benchmarks (they are run by hand from the normal build),
+  # no optimisation and line tables only, which halves the compile time
+  # under the sanitizers; assertions are on.
+  cmake -S . -B "$ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
     -DTAGWRIGHT_SANITIZE=ON -DTAGWRIGHT_BUILD_BENCH=OFF
   cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)"
   ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
