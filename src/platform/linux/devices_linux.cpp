@@ -119,8 +119,8 @@ class LinuxSerialDevice : public SerialDevice {
         break;
       }
       if (clock_.NowMs() >= deadline) break;
-      // A full queue: a real port says when there is room, a pty may not.
-      if (!WaitFor(fd_, POLLOUT, 0)) clock_.SleepMs(StepUntil(clock_, deadline));
+      // The queue is full: wait for room at a pace, through the clock.
+      clock_.SleepMs(StepUntil(clock_, deadline));
     }
     if (count == 0) {
       // A zero-byte write still proves the device can be written.
