@@ -103,8 +103,13 @@ class LinuxSerialDevice : public SerialDevice {
   // time-out; what is still queued then is taken off the line, so that the
   // caller's retry sends it once.
   long Write(const char* data, size_t count) override {
-    const int64_t deadline = clock_.NowMs() + static_cast<int64_t>(count) * timeouts_.writeTotalTimeoutMultiplier +
-                             timeouts_.writeTotalTimeoutConstant;
+    // No write time-out at all (both parts 0) would let a held line stop
+    // the program for good: the normal one bounds it then.
+    const CommTimeouts& t = (timeouts_.writeTotalTimeoutMultiplier | timeouts_.writeTotalTimeoutConstant) != 0
+                                ? timeouts_
+                                : NORMAL_COMM_TIMEOUTS;
+    const int64_t deadline = clock_.NowMs() + static_cast<int64_t>(count) * t.writeTotalTimeoutMultiplier +
+                             t.writeTotalTimeoutConstant;
     size_t accepted = 0;
     bool refused = false;
     while (accepted < count) {
@@ -141,7 +146,8 @@ class LinuxSerialDevice : public SerialDevice {
   // Lets what is queued go out (within one write time-out), then drops
   // stale input only.
   bool Purge() override {
-    Drain(clock_.NowMs() + timeouts_.writeTotalTimeoutConstant);
+    Drain(clock_.NowMs() + std::max<int64_t>(timeouts_.writeTotalTimeoutConstant,
+                                             NORMAL_COMM_TIMEOUTS.writeTotalTimeoutConstant));
     return ::tcflush(fd_, TCIFLUSH) == 0;
   }
   bool GetModemStatus(bool& cts, bool& dsr) override { return modem_.Get(fd_, cts, dsr); }
