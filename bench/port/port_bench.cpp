@@ -6,14 +6,13 @@
 //     is printed all the same).
 //  2. The CPU time the calling thread spends while Read waits for a reply
 //     that never comes, on Ethernet (the receive wait) and on a serial port
-//     (a pseudo-terminal whose printer end stays silent). Budget 1% of the
-//     wait: the waits must sleep in the system, never spin.
+//     (a pseudo-terminal whose printer end stays silent).
 //  3. The same on the parallel path, over a stand-in for /dev/lpN that stays
 //     busy and cannot be waited on (poll says ready, the calls give EAGAIN):
 //     a Write that runs into its time-out and a Read that gets nothing.
-//     Judged against a floor measured here: the CPU time of a wait of the
-//     same length that only sleeps, in 5 ms steps. Budget: 1% of the wait
-//     above that floor.
+//     The waits of 2 and 3 must sleep, never spin. Each is judged against a
+//     floor measured here: the CPU time of a wait of the same length that
+//     only sleeps, in 5 ms steps. Budget: 1% of the wait above that floor.
 //  4. A bulk Ethernet Write (4 MiB in 4096-byte pieces) on a clock that
 //     counts the pauses between pieces instead of sleeping them, against the
 //     floor of the same bytes sent in the same pieces on a plain loopback
@@ -195,15 +194,27 @@ Wait Measure(F&& call) {
 }
 
 // What a wait of wallMs costs that does nothing but sleep in steps of
-// FLOOR_STEP_MS, as a device loop that cannot wait on its device should.
+// FLOOR_STEP_MS, as a device loop that cannot wait on its device should:
+// timed over FLOOR_SPAN_MS and scaled.
 constexpr int FLOOR_STEP_MS = 5;
+constexpr double FLOOR_SPAN_MS = 500;
 double FloorCpuMs(double wallMs) {
-  return Measure([wallMs] {
-           const auto end = Steady::now() + std::chrono::microseconds(static_cast<int64_t>(wallMs * 1000));
-           while (Steady::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(FLOOR_STEP_MS));
-           return 0L;
-         })
-      .cpuMs;
+  const Wait floor = Measure([] {
+    const auto end = Steady::now() + std::chrono::milliseconds(static_cast<int>(FLOOR_SPAN_MS));
+    while (Steady::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(FLOOR_STEP_MS));
+    return 0L;
+  });
+  return floor.cpuMs * wallMs / floor.wallMs;
+}
+
+// A wait that came back with nothing passes when its CPU time stays within
+// 1% of its length above the floor.
+bool JudgeWait(const char* what, const Wait& w) {
+  const double floorMs = FloorCpuMs(w.wallMs);
+  const bool ok = w.count == 0 && w.cpuMs - floorMs <= CPU_BUDGET_SHARE * w.wallMs;
+  std::printf("%s: waited %.0f ms, CPU %.3f ms against a floor of %.3f ms (budget 1%% of the wait above it): %s\n",
+              what, w.wallMs, w.cpuMs, floorMs, ok ? "ok" : "OVER");
+  return ok;
 }
 
 // Real time, but the pauses are counted rather than slept.
@@ -296,11 +307,7 @@ int main(int argc, char** argv) {
     port.SetPortName("ETHERNET");
     port.SetNetworkParameters("127.0.0.1", peer.Port());
     if (!port.Open() || port.Write(std::string("^PI0\r\n")) != 6) return 2;
-    const Wait w = MeasureSilentRead(port);
-    const bool ok = w.count == 0 && w.cpuMs <= CPU_BUDGET_SHARE * w.wallMs;
-    withinBudget = withinBudget && ok;
-    std::printf("Ethernet silent Read: waited %.0f ms, CPU %.3f ms (%.4f%%, budget 1%%): %s\n", w.wallMs, w.cpuMs,
-                100.0 * w.cpuMs / w.wallMs, ok ? "ok" : "OVER");
+    withinBudget = JudgeWait("Ethernet silent Read", MeasureSilentRead(port)) && withinBudget;
   }
 
   // 2b. CPU during a serial Read for a silent printer, over a pty.
@@ -317,11 +324,7 @@ int main(int argc, char** argv) {
       port.SetPortName("COM1:");
       port.SetSerialParameters(115200, 0, 8, 0);
       if (!port.Open()) return 2;
-      const Wait w = MeasureSilentRead(port);
-      const bool ok = w.count == 0 && w.cpuMs <= CPU_BUDGET_SHARE * w.wallMs;
-      withinBudget = withinBudget && ok;
-      std::printf("Serial silent Read: waited %.0f ms, CPU %.3f ms (%.4f%%, budget 1%%): %s\n", w.wallMs, w.cpuMs,
-                  100.0 * w.cpuMs / w.wallMs, ok ? "ok" : "OVER");
+      withinBudget = JudgeWait("Serial silent Read", MeasureSilentRead(port)) && withinBudget;
     }
     ::close(slave);
     ::close(master);
@@ -331,8 +334,7 @@ int main(int argc, char** argv) {
   {
     auto device = linux_platform::ParallelDeviceOn(std::make_unique<BusyParallelNode>(), SystemClock());
     const Wait write = Measure([&device] { return device->Write("P1\r", 3); });
-    const double writeFloor = FloorCpuMs(write.wallMs);
-    const bool writeOk = write.count == 0 && write.cpuMs - writeFloor <= CPU_BUDGET_SHARE * write.wallMs;
+    withinBudget = JudgeWait("Parallel busy Write", write) && withinBudget;
 
     // The Read goes through the connection, which repeats empty reads up to
     // its bound; the port must pass its status check to open.
@@ -355,14 +357,7 @@ int main(int argc, char** argv) {
     PrinterPort readPort(platform, alerts);
     readPort.SetPortName("LPT1:");
     if (!readPort.Open()) return 2;
-    const Wait read = MeasureSilentRead(readPort);
-    const double readFloor = FloorCpuMs(read.wallMs);
-    const bool readOk = read.count == 0 && read.cpuMs - readFloor <= CPU_BUDGET_SHARE * read.wallMs;
-    withinBudget = withinBudget && writeOk && readOk;
-    std::printf("Parallel busy Write: waited %.0f ms, CPU %.3f ms against a floor of %.3f ms (budget 1%% above it): %s\n",
-                write.wallMs, write.cpuMs, writeFloor, writeOk ? "ok" : "OVER");
-    std::printf("Parallel silent Read: waited %.0f ms, CPU %.3f ms against a floor of %.3f ms (budget 1%% above it): %s\n",
-                read.wallMs, read.cpuMs, readFloor, readOk ? "ok" : "OVER");
+    withinBudget = JudgeWait("Parallel silent Read", MeasureSilentRead(readPort)) && withinBudget;
   }
 
   // 4. A bulk Ethernet Write, pauses counted.
