@@ -419,8 +419,6 @@ bool ModemLinesFromIoctl(int result, int error, int lines, bool& cts, bool& dsr)
   return false;
 }
 
-std::unique_ptr<PrinterNode> DescriptorNode(int fd) { return std::make_unique<DescriptorPrinterNode>(fd); }
-
 uint8_t ParallelStatusFromLp(int lpStatus) {
   const bool notBusy = (lpStatus & LP_PBUSY) != 0;  // the busy line is inverted
   const bool paperOut = (lpStatus & LP_POUTPA) != 0;
@@ -456,7 +454,7 @@ std::unique_ptr<PortDevice> UsbPrinterDeviceOn(std::unique_ptr<PrinterNode> node
 std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return ParallelDeviceOn(DescriptorNode(fd), clock);
+  return ParallelDeviceOn(std::make_unique<DescriptorPrinterNode>(fd), clock);
 }
 
 // Opened non-blocking (the exclusive open must not wait), so writes are
@@ -464,7 +462,7 @@ std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Cloc
 std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path, Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return UsbPrinterDeviceOn(DescriptorNode(fd), clock);
+  return UsbPrinterDeviceOn(std::make_unique<DescriptorPrinterNode>(fd), clock);
 }
 
 }  // namespace tagwright::linux_platform

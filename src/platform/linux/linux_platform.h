@@ -34,7 +34,8 @@ class PortNameMap {
 };
 
 // Reads CTS and DSR of an open serial device. A pseudo-terminal has no
-// modem lines, so tests that use one supply the state through a double.
+// modem lines, so tests that need a printer that is off on one supply the
+// state through a double.
 class ModemStatusSource {
  public:
   virtual ~ModemStatusSource() = default;
@@ -76,8 +77,6 @@ class PrinterNode {
   // LPGETSTATUS; false when refused.
   virtual bool QueryStatus(int& lpStatus) = 0;
 };
-// A node on an open descriptor, which it owns.
-std::unique_ptr<PrinterNode> DescriptorNode(int fd);
 
 // Maps the Linux parallel status bits (LPGETSTATUS) onto the check the
 // connection makes: 0x80 when the printer is selected and neither busy, out
