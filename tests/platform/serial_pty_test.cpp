@@ -122,7 +122,9 @@ TEST_F(SerialPty, WithoutModemLinesThePrinterCountsAsReady) {
 }
 
 // Bytes that Write counted must reach the printer whatever ends the
-// connection right after: the output must never be flushed.
+// connection right after: the output must never be flushed. The printer end
+// reads only afterwards, so the sizes stay within what a pty holds unread
+// (about 11 KiB on these machines).
 enum class Ending { Close, KeepOpenCleared, KeepOpenSet, Destroyed };
 struct EndingCase {
   const char* name;
@@ -152,12 +154,12 @@ TEST_P(SerialPtyEnding, EveryCountedByteIsDelivered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, SerialPtyEnding,
-    ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000}, EndingCase{"Close8000", Ending::Close, 8000},
+    ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000}, EndingCase{"Close6000", Ending::Close, 6000},
                       EndingCase{"KeepOpenCleared3000", Ending::KeepOpenCleared, 3000},
-                      EndingCase{"KeepOpenCleared8000", Ending::KeepOpenCleared, 8000},
+                      EndingCase{"KeepOpenCleared6000", Ending::KeepOpenCleared, 6000},
                       EndingCase{"KeepOpenSet3000", Ending::KeepOpenSet, 3000},
                       EndingCase{"Destroyed3000", Ending::Destroyed, 3000},
-                      EndingCase{"Destroyed8000", Ending::Destroyed, 8000}),
+                      EndingCase{"Destroyed6000", Ending::Destroyed, 6000}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 // The printer's lines and its end of the output queue. While CTS is low
