@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <initializer_list>
+#include <vector>
 #include <string>
 
 namespace tagwright {
@@ -16,7 +16,7 @@ struct Box {
 
 struct PayloadCase {
   const char* name;
-  std::initializer_list<Box> checked;
+  std::vector<Box> checked;
   const char* text;
 };
 
