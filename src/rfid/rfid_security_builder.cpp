@@ -72,7 +72,14 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : C
   connect(unlock_, &QAbstractButton::clicked, this, [this] { exchange_.Take(); });
 }
 
+void RfidSecurityBuilder::KeepChecks() {
+  std::vector<QWidget*> boxes = {unlock_};
+  for (QCheckBox* box : grid_->Boxes()) boxes.push_back(box);
+  exchange_.Take(boxes);
+}
+
 void RfidSecurityBuilder::PayloadMode() {
+  KeepChecks();
   values_.mode = PAYLOAD_MODE;
   unlock_->setEnabled(true);
   grid_->SetBoxesEnabled(true);
@@ -82,6 +89,7 @@ void RfidSecurityBuilder::PayloadMode() {
 }
 
 void RfidSecurityBuilder::AutoMode() {
+  KeepChecks();
   values_.mode = AUTO_MODE;
   values_.lockChoice = 0;
   for (QAbstractButton* b : lockChoice_) b->setEnabled(true);

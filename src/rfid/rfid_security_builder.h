@@ -37,6 +37,9 @@ class RfidSecurityBuilder : public CommandBuilder {
   RfidLockGrid* LockGrid() const { return grid_; }
 
  private:
+  // The check boxes as they stand, so that a change of mode keeps them.
+  void KeepChecks();
+
   Values values_;
   ui::DataExchange exchange_{this};
   std::vector<QAbstractButton*> modes_;

@@ -1,0 +1,128 @@
+#pragma once
+// The RFID windows and builders on a fake printer (serial unless a test
+// connects another kind), with the recording services and helpers that
+// work the controls as a user does.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doubles/fake_platform.h"
+#include "doubles/recording_services.h"
+#include "ui/builder_loop.h"
+
+namespace tagwright::test {
+
+inline const QString INFORMATION = QStringLiteral("Information");
+inline const QString WARNNING = QStringLiteral("Warnning");
+inline const QString WARNING = QStringLiteral("Warning");
+
+class RfidFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    script = printer.ConnectSerial();
+    script->events.clear();
+    printer.clock.sleeps.clear();
+  }
+  PrinterPort& port() { return *printer.port; }
+  std::vector<std::string> Writes() const { return script->Writes(); }
+  // Switches the connection to Ethernet (the fake TCP peer).
+  void UseEthernet() {
+    printer.ConnectEthernet();
+    printer.clock.sleeps.clear();
+  }
+  std::vector<std::string> TcpSends() const {
+    std::vector<std::string> out;
+    for (const auto& c : printer.tcp.script.connections)
+      for (const auto& [time, bytes] : c.sends) out.push_back(bytes);
+    return out;
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : services.messages.messages) out.push_back(m.text);
+    return out;
+  }
+  void ExpectMessages(const std::vector<std::pair<QString, QString>>& expected) {
+    std::vector<std::pair<QString, QString>> got;
+    for (const auto& m : services.messages.messages) got.emplace_back(m.text, m.title);
+    EXPECT_EQ(got, expected);
+  }
+
+  template <class T = QWidget>
+  static T* Find(QWidget& root, const QString& name) {
+    QWidget* w = ui::FindControl(root, name);
+    EXPECT_NE(w, nullptr) << "no control " << name.toStdString();
+    T* t = qobject_cast<T*>(w);
+    EXPECT_NE(t, nullptr) << "control " << name.toStdString() << " has another type";
+    return t;
+  }
+  static bool Enabled(QWidget& root, const QString& name) {
+    QWidget* w = Find(root, name);
+    return w && w->isEnabled();
+  }
+  static QString Current(QWidget& root, const QString& list) {
+    auto* combo = Find<QComboBox>(root, list);
+    return combo ? combo->currentText() : QString();
+  }
+  static QStringList Items(QWidget& root, const QString& list) {
+    QStringList items;
+    if (auto* combo = Find<QComboBox>(root, list))
+      for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
+    return items;
+  }
+  static void Choose(QWidget& root, const QString& list, const QString& item) {
+    auto* combo = Find<QComboBox>(root, list);
+    if (!combo) return;
+    const int index = combo->findText(item);
+    ASSERT_GE(index, 0) << item.toStdString();
+    combo->setCurrentIndex(index);
+    emit combo->activated(index);
+  }
+  static void Click(QWidget& root, const QString& caption) {
+    EXPECT_TRUE(ui::ClickButton(root, caption)) << "cannot press " << caption.toStdString();
+  }
+  static bool Checked(QWidget& root, const QString& caption) {
+    auto* b = Find<QAbstractButton>(root, caption);
+    return b && b->isChecked();
+  }
+  // Keys typed into an edit, one at a time (a disabled edit takes none).
+  static void Keys(QLineEdit* edit, const QString& text) { QTest::keyClicks(edit, text); }
+  static void Keys(QWidget& root, const QString& name, const QString& text) {
+    if (auto* edit = Find<QLineEdit>(root, name)) Keys(edit, text);
+  }
+  // Text set at once, as a paste does, reported as the user's edit.
+  static void Paste(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+  static QString TextOf(QWidget& root, const QString& name) {
+    auto* edit = Find<QLineEdit>(root, name);
+    return edit ? edit->text() : QString();
+  }
+  static ui::ScriptedModalRunner::Step Press(const QString& caption) {
+    return [caption](QDialog& d) {
+      Click(d, caption);
+      return d.result();
+    };
+  }
+
+  FakePrinter printer;
+  std::shared_ptr<DeviceScript> script;
+  ui::RecordingServices services;
+};
+
+// The tester's command text, for builder loops.
+class TextHost : public CommandTextHost {
+ public:
+  std::string TakeCommandText() override { return text; }
+  void ShowCommandText(const std::string& t) override { text = t; }
+  std::string text;
+};
+
+}  // namespace tagwright::test
