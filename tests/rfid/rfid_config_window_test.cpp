@@ -1,4 +1,5 @@
 // "RFID Cofiguration" driven through its controls on a fake printer.
+#include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -68,6 +69,11 @@ TEST_F(RfidConfigTest, GetQueriesSevenTimesAndUnlocks) {
   EXPECT_EQ(TextOf(w, "RFID Valid"), "17\r\n");  // as received
   EXPECT_EQ(TextOf(w, "RFID Void"), "4\r\n");
   ExpectLocked(w, false);
+  w.show();
+  QAccessibleInterface* valid = QAccessible::queryAccessibleInterface(Find<QLineEdit>(w, "RFID Valid"));
+  ASSERT_NE(valid, nullptr);
+  EXPECT_EQ(valid->text(QAccessible::Name), "RFID Valid");
+  EXPECT_EQ(valid->text(QAccessible::Value), "17\r\n");
 
   // A second Get changes nothing of what is enabled, also when it fails.
   script->events.clear();

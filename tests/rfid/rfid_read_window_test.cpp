@@ -1,4 +1,5 @@
 // "RFID Read" driven through its controls on fake printers.
+#include <QAccessible>
 #include <QLineEdit>
 
 #include "rfid/rfid_data_grid.h"
@@ -55,6 +56,19 @@ TEST_F(RfidReadTest, HexReplyFillsTheRangeTwoByTwo) {
       EXPECT_EQ(Box(w, k), "-") << k;
   }
   ExpectMessages({{"Reading data is successful", INFORMATION}});
+}
+
+TEST_F(RfidReadTest, ScreenReadersReadTheShownBytes) {
+  RfidReadWindow w(port());
+  w.show();
+  script->replies = {Hex(12)};
+  Click(w, "Read");
+  QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.Grid()->Box(5));
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(QAccessible::Name), "5");
+  EXPECT_EQ(box->text(QAccessible::Value), "01");
+  ASSERT_NE(box->textInterface(), nullptr);
+  EXPECT_EQ(box->textInterface()->text(0, 2), "01");
 }
 
 TEST_F(RfidReadTest, AsciiReplyFillsOneByOne) {
