@@ -23,37 +23,8 @@ inline const QString INFORMATION = QStringLiteral("Information");
 inline const QString WARNNING = QStringLiteral("Warnning");
 inline const QString WARNING = QStringLiteral("Warning");
 
-class RfidFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    script = printer.ConnectSerial();
-    script->events.clear();
-    printer.clock.sleeps.clear();
-  }
-  PrinterPort& port() { return *printer.port; }
-  std::vector<std::string> Writes() const { return script->Writes(); }
-  // Switches the connection to Ethernet (the fake TCP peer).
-  void UseEthernet() {
-    printer.ConnectEthernet();
-    printer.clock.sleeps.clear();
-  }
-  std::vector<std::string> TcpSends() const {
-    std::vector<std::string> out;
-    for (const auto& c : printer.tcp.script.connections)
-      for (const auto& [time, bytes] : c.sends) out.push_back(bytes);
-    return out;
-  }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const auto& m : services.messages.messages) out.push_back(m.text);
-    return out;
-  }
-  void ExpectMessages(const std::vector<std::pair<QString, QString>>& expected) {
-    std::vector<std::pair<QString, QString>> got;
-    for (const auto& m : services.messages.messages) got.emplace_back(m.text, m.title);
-    EXPECT_EQ(got, expected);
-  }
-
+// Working the controls of a window as a user does.
+struct Controls {
   template <class T = QWidget>
   static T* Find(QWidget& root, const QString& name) {
     QWidget* w = ui::FindControl(root, name);
@@ -110,6 +81,39 @@ class RfidFixture : public ::testing::Test {
       Click(d, caption);
       return d.result();
     };
+  }
+
+};
+
+class RfidFixture : public ::testing::Test, public Controls {
+ protected:
+  void SetUp() override {
+    script = printer.ConnectSerial();
+    script->events.clear();
+    printer.clock.sleeps.clear();
+  }
+  PrinterPort& port() { return *printer.port; }
+  std::vector<std::string> Writes() const { return script->Writes(); }
+  // Switches the connection to Ethernet (the fake TCP peer).
+  void UseEthernet() {
+    printer.ConnectEthernet();
+    printer.clock.sleeps.clear();
+  }
+  std::vector<std::string> TcpSends() const {
+    std::vector<std::string> out;
+    for (const auto& c : printer.tcp.script.connections)
+      for (const auto& [time, bytes] : c.sends) out.push_back(bytes);
+    return out;
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : services.messages.messages) out.push_back(m.text);
+    return out;
+  }
+  void ExpectMessages(const std::vector<std::pair<QString, QString>>& expected) {
+    std::vector<std::pair<QString, QString>> got;
+    for (const auto& m : services.messages.messages) got.emplace_back(m.text, m.title);
+    EXPECT_EQ(got, expected);
   }
 
   FakePrinter printer;
