@@ -5,14 +5,14 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-#include "ui/services.h"
+#include "ui/builder_widgets.h"
 
 namespace tagwright {
 
 QComboBox* NewRfidList(QWidget* parent, const std::vector<std::string>& entries) {
   auto* combo = new QComboBox(parent);
   combo->setEditable(false);
-  for (const std::string& e : entries) combo->addItem(ui::FromBytes(e));
+  combo->addItems(ComboItems(entries));
   combo->setCurrentIndex(-1);
   return combo;
 }

@@ -50,7 +50,7 @@ TEST_F(RfidBuildersTest, WriteBuilderInsertedAtOnceCarriesNoData) {
   EXPECT_FALSE(Enabled(b, "Reset Data"));
   EXPECT_TRUE(EnabledBoxes(b).empty());
   host.text = "P1\r\n";
-  EXPECT_EQ(Loop(b, {Press("Insert to label"), Press("Close")}), 1);
+  EXPECT_EQ(Loop(b, {Pressing("Insert to label"), Pressing("Close")}), 1);
   EXPECT_EQ(host.text, "P1\r\n>RFW,H,4,12,''\r\n");
   // It came back in entry state, although Set Data was never pressed.
   ExpectEntry(b, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
@@ -61,11 +61,11 @@ TEST_F(RfidBuildersTest, WriteBuilderInsertedAtOnceCarriesNoData) {
 TEST_F(RfidBuildersTest, WriteBuilderRangeEndsAtBoxTwelve) {
   RfidWriteBuilder b(port());
   Choose(b, "Start Block Number", "5");
-  Click(b, "Set Data");
+  Press(b, "Set Data");
   ExpectMessages({{"Invalid value!\r\nPlease check StartBlockNumber and Number of bytes.", WARNING}});
   EXPECT_TRUE(EnabledBoxes(b).empty());
   Choose(b, "Number of Byte", "11");
-  Click(b, "Set Data");
+  Press(b, "Set Data");
   ExpectEntry(b, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
 }
 
@@ -74,7 +74,7 @@ TEST_F(RfidBuildersTest, WriteBuilderKeepsItsDataAcrossInserts) {
   Choose(b, "Data Type", "A");
   Choose(b, "Start Block Number", "6");
   Choose(b, "Number of Byte", "3");
-  Click(b, "Set Data");
+  Press(b, "Set Data");
   ExpectEntry(b, {3, 4, 5});
   Keys(b.Grid()->Box(3), "xyz");
   EXPECT_EQ(b.Grid()->Box(3)->text(), "x");
@@ -82,13 +82,13 @@ TEST_F(RfidBuildersTest, WriteBuilderKeepsItsDataAcrossInserts) {
   Keys(b.Grid()->Box(4), "y");
   Keys(b.Grid()->Box(5), "z");
   EXPECT_EQ(b.Grid()->LastFocusRequest(), nullptr);  // box 6 is disabled: the focus stays
-  Loop(b, {Press("Insert to label"), Press("Insert to label"), Press("Close")});
+  Loop(b, {Pressing("Insert to label"), Pressing("Insert to label"), Pressing("Close")});
   EXPECT_EQ(host.text, ">RFW,A,6,3,'xyz'\r\n>RFW,A,6,3,'xyz'\r\n");
   ExpectEntry(b, {3, 4, 5});
   EXPECT_EQ(b.Grid()->Box(4)->text(), "y");
   EXPECT_EQ(b.Grid()->Box(4)->maxLength(), 1);
 
-  Click(b, "Reset Data");
+  Press(b, "Reset Data");
   EXPECT_EQ(Current(b, "Data Type"), "H");
   EXPECT_EQ(Current(b, "Start Block Number"), "4");
   EXPECT_EQ(Current(b, "Number of Byte"), "12");
@@ -100,13 +100,13 @@ TEST_F(RfidBuildersTest, WriteBuilderKeepsItsDataAcrossInserts) {
 TEST_F(RfidBuildersTest, WriteBuilderFocusRules) {
   RfidWriteBuilder b(port());
   Choose(b, "Number of Byte", "3");
-  Click(b, "Set Data");  // boxes 1 to 3
+  Press(b, "Set Data");  // boxes 1 to 3
   Keys(b.Grid()->Box(1), "01");
   EXPECT_EQ(b.Grid()->LastFocusRequest(), b.Grid()->Box(2));
   Keys(b.Grid()->Box(3), "03");
   EXPECT_EQ(b.Grid()->LastFocusRequest(), b.Grid()->Box(4));  // although box 4 is disabled
   EXPECT_EQ(b.Grid()->FocusTargetAfter(12), nullptr);
-  Loop(b, {Press("Insert to label")});
+  Loop(b, {Pressing("Insert to label")});
   EXPECT_EQ(host.text, ">RFW,H,4,3,'0103'\r\n");
 }
 
@@ -118,13 +118,13 @@ TEST_F(RfidBuildersTest, ReadBuilderSendsTheBlockOfItsPosition) {
   Choose(b, "Start Block Number", "9");
   Choose(b, "Number of Byte", "3");
   Choose(b, "Output Type", "P");
-  Loop(b, {Press("Insert to label"), Press("Insert to label")});
+  Loop(b, {Pressing("Insert to label"), Pressing("Insert to label")});
   EXPECT_EQ(host.text, ">RFR,A,8,3,P\r\n>RFR,A,8,3,P\r\n");
   EXPECT_EQ(Current(b, "Start Block Number"), "9");
   EXPECT_EQ(Current(b, "Output Type"), "P");
 
   RfidReadBuilder fresh(port());
-  Click(fresh, "Insert to label");
+  Press(fresh, "Insert to label");
   EXPECT_EQ(fresh.CommandLines(), Lines{">RFR,H,4,12,S"});
 }
 
@@ -149,10 +149,10 @@ TEST_F(RfidBuildersTest, PasswordDotsBuildThemselves) {
   EXPECT_EQ(kill->text(), "DEADBEEF.");
   Loop(b, {[&](QDialog& d) {
              Paste(access, "11.22.33.44");
-             Click(d, "Insert to label");
+             Press(d, "Insert to label");
              return d.result();
            },
-           Press("Close")});
+           Pressing("Close")});
   EXPECT_EQ(host.text, ">RFZ,'00000000,00000000,11223344,DEADBEEF'\r\n");
   EXPECT_EQ(access->text(), "11.22.33.44");  // reopened with the texts it had
 }
@@ -160,14 +160,14 @@ TEST_F(RfidBuildersTest, PasswordDotsBuildThemselves) {
 TEST_F(RfidBuildersTest, PasswordOfOtherLengthsKeepsTheBuilderOpen) {
   RfidPasswordBuilder b(port());
   Paste(Find<QLineEdit>(b, "Access"), "123456789");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_FALSE(b.InsertMarked());
   Paste(Find<QLineEdit>(b, "Access"), "1234567");
   Paste(Find<QLineEdit>(b, "Kill"), "1.2.3");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_FALSE(b.InsertMarked());
   Paste(Find<QLineEdit>(b, "Access"), "12345678");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_FALSE(b.InsertMarked());
   ExpectMessages({{"Value of acess is invalid!", WARNING},
                   {"Value of acess is invalid!", WARNING},
@@ -200,7 +200,7 @@ TEST_F(RfidSecurityTest, FirstShowingIsPayloadModeWithNothingChosen) {
     EXPECT_FALSE(Radio(b, c)->isChecked());
     EXPECT_FALSE(Radio(b, c)->isEnabled());
   }
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), Lines{">RFLP,L,'00,00,00'"});
 }
 
@@ -208,10 +208,10 @@ TEST_F(RfidSecurityTest, PayloadModeCarriesTheGrid) {
   RfidSecurityBuilder b(port());
   b.LockGrid()->Box(RfidLockPayload::FlagIndex(0, RfidLockPayload::EPC_MEMORY, 0))->click();
   b.LockGrid()->Box(RfidLockPayload::FlagIndex(1, RfidLockPayload::EPC_MEMORY, 0))->click();
-  Loop(b, {Press("Insert to label"),
+  Loop(b, {Pressing("Insert to label"),
            [&](QDialog& d) {
-             Click(d, "Unlock");
-             Click(d, "Insert to label");
+             Press(d, "Unlock");
+             Press(d, "Insert to label");
              return d.result();
            }});
   EXPECT_EQ(host.text, ">RFLP,L,'08,02,00'\r\n>RFLP,U,'08,02,00'\r\n");
@@ -228,13 +228,13 @@ TEST_F(RfidSecurityTest, AutoModeComesBackWithLockChosen) {
              EXPECT_FALSE(b.LockGrid()->Box(0)->isEnabled());
              EXPECT_TRUE(b.LockGrid()->Box(0)->isChecked());  // the checks stay
              Radio(b, "UnLock")->click();
-             Click(d, "Insert to label");
+             Press(d, "Insert to label");
              return d.result();
            },
            [&](QDialog& d) {
              EXPECT_TRUE(Radio(b, "Lock")->isChecked());
              EXPECT_TRUE(Radio(b, "Auto")->isChecked());
-             Click(d, "Insert to label");
+             Press(d, "Insert to label");
              return d.result();
            },
            [&](QDialog& d) {
@@ -243,7 +243,7 @@ TEST_F(RfidSecurityTest, AutoModeComesBackWithLockChosen) {
              EXPECT_FALSE(Radio(b, "Lock")->isChecked());
              EXPECT_FALSE(Radio(b, "Lock")->isEnabled());
              EXPECT_FALSE(Radio(b, "Auto")->isChecked());
-             Click(d, "Insert to label");
+             Press(d, "Insert to label");
              return d.result();
            }});
   EXPECT_EQ(host.text, ">RFUL\r\n>RFLK\r\n>RFLP,L,'80,00,00'\r\n");
@@ -253,10 +253,10 @@ TEST_F(RfidBuildersTest, KillBuilderAddsOneLinePerInsert) {
   RfidKillBuilder b(port());
   EXPECT_EQ(b.windowTitle(), "RFID Kill");
   host.text = "abc";
-  EXPECT_EQ(Loop(b, {Press("Close")}), 0);
+  EXPECT_EQ(Loop(b, {Pressing("Close")}), 0);
   EXPECT_EQ(host.text, "abc");
   RfidKillBuilder again(port());
-  EXPECT_EQ(Loop(again, {Press("Insert to label"), Press("Insert to label"), Press("Close")}), 2);
+  EXPECT_EQ(Loop(again, {Pressing("Insert to label"), Pressing("Insert to label"), Pressing("Close")}), 2);
   EXPECT_EQ(host.text, "abc>RFKL\r\n>RFKL\r\n");
   EXPECT_EQ(services.modal.titles.size(), 4u);
 }

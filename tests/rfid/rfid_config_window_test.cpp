@@ -20,7 +20,7 @@ class RfidConfigTest : public RfidFixture {
   }
   void GetWith(RfidConfigWindow& w, std::vector<std::string> replies) {
     Replies(std::move(replies));
-    Click(w, "Get");
+    Press(w, "Get");
   }
   static std::vector<std::string> Stored() {
     return {"GEN2\r\n", "1\r\n", "600\r\n", "3\r\n", "2\r\n", "17\r\n", "4\r\n"};
@@ -77,7 +77,7 @@ TEST_F(RfidConfigTest, GetQueriesSevenTimesAndUnlocks) {
 
   // A second Get changes nothing of what is enabled, also when it fails.
   script->events.clear();
-  Click(w, "Get");
+  Press(w, "Get");
   ExpectLocked(w, false);
   EXPECT_EQ(services.messages.Last().text, "Get RFID setting is faied");
 }
@@ -96,7 +96,7 @@ TEST_F(RfidConfigTest, OnlyTheSeventhReplyDecides) {
   UseEthernet();
   RfidConfigWindow fresh(port());
   printer.tcp.script.replies = {"", "", "", "", "", "", "8\r\n"};
-  Click(fresh, "Get");
+  Press(fresh, "Get");
   EXPECT_EQ(services.messages.Last().text, "Get RFID setting is successful");
   EXPECT_TRUE(fresh.Unlocked());
   EXPECT_EQ(Find<QComboBox>(fresh, "Writing Power")->currentIndex(), -1);  // no reply: 0 - 1
@@ -118,7 +118,7 @@ TEST_P(RfidConfigPower, ReplySelectsAnEntryAndSetSendsIt) {
   GetWith(w, replies);
   EXPECT_EQ(Current(w, "Writing Power"), GetParam().shown);
   script->events.clear();
-  Click(w, "Set");
+  Press(w, "Set");
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], std::string(">RFS,5,3,2,") + GetParam().sent + "\r>RFTP,600\r");
   EXPECT_EQ(services.messages.Last().text, "Set RFID setting is successful");
@@ -144,7 +144,7 @@ TEST_P(RfidConfigTagType, ReplySelectsGen2IsoBOrNothing) {
   GetWith(w, replies);
   EXPECT_EQ(Current(w, "Tag Type"), GetParam().shown);
   script->events.clear();
-  Click(w, "Set");
+  Press(w, "Set");
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], std::string(">RFS,") + GetParam().field + "3,2,1\r>RFTP,600\r");
 }
@@ -162,13 +162,13 @@ TEST_F(RfidConfigTest, SetTakesWhatTheControlsShow) {
   Find<QLineEdit>(w, "Transponder Position")->setText("");
   Choose(w, "Number of Label", "5");
   script->events.clear();
-  Click(w, "Set");
+  Press(w, "Set");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFS,5,-1,5,1\r>RFTP,\r"}));
 }
 
 TEST_F(RfidConfigTest, DefaultSettingFillsTheFiveValuesAndSendsNothing) {
   RfidConfigWindow w(port());
-  Click(w, "Default Setting");
+  Press(w, "Default Setting");
   EXPECT_TRUE(Writes().empty());
   EXPECT_TRUE(services.messages.messages.empty());
   ExpectLocked(w, true);
@@ -181,9 +181,9 @@ TEST_F(RfidConfigTest, DefaultSettingFillsTheFiveValuesAndSendsNothing) {
 
   GetWith(w, Stored());
   Choose(w, "Number of retry", "7");
-  Click(w, "Default Setting");
+  Press(w, "Default Setting");
   script->events.clear();
-  Click(w, "Set");
+  Press(w, "Set");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFS,5,3,2,1\r>RFTP,600\r"}));
   EXPECT_EQ(TextOf(w, "RFID Valid"), "17\r\n");  // the counters are left alone
 }
@@ -194,7 +194,7 @@ TEST_F(RfidConfigTest, ResetZeroesTheCountersWithTheCalibrationWords) {
   services.messages.Clear();
   script->events.clear();
   Find<QLineEdit>(w, "Transponder Position")->setText("999");
-  Click(w, "Reset");
+  Press(w, "Reset");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFVR\r"}));
   ExpectMessages({{"Auto calibration is successful", INFORMATION}});
   EXPECT_EQ(TextOf(w, "RFID Valid"), "0");
@@ -206,22 +206,22 @@ TEST_F(RfidConfigTest, FailedSendsOverEthernet) {
   UseEthernet();
   RfidConfigWindow w(port());
   printer.tcp.script.replies = {"GEN2\r\n", "1\r\n", "600\r\n", "3\r\n", "2\r\n", "17\r\n", "4\r\n"};
-  Click(w, "Get");
+  Press(w, "Get");
   ASSERT_TRUE(w.Unlocked());
   services.messages.Clear();
 
   // Reset after a failed write: counters kept, unsaved edits replaced.
   Find<QLineEdit>(w, "Transponder Position")->setText("999");
   printer.tcp.script.sendResults = {0};
-  Click(w, "Reset");
+  Press(w, "Reset");
   EXPECT_EQ(TextOf(w, "RFID Valid"), "17\r\n");
   EXPECT_EQ(TextOf(w, "Transponder Position"), "600");
 
   printer.tcp.script.sendResults = {0};
-  Click(w, "Set");
+  Press(w, "Set");
   printer.tcp.script.sendResults = {0};
-  Click(w, "Auto Calibration");
-  Click(w, "Auto Calibration");
+  Press(w, "Auto Calibration");
+  Press(w, "Auto Calibration");
   ExpectMessages({{"Auto calibration is faied", WARNNING},
                   {"Set RFID setting is faied", WARNNING},
                   {"Auto calibration is faied", WARNNING},

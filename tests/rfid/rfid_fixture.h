@@ -15,6 +15,7 @@
 
 #include "doubles/fake_platform.h"
 #include "doubles/recording_services.h"
+#include "support/window_driver.h"
 #include "ui/builder_loop.h"
 
 namespace tagwright::test {
@@ -23,66 +24,21 @@ inline const QString INFORMATION = QStringLiteral("Information");
 inline const QString WARNNING = QStringLiteral("Warnning");
 inline const QString WARNING = QStringLiteral("Warning");
 
-// Working the controls of a window as a user does.
-struct Controls {
-  template <class T = QWidget>
-  static T* Find(QWidget& root, const QString& name) {
-    QWidget* w = ui::FindControl(root, name);
-    EXPECT_NE(w, nullptr) << "no control " << name.toStdString();
-    T* t = qobject_cast<T*>(w);
-    EXPECT_NE(t, nullptr) << "control " << name.toStdString() << " has another type";
-    return t;
-  }
-  static bool Enabled(QWidget& root, const QString& name) {
-    QWidget* w = Find(root, name);
-    return w && w->isEnabled();
-  }
+// The shared driver, and what these windows need besides.
+struct Controls : WindowDriver {
   static QString Current(QWidget& root, const QString& list) {
     auto* combo = Find<QComboBox>(root, list);
     return combo ? combo->currentText() : QString();
   }
-  static QStringList Items(QWidget& root, const QString& list) {
-    QStringList items;
-    if (auto* combo = Find<QComboBox>(root, list))
-      for (int i = 0; i < combo->count(); ++i) items << combo->itemText(i);
-    return items;
-  }
-  static void Choose(QWidget& root, const QString& list, const QString& item) {
-    auto* combo = Find<QComboBox>(root, list);
-    if (!combo) return;
-    const int index = combo->findText(item);
-    ASSERT_GE(index, 0) << item.toStdString();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-  }
-  static void Click(QWidget& root, const QString& caption) {
-    EXPECT_TRUE(ui::ClickButton(root, caption)) << "cannot press " << caption.toStdString();
-  }
   static bool Checked(QWidget& root, const QString& caption) {
     auto* b = Find<QAbstractButton>(root, caption);
     return b && b->isChecked();
-  }
-  // Keys typed into an edit, one at a time (a disabled edit takes none).
-  static void Keys(QLineEdit* edit, const QString& text) { QTest::keyClicks(edit, text); }
-  static void Keys(QWidget& root, const QString& name, const QString& text) {
-    if (auto* edit = Find<QLineEdit>(root, name)) Keys(edit, text);
   }
   // Text set at once, as a paste does, reported as the user's edit.
   static void Paste(QLineEdit* edit, const QString& text) {
     edit->setText(text);
     emit edit->textEdited(text);
   }
-  static QString TextOf(QWidget& root, const QString& name) {
-    auto* edit = Find<QLineEdit>(root, name);
-    return edit ? edit->text() : QString();
-  }
-  static ui::ScriptedModalRunner::Step Press(const QString& caption) {
-    return [caption](QDialog& d) {
-      Click(d, caption);
-      return d.result();
-    };
-  }
-
 };
 
 class RfidFixture : public ::testing::Test, public Controls {

@@ -35,16 +35,16 @@ TEST_F(RfidReadTest, OpensWithItsDefaults) {
     EXPECT_TRUE(w.Grid()->Box(k)->isReadOnly());
     EXPECT_TRUE(Box(w, k).isEmpty());
   }
-  Click(w, "User Data");
+  Press(w, "User Data");
   EXPECT_FALSE(Enabled(w, "Data format"));
-  Click(w, "EPC Data :");
+  Press(w, "EPC Data :");
   EXPECT_TRUE(Enabled(w, "Data format"));
 }
 
 TEST_F(RfidReadTest, HexReplyFillsTheRangeTwoByTwo) {
   RfidReadWindow w(port());
   script->replies = {Hex(12)};
-  Click(w, "Read");
+  Press(w, "Read");
   ASSERT_EQ(Writes(), (std::vector<std::string>{">RFR,H,4,12,S\r"}));
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{4000}));
   ASSERT_EQ(script->CountOf(DeviceEvent::Read), 1);
@@ -62,7 +62,7 @@ TEST_F(RfidReadTest, ScreenReadersReadTheShownBytes) {
   RfidReadWindow w(port());
   w.show();
   script->replies = {Hex(12)};
-  Click(w, "Read");
+  Press(w, "Read");
   QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.Grid()->Box(5));
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->text(QAccessible::Name), "5");
@@ -75,7 +75,7 @@ TEST_F(RfidReadTest, AsciiReplyFillsOneByOne) {
   RfidReadWindow w(port());
   Choose(w, "Data format", "ASCII");
   script->replies = {"Hello, tag!?"};
-  Click(w, "Read");
+  Press(w, "Read");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFR,A,4,12,S\r"}));
   EXPECT_EQ(script->events.back().maximum, 12);
   EXPECT_EQ(Box(w, 5), "H");
@@ -85,12 +85,12 @@ TEST_F(RfidReadTest, AsciiReplyFillsOneByOne) {
 
 TEST_F(RfidReadTest, MetalUserMemoryUsesTheLowerCaseForms) {
   RfidReadWindow w(port());
-  Click(w, "Metal");
-  Click(w, "User Data");
+  Press(w, "Metal");
+  Press(w, "User Data");
   Choose(w, "Start Block Number", "0");
   Choose(w, "Nuber of bytes", "2");
   script->replies = {"ABCD"};
-  Click(w, "Read");
+  Press(w, "Read");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFr,u,0,2,S\r"}));
   EXPECT_EQ(Box(w, 1), "AB");
   EXPECT_EQ(Box(w, 2), "CD");
@@ -100,14 +100,14 @@ TEST_F(RfidReadTest, RangeChecks) {
   RfidReadWindow w(port());
   Choose(w, "Start Block Number", "16");
   Choose(w, "Nuber of bytes", "54");
-  Click(w, "Read");
+  Press(w, "Read");
   EXPECT_TRUE(Writes().empty());
   ExpectMessages({{"Invalid value!\r\nPlease check StartBlockNumber and Number of bytes.", WARNING}});
 
   services.messages.Clear();
   Choose(w, "Nuber of bytes", "53");
   script->replies = {Hex(53)};
-  Click(w, "Read");
+  Press(w, "Read");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFR,H,16,53,S\r"}));
   EXPECT_EQ(Box(w, 16), "-");
   for (int k = 17; k <= 64; ++k) EXPECT_EQ(Box(w, k), QString::fromStdString(Hex(1, k - 16))) << k;
@@ -116,9 +116,9 @@ TEST_F(RfidReadTest, RangeChecks) {
 TEST_F(RfidReadTest, NoReplyLeavesTheBoxes) {
   RfidReadWindow w(port());
   script->replies = {Hex(12)};
-  Click(w, "Read");
+  Press(w, "Read");
   services.messages.Clear();
-  Click(w, "Read");
+  Press(w, "Read");
   ExpectMessages({{"Reading data is faied", WARNNING}});
   EXPECT_EQ(Box(w, 5), "01");
   EXPECT_EQ(Box(w, 1), "-");
@@ -126,9 +126,9 @@ TEST_F(RfidReadTest, NoReplyLeavesTheBoxes) {
 
 TEST_F(RfidReadTest, PrintSendsTheUpperCaseFormWithAFormat) {
   RfidReadWindow w(port());
-  Click(w, "Metal");
-  Click(w, "User Data");
-  Click(w, "Print");
+  Press(w, "Metal");
+  Press(w, "User Data");
+  Press(w, "Print");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFR,H,4,12,P\r"}));
   EXPECT_EQ(script->CountOf(DeviceEvent::Read), 0);
   EXPECT_TRUE(services.messages.messages.empty());
@@ -144,7 +144,7 @@ TEST_F(RfidReadTest, UsbReadsInSixteenBytePieces) {
   printer.clock.sleeps.clear();
   RfidReadWindow w(port());
   usb->replies = {Hex(8), Hex(4, 9)};
-  Click(w, "Read");
+  Press(w, "Read");
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{4000, 200}));
   std::vector<long> maxima;
   for (const DeviceEvent& e : usb->events)
@@ -158,7 +158,7 @@ TEST_F(RfidReadTest, EthernetFillsOnlyWhatOneReadBrings) {
   RfidReadWindow w(port());
   Choose(w, "Nuber of bytes", "20");
   printer.tcp.script.replies = {Hex(20)};
-  Click(w, "Read");
+  Press(w, "Read");
   EXPECT_EQ(printer.tcp.script.receiveMaxima, (std::vector<long>{32}));
   for (int k = 5; k <= 20; ++k) EXPECT_EQ(Box(w, k), QString::fromStdString(Hex(1, k - 4))) << k;
   for (int k = 21; k <= 24; ++k) EXPECT_EQ(Box(w, k), "") << k;

@@ -66,27 +66,27 @@ TEST_F(RfidWriteTest, OpensInSetupStateWithWriteDisabled) {
 
 TEST_F(RfidWriteTest, WriteIsEnabledWhileAnyOfTheThreeIsChecked) {
   RfidWriteWindow w(port());
-  Click(w, "Lock-Command");
+  Press(w, "Lock-Command");
   EXPECT_TRUE(Enabled(w, "Write"));
-  Click(w, "Unlock");
-  Click(w, "Lock-Command");
+  Press(w, "Unlock");
+  Press(w, "Lock-Command");
   EXPECT_TRUE(Enabled(w, "Write"));
-  Click(w, "Unlock");
+  Press(w, "Unlock");
   EXPECT_FALSE(Enabled(w, "Write"));
-  Click(w, "Data");
+  Press(w, "Data");
   EXPECT_TRUE(Enabled(w, "Write"));
 }
 
 TEST_F(RfidWriteTest, TwelveHexBytesWrittenToALabel) {
   RfidWriteWindow w(port());
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   ExpectEntry(w, 5, 16);
   EXPECT_EQ(Box(w, 5)->maxLength(), 2);
   TypeTwelve(w);
   EXPECT_EQ(Box(w, 16)->text(), "0C");
-  Click(w, "Label");
-  Click(w, "Data");
-  Click(w, "Write");
+  Press(w, "Label");
+  Press(w, "Data");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFW,H,4,12,'0102030405060708090A0B0C'\r", "P1\r"}));
   ExpectMessages({{"Writing is success", INFORMATION}});
   // Written: lists and Set Data enabled again, Reset Data and the boxes as they were.
@@ -101,16 +101,16 @@ TEST_F(RfidWriteTest, RangeUpToSixtyNineIsAccepted) {
   RfidWriteWindow w(port());
   Choose(w, "Start Block Number", "16");
   Choose(w, "Nuber of bytes", "54");
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   ExpectMessages({{"Invalid value!\r\nPlease check StartBlockNumber and Number of bytes.", WARNING}});
   ExpectSetup(w);
 
   Choose(w, "Nuber of bytes", "53");
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   ExpectEntry(w, 17, 64);
   Keys(Box(w, 17), "AB");
-  Click(w, "Data");
-  Click(w, "Write");
+  Press(w, "Data");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFw,H,16,53,'AB'\r"}));  // no tag kind: w, no P1
 }
 
@@ -120,7 +120,7 @@ TEST_F(RfidWriteTest, FocusMovesOnFromFullBoxes) {
   auto* setData = Find<QPushButton>(w, "Set Data");
   Choose(w, "Start Block Number", "0");
   Choose(w, "Nuber of bytes", "3");
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   ExpectEntry(w, 1, 3);
   Keys(Box(w, 1), "A");
   EXPECT_EQ(w.Grid()->LastFocusRequest(), nullptr);  // one of two characters
@@ -130,16 +130,16 @@ TEST_F(RfidWriteTest, FocusMovesOnFromFullBoxes) {
   EXPECT_EQ(w.Grid()->LastFocusRequest(), Box(w, 4));  // box 4 although it is disabled
   EXPECT_FALSE(Box(w, 4)->isEnabled());
 
-  Click(w, "Reset Data");
-  Click(w, "Set Data");  // 4 and 12: boxes 5 to 16
+  Press(w, "Reset Data");
+  Press(w, "Set Data");  // 4 and 12: boxes 5 to 16
   Keys(Box(w, 16), "EF");
   EXPECT_EQ(w.Grid()->LastFocusRequest(), write);
   EXPECT_EQ(w.Grid()->FocusTargetAfter(2), write);
 
-  Click(w, "Reset Data");
+  Press(w, "Reset Data");
   Choose(w, "Start Block Number", "16");
   Choose(w, "Nuber of bytes", "53");
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   Keys(Box(w, 64), "01");
   EXPECT_EQ(w.Grid()->LastFocusRequest(), setData);  // disabled in entry state
   EXPECT_FALSE(setData->isEnabled());
@@ -148,50 +148,50 @@ TEST_F(RfidWriteTest, FocusMovesOnFromFullBoxes) {
 TEST_F(RfidWriteTest, AsciiBoxesTakeOneCharacter) {
   RfidWriteWindow w(port());
   Choose(w, "Data format", "ASCII");
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   EXPECT_EQ(Box(w, 5)->maxLength(), 1);
   Keys(Box(w, 5), "Hi");
   EXPECT_EQ(Box(w, 5)->text(), "H");
   Keys(Box(w, 6), "i");
-  Click(w, "Metal");
-  Click(w, "Data");
-  Click(w, "Write");
+  Press(w, "Metal");
+  Press(w, "Data");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFw,A,4,12,'Hi'\r"}));
 }
 
 TEST_F(RfidWriteTest, UserMemoryHasNoFormatFieldButKeepsTheBoxLimits) {
   RfidWriteWindow w(port());
-  Click(w, "User Data");
+  Press(w, "User Data");
   EXPECT_FALSE(Enabled(w, "Data format"));
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   EXPECT_EQ(Box(w, 5)->maxLength(), 2);
   Keys(Box(w, 5), "A");  // partly filled, sent unchanged
-  Click(w, "Label");
-  Click(w, "Data");
-  Click(w, "Write");
+  Press(w, "Label");
+  Press(w, "Data");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFW,U,4,12,'A'\r", "P1\r"}));
 
   // EPC again after Set Data: the format list comes back; the format changes
   // the letter, not the limits.
-  Click(w, "Reset Data");
-  Click(w, "EPC Data :");
-  Click(w, "Set Data");
-  Click(w, "User Data");
-  Click(w, "EPC Data :");
+  Press(w, "Reset Data");
+  Press(w, "EPC Data :");
+  Press(w, "Set Data");
+  Press(w, "User Data");
+  Press(w, "EPC Data :");
   EXPECT_TRUE(Enabled(w, "Data format"));
   Choose(w, "Data format", "ASCII");
   Keys(Box(w, 5), "4142");
   EXPECT_EQ(Box(w, 5)->text(), "41");
   script->events.clear();
-  Click(w, "Write");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFW,A,4,12,'41'\r", "P1\r"}));
 }
 
 TEST_F(RfidWriteTest, WriteBeforeSetDataSendsEmptyData) {
   RfidWriteWindow w(port());
-  Click(w, "Label");
-  Click(w, "Data");
-  Click(w, "Write");
+  Press(w, "Label");
+  Press(w, "Data");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFW,H,4,12,''\r", "P1\r"}));
 }
 
@@ -199,10 +199,10 @@ TEST_F(RfidWriteTest, UnlockAndLockOnAMetalTag) {
   RfidWriteWindow w(port());
   w.LockGrid()->Box(RfidLockPayload::FlagIndex(0, RfidLockPayload::EPC_MEMORY, 0))->click();
   w.LockGrid()->Box(RfidLockPayload::FlagIndex(1, RfidLockPayload::EPC_MEMORY, 0))->click();
-  Click(w, "Metal");
-  Click(w, "Unlock");
-  Click(w, "Lock-Command");
-  Click(w, "Write");
+  Press(w, "Metal");
+  Press(w, "Unlock");
+  Press(w, "Lock-Command");
+  Press(w, "Write");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFUL\r", ">RFLP,L,'08,02,00'\r"}));
   ExpectMessages({{"Writing is success", INFORMATION}});
 }
@@ -212,11 +212,11 @@ TEST_F(RfidWriteTest, ResetDataGoesBackToSetup) {
   Choose(w, "Data format", "ASCII");
   Choose(w, "Start Block Number", "0");
   Choose(w, "Nuber of bytes", "2");
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   Keys(Box(w, 1), "x");
   w.LockGrid()->Box(0)->click();  // not taken yet; Reset Data leaves it
   Find<QLineEdit>(w, "Acess")->setText("11.22.33.44");
-  Click(w, "Reset Data");
+  Press(w, "Reset Data");
   ExpectSetup(w);
   EXPECT_EQ(Current(w, "Data format"), "Hex");
   EXPECT_EQ(Current(w, "Start Block Number"), "4");
@@ -229,13 +229,13 @@ TEST_F(RfidWriteTest, ResetDataGoesBackToSetup) {
 TEST_F(RfidWriteTest, PasswordChecksTheCountAndSendsAsTyped) {
   RfidWriteWindow w(port());
   Find<QLineEdit>(w, "Acess")->setText("12.34.56");
-  Click(w, "Password");
+  Press(w, "Password");
   Find<QLineEdit>(w, "Acess")->setText("1234abcd");
   Find<QLineEdit>(w, "Kill")->setText("00.00.00.00.0");
-  Click(w, "Password");
+  Press(w, "Password");
   EXPECT_TRUE(Writes().empty());
   Find<QLineEdit>(w, "Kill")->setText("zz.zz.zz.zz");
-  Click(w, "Password");
+  Press(w, "Password");
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFZ,'00000000,00000000,1234abcd,zzzzzzzz'\r"}));
   ExpectMessages({{"Value of acess is invalid!", WARNING},
                   {"Value of kill is invalid!", WARNING},
@@ -244,7 +244,7 @@ TEST_F(RfidWriteTest, PasswordChecksTheCountAndSendsAsTyped) {
 
 TEST_F(RfidWriteTest, PopupOpensTheReadWindow) {
   RfidWriteWindow w(port());
-  Click(w, "Popup RFID Read Dialog");
+  Press(w, "Popup RFID Read Dialog");
   EXPECT_EQ(services.modal.titles, (std::vector<QString>{"RFID Read"}));
   EXPECT_TRUE(Writes().empty());
 }
@@ -259,15 +259,15 @@ class RfidWriteEthernetTest : public RfidWriteTest {
 
 TEST_F(RfidWriteEthernetTest, AFailedSendIsReportedAndNoSuccessFollows) {
   RfidWriteWindow w(port());
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   TypeTwelve(w);
-  Click(w, "Label");
-  Click(w, "Unlock");
-  Click(w, "Data");
-  Click(w, "Lock-Command");
+  Press(w, "Label");
+  Press(w, "Unlock");
+  Press(w, "Data");
+  Press(w, "Lock-Command");
   // The unlock fails; data, lock and print go out.
   printer.tcp.script.sendResults = {0};
-  Click(w, "Write");
+  Press(w, "Write");
   ExpectMessages({{"Writing unlock-command is failed", WARNNING}});
   EXPECT_EQ(TcpSends(), (std::vector<std::string>{">RFW,H,4,12,'0102030405060708090A0B0C'\r",
                                                   ">RFLP,L,'00,00,00'\r", "P1\r"}));
@@ -276,22 +276,22 @@ TEST_F(RfidWriteEthernetTest, AFailedSendIsReportedAndNoSuccessFollows) {
   // Only the print fails: no message of its own, and no success either.
   services.messages.Clear();
   printer.tcp.script.sendResults = {6, 37, 20, 0};
-  Click(w, "Write");
+  Press(w, "Write");
   EXPECT_TRUE(services.messages.messages.empty());
 
   // Every send delivered: success.
-  Click(w, "Write");
+  Press(w, "Write");
   ExpectMessages({{"Writing is success", INFORMATION}});
 }
 
 TEST_F(RfidWriteEthernetTest, AFailedDataSendDisablesTheBoxes) {
   RfidWriteWindow w(port());
-  Click(w, "Set Data");
+  Press(w, "Set Data");
   Keys(Box(w, 5), "01");
-  Click(w, "Data");
-  Click(w, "Lock-Command");
+  Press(w, "Data");
+  Press(w, "Lock-Command");
   printer.tcp.script.sendResults = {0};
-  Click(w, "Write");
+  Press(w, "Write");
   ExpectMessages({{"Writing data is failed", WARNNING}});
   EXPECT_TRUE(EnabledBoxes(w).empty());
   EXPECT_EQ(Box(w, 5)->text(), "01");
@@ -301,9 +301,9 @@ TEST_F(RfidWriteEthernetTest, AFailedDataSendDisablesTheBoxes) {
   EXPECT_EQ(TcpSends(), (std::vector<std::string>{">RFLP,L,'00,00,00'\r"}));
 
   services.messages.Clear();
-  Click(w, "Data");
+  Press(w, "Data");
   printer.tcp.script.sendResults = {0};
-  Click(w, "Write");
+  Press(w, "Write");
   ExpectMessages({{"Writing lock-command is failed", WARNNING}});
 }
 
