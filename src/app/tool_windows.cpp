@@ -1,5 +1,7 @@
 #include "app/tool_windows.h"
 
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "port/printer_port.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
@@ -35,6 +37,7 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
 // What the tester's status and RFID buttons open.
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
   TesterOpeners openers;
+  openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
   openers.rfidWrite = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidWriteBuilder>(port, parent); };
   openers.rfidRead = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidReadBuilder>(port, parent); };
   openers.rfidPassword = [&port](BuilderLoop& loop, QWidget* parent) {
@@ -51,6 +54,7 @@ TesterOpeners TesterWindowOpeners(PrinterPort& port) {
 
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
   table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
+  table[CALIBRATION_TOOL] = ModalWindow<CalibrationManager>(port);
   table["Set Configuration"] = ModalWindow<RfidConfigWindow>(port);
   table["Write/Read"] = ModalWindow<RfidWriteWindow>(port);
   table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));

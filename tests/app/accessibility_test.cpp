@@ -16,6 +16,9 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "calibration/calibration_extra_window.h"
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
@@ -104,8 +107,21 @@ INSTANTIATE_TEST_SUITE_P(
         Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
         Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
         Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
-        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<RfidConfigWindow>("RfidConfigWindow"),
-        Window<RfidWriteWindow>("RfidWriteWindow"), Window<RfidReadWindow>("RfidReadWindow"),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<CalibrationManager>("CalibrationManager"),
+        Window<PrinterStatusWindow>("PrinterStatusWindow"),
+        WindowCase{"CalibrationExtraWindow",
+                   [](PrinterPort& port) {
+                     CalibrationExtraInputs inputs;
+                     inputs.lo = 10;
+                     inputs.hi = 12;
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"CalibrationExtraWindowWithNothingOffered",
+                   [](PrinterPort& port) {
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, CalibrationExtraInputs{}));
+                   }},
+        Window<RfidConfigWindow>("RfidConfigWindow"), Window<RfidWriteWindow>("RfidWriteWindow"),
+        Window<RfidReadWindow>("RfidReadWindow"),
         Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
         Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
         Window<RfidKillBuilder>("RfidKillBuilder")),
