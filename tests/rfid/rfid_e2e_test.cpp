@@ -18,6 +18,7 @@
 #include "rfid/rfid_lock_grid.h"
 #include "rfid/rfid_password_builder.h"
 #include "rfid/rfid_read_window.h"
+#include "rfid/rfid_write_builder.h"
 #include "rfid/rfid_write_window.h"
 #include "rfid_fixture.h"
 #include "support/e2e_fixture.h"
@@ -164,11 +165,20 @@ TEST_P(RfidEndToEndTcp, BuilderLinesSentWithMultiSendChangeThePrinter) {
   RegisterToolWindows(tools, *port);
   // The tester from the main window's table, with the builders app/ gives it.
   services.modal.steps.push_back([](QDialog& tester) {
+    F::Press(tester, "Write");
     F::Press(tester, "Password");
     F::Press(tester, "Kill");
     F::Press(tester, "Multi Send");
     return tester.result();
   });
+  services.modal.steps.push_back([](QDialog& d) {
+    F::Press(d, "Set Data");
+    auto* grid = static_cast<RfidWriteBuilder&>(d).Grid();
+    for (int k = 1; k <= 12; ++k) F::Keys(grid->Box(k), QStringLiteral("A%1").arg(k, 1, 16).toUpper());
+    F::Press(d, "Insert to label");
+    return d.result();
+  });
+  services.modal.steps.push_back([](QDialog& d) { return d.result(); });  // the write builder again: Close
   services.modal.steps.push_back([](QDialog& d) {
     F::Paste(static_cast<QLineEdit*>(ui::FindControl(d, "Access")), "11.22.33.44");
     F::Paste(static_cast<QLineEdit*>(ui::FindControl(d, "Kill")), "55667788");
@@ -183,25 +193,35 @@ TEST_P(RfidEndToEndTcp, BuilderLinesSentWithMultiSendChangeThePrinter) {
   const ToolWindowTable::Opener* tester = tools.Find("KAVO Tester");
   ASSERT_NE(tester, nullptr);
   (*tester)(nullptr);
-  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"KAVO Tester", "RFID Password", "RFID Password",
-                                                         "RFID Kill", "RFID Kill"}));
-  WaitForCommands(2);
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"KAVO Tester", "RFID Write", "RFID Write", "RFID Password",
+                                                         "RFID Password", "RFID Kill", "RFID Kill"}));
+  WaitForCommands(3);
   const nlohmann::json rfid = Rfid();
+  EXPECT_EQ(rfid["epc"].get<std::string>().substr(8, 24), "A1A2A3A4A5A6A7A8A9AAABAC");
   EXPECT_EQ(rfid["accessPassword"], "11223344");
   EXPECT_EQ(rfid["killPassword"], "55667788");
   EXPECT_TRUE(rfid["killed"].get<bool>());
   EXPECT_TRUE(vp->ReadLog().unparsed.empty());
 }
 
-TEST_P(RfidEndToEndTcp, MainWindowButtonsOpenTheRfidWindows) {
+TEST_P(RfidEndToEndTcp, MainWindowAndTesterButtonsOpenTheRfidWindows) {
   ToolWindowTable tools;
   RegisterToolWindows(tools, *port);
-  for (const char* caption : {"Set Configuration", "Write/Read"}) {
+  services.modal.steps.push_back([](QDialog& d) { return d.result(); });  // "RFID Cofiguration"
+  services.modal.steps.push_back([](QDialog& d) { return d.result(); });  // "RFID Write"
+  services.modal.steps.push_back([](QDialog& tester) {
+    for (const char* button : {"Write", "Read", "Password", "Security", "Kill"}) Controls::Press(tester, button);
+    return tester.result();
+  });
+  for (const char* caption : {"Set Configuration", "Write/Read", "KAVO Tester"}) {
     const ToolWindowTable::Opener* open = tools.Find(caption);
     ASSERT_NE(open, nullptr) << caption;
     (*open)(nullptr);
   }
-  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"RFID Cofiguration", "RFID Write"}));
+  EXPECT_EQ(services.modal.titles,
+            (std::vector<QString>{"RFID Cofiguration", "RFID Write", "KAVO Tester", "RFID Write", "RFID Read",
+                                  "RFID Password", "RFID Security", "RFID Kill"}));
+  EXPECT_TRUE(vp->ReadLog().received.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Connections, RfidEndToEndTcp, ::testing::Values(false),
