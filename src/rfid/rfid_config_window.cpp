@@ -57,7 +57,7 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   set_ = NewButton(group, QStringLiteral("Set"));
   auto* defaults = NewButton(group, QStringLiteral("Default Setting"));
   auto* calibration = NewButton(group, QStringLiteral("Auto Calibration"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
+  auto* close = NewButton(group, QStringLiteral("Close"));
 
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addLayout(fields);
@@ -65,10 +65,10 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {get, set_, defaults, calibration}) buttons->addWidget(b);
   groupLayout->addLayout(buttons);
+  groupLayout->addLayout(ButtonRow({close}));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(ButtonRow({close}));
   ChainTabOrder({tagType_, power_, position_, retries_, labels_, validCount_, voidCount_, reset_, get, set_,
                  defaults, calibration, close});
 
@@ -80,7 +80,7 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   exchange_.Text(validCount_, &values_.validCount);
   exchange_.Text(voidCount_, &values_.voidCount);
 
-  // Locked until a Get succeeds.
+  // Every control sits in the group; locked until a Get succeeds.
   EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, false);
 
   connect(get, &QPushButton::clicked, this, &RfidConfigWindow::Get);
