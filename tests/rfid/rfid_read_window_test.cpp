@@ -164,6 +164,15 @@ TEST_F(RfidReadTest, EthernetFillsOnlyWhatOneReadBrings) {
   for (int k = 21; k <= 24; ++k) EXPECT_EQ(Box(w, k), "") << k;
   EXPECT_EQ(Box(w, 25), "-");
   EXPECT_EQ(services.messages.Last().text, "Reading data is successful");
+
+  // The widest range: its 106 characters come in one read of 32.
+  Choose(w, "Start Block Number", "16");
+  Choose(w, "Nuber of bytes", "53");
+  printer.tcp.script.replies = {Hex(53)};
+  Press(w, "Read");
+  for (int k = 1; k <= 16; ++k) EXPECT_EQ(Box(w, k), "-") << k;
+  for (int k = 17; k <= 32; ++k) EXPECT_EQ(Box(w, k), QString::fromStdString(Hex(1, k - 16))) << k;
+  for (int k = 33; k <= 64; ++k) EXPECT_EQ(Box(w, k), "") << k;
 }
 
 }  // namespace
