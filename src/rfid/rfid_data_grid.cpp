@@ -35,7 +35,6 @@ RfidDataGrid::RfidDataGrid(Kind kind, QWidget* parent) : QWidget(parent), kind_(
     grid->addWidget(box, row + 1, col);
     boxes_.push_back(box);
   }
-  for (int col = 0; col < PER_ROW; ++col) grid->setColumnStretch(col, 0);
   for (size_t i = 1; i < boxes_.size(); ++i) QWidget::setTabOrder(boxes_[i - 1], boxes_[i]);
 }
 

@@ -1,6 +1,5 @@
 #include "rfid/core/rfid_config_commands.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -45,7 +44,6 @@ std::string RfidInfoQuery(int n) { return ">RFI," + std::to_string(n) + "\r"; }
 
 int LeadingNumber(const std::string& reply) {
   const std::string text = reply.c_str();  // up to the first zero byte
-  errno = 0;
   const long value = std::strtol(text.c_str(), nullptr, 10);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
