@@ -275,7 +275,7 @@ TEST_F(RfidWriteEthernetTest, AFailedSendIsReportedAndNoSuccessFollows) {
 
   // Only the print fails: no message of its own, and no success either.
   services.messages.Clear();
-  printer.tcp.script.sendResults = {6, 37, 20, 0};
+  printer.tcp.script.sendResults = {6, 39, 19, 0};  // whole sends, then the print fails
   Press(w, "Write");
   EXPECT_TRUE(services.messages.messages.empty());
 
