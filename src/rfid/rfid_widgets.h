@@ -13,9 +13,6 @@ namespace tagwright {
 
 // An unsorted drop-down list of entries with nothing selected.
 QComboBox* NewRfidList(QWidget* parent, const std::vector<std::string>& entries);
-// Radio buttons side by side in a widget of their own (their own group);
-// returned through `out`.
-QWidget* RadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out);
 // A read-only display of a value: screen readers read its text.
 QLineEdit* NewValueDisplay(QWidget* parent);
 // The hint beside a password field and an example of the dotted form.
