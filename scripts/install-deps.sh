@@ -12,6 +12,9 @@ PACKAGES=(
   nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
   fonts-dejavu-core                 # readable text in the windows
+  desktop-file-utils appstream      # checks of the desktop entry and metainfo
+  groff-base                        # checks of the manual pages
+  dpkg-dev file                     # the Debian package (dpkg-shlibdeps) and its test
 )
 
 missing=()

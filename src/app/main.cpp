@@ -38,6 +38,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tagwright"));
   QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
+  // Lets the desktop match the windows to the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tagwright.Tagwright"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
 
   if (!linux_platform::PrepareProcessForSockets()) {
