@@ -15,6 +15,9 @@ class TcpSocket {
   virtual bool Create() = 0;
   // Connects, waiting at most timeoutMs.
   virtual ConnectResult Connect(const std::string& address, int port, int timeoutMs) = 0;
+  // The system's error number (errno) of the last Create or Connect that
+  // failed; 0 when none is known.
+  virtual int LastError() const { return 0; }
   // Blocking send; bytes accepted, or -1 on error.
   virtual long Send(const char* data, size_t count) = 0;
   // One receive of at most maximum bytes, waiting at most timeoutMs for the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "port/open_failure.h"
 #include "port/port_alerts.h"
 #include "port/printer_socket.h"
 
@@ -58,6 +59,8 @@ class PrinterPort {
   bool HasHandle() const { return handle_ != nullptr; }
   const SerialSettings& SerialParameters() const { return serial_; }
   PrinterSocket& Socket() { return socket_; }
+  // Why the last Open returned 0 (cause None when it opened).
+  const OpenFailure& LastOpenFailure() const { return openFailure_; }
   Clock& GetClock() { return *platform_.clock; }
 
  private:
@@ -66,6 +69,8 @@ class PrinterPort {
   int OpenUsb();
   long WriteDevice(const char* data, long length);
   void ReleaseHandle();
+  int Refused(OpenFailureCause cause);
+  void ExplainUsbSearch();
 
   Platform platform_;
   PortAlerts& alerts_;
@@ -79,6 +84,7 @@ class PrinterPort {
   int usbModelIndex_ = -1;
   bool keepOpen_ = false;
   PrinterSocket socket_;
+  OpenFailure openFailure_;
 };
 
 }  // namespace tagwright

@@ -39,6 +39,15 @@ class PrinterSocket {
   void Close();
   bool IsOpen() const { return socket_ != nullptr; }
 
+  // How the last ConnectToPrinter failed: no socket at all, or the connect's
+  // result; with the system's error number (0 when unknown).
+  struct ConnectFailure {
+    bool createFailed = false;
+    ConnectResult result = ConnectResult::Connected;
+    int error = 0;
+  };
+  const ConnectFailure& LastConnectFailure() const { return lastFailure_; }
+
  private:
   TcpSocketFactory& factory_;
   Clock& clock_;
@@ -46,6 +55,7 @@ class PrinterSocket {
   std::string address_ = DEFAULT_PRINTER_ADDRESS;
   int port_ = DEFAULT_PRINTER_TCP_PORT;
   std::unique_ptr<TcpSocket> socket_;
+  ConnectFailure lastFailure_;
 };
 
 }  // namespace tagwright

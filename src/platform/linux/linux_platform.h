@@ -47,15 +47,29 @@ ModemStatusSource& IoctlModemStatus();
 // of paper nor in error; 0 otherwise.
 uint8_t ParallelStatusFromLp(int lpStatus);
 
+// The opens below leave errno as the failing step set it (EACCES, EBUSY,
+// EWOULDBLOCK for a lock another program holds, ENOENT, ENOTTY for a node
+// that is no terminal).
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem);
 std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path);
 std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path);
+
+// Processes that have the node open, from procDir/<pid>/fd; only those
+// whose descriptors this user may look at.
+std::vector<DeviceHolder> ProcessesHolding(const std::string& devicePath, const std::string& procDir = "/proc");
+// The report of an open of devicePath that failed with error (an errno):
+// the node's group and, when it was busy, who holds it.
+DeviceOpenReport ReportOpenFailure(const std::string& devicePath, int error);
 
 // Enumerates /sys/class/usbmisc through libudev.
 class UdevUsbBus : public UsbBus {
  public:
   bool Enumerate(std::vector<UsbPrinterInterface>& interfaces) override;
   bool CanOpenShared(const std::string& devicePath) override;
+  DeviceOpenReport LastSharedOpenReport() const override { return sharedOpenReport_; }
+
+ private:
+  DeviceOpenReport sharedOpenReport_;
 };
 
 // Builds the device ID that the model table compares, from sysfs idVendor
