@@ -3,13 +3,17 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/main_window.h"
 #include "app/tool_windows.h"
 #include "app/ui_port_alerts.h"
 #include "platform/linux/linux_platform.h"
+#include "port/byte_trace.h"
 #include "port/printer_port.h"
 #include "ui/services.h"
 
@@ -35,6 +39,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The trace file is made before the display is opened, so that a wrong
+  // path is reported on any terminal.
+  std::FILE* traceFile = nullptr;
+  if (!options.traceFile.isEmpty()) {
+    traceFile = options.traceFile == QStringLiteral("-")
+                    ? stderr
+                    : linux_platform::OpenPrivateFile(options.traceFile.toLocal8Bit().toStdString());
+    if (!traceFile) {
+      std::fprintf(stderr, "tagwright: cannot write the trace to %s: %s\n", qPrintable(options.traceFile),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tagwright"));
   QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
@@ -53,6 +71,11 @@ int main(int argc, char** argv) {
   for (const auto& [name, device] : options.portOverrides) platform.Names().SetOverride(name, device);
   UiPortAlerts alerts;
   PrinterPort port(platform.Get(), alerts);
+  std::unique_ptr<JsonLineTrace> trace;
+  if (traceFile) {
+    trace = std::make_unique<JsonLineTrace>(traceFile, SystemClock());
+    port.SetTraceSink(trace.get());
+  }
 
   ToolWindowTable tools;
   RegisterToolWindows(tools, port);

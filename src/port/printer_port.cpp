@@ -34,6 +34,23 @@ int PrinterPort::Refused(OpenFailureCause cause) {
 }
 
 int PrinterPort::Open() {
+  if (!OpenTransport()) return 0;
+  ++traceConn_;
+  if (kind_ == Ethernet)
+    tracePeer_ = socket_.Address() + ":" + std::to_string(socket_.Port());
+  else
+    tracePeer_ = kind_ == Usb ? devicePath_ : openFailure_.device.device;
+  return 1;
+}
+
+void PrinterPort::Trace(TraceDirection direction, const char* data, long count) {
+  static const char* INTERFACES[] = {"serial", "parallel", "usb", "ethernet"};
+  if (!trace_ || count <= 0) return;
+  trace_->Transfer({direction, INTERFACES[static_cast<int>(kind_) & 3], tracePeer_, traceConn_, data,
+                    static_cast<size_t>(count)});
+}
+
+int PrinterPort::OpenTransport() {
   openFailure_ = OpenFailure{};
   openFailure_.portName = portName_;
   if (portName_.compare(0, 3, "COM") == 0) {
@@ -155,6 +172,7 @@ long PrinterPort::WriteDevice(const char* data, long length) {
     return 0;
   }
   long written = handle_->Write(data, static_cast<size_t>(length));
+  Trace(TraceDirection::Send, data, written);
   if (written == length) return 1;
   long done = written > 0 ? written : 0;
   int retries = 0;
@@ -166,6 +184,7 @@ long PrinterPort::WriteDevice(const char* data, long length) {
     platform_.clock->SleepMs(WRITE_RETRY_PAUSE_MS);
     long rest = length - done;
     written = handle_->Write(data + done, static_cast<size_t>(rest));
+    Trace(TraceDirection::Send, data + done, written);
     ++retries;
     if (written == rest) return 1;
     if (written > 0) done += written;
@@ -176,7 +195,9 @@ long PrinterPort::Write(const char* data, long length) {
   if (length < 0) return 0;
   if (kind_ == Ethernet) {
     if (!Open()) return 0;
-    return socket_.SendAll(data, length);
+    long sent = socket_.SendAll(data, length);
+    Trace(TraceDirection::Send, data, sent);
+    return sent;
   }
   if (kind_ == Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
   long result = WriteDevice(data, length);
@@ -186,7 +207,11 @@ long PrinterPort::Write(const char* data, long length) {
 
 long PrinterPort::Read(char* buffer, long maximum) {
   if (maximum <= 0) return 0;
-  if (kind_ == Ethernet) return socket_.ReceiveReply(buffer, maximum, ETHERNET_RECEIVE_WAIT_MS);
+  if (kind_ == Ethernet) {
+    long received = socket_.ReceiveReply(buffer, maximum, ETHERNET_RECEIVE_WAIT_MS);
+    Trace(TraceDirection::Receive, buffer, received);
+    return received;
+  }
   if (kind_ == Usb && !keepOpen_) {
     if (!Open()) return 0;
   }
@@ -205,6 +230,7 @@ long PrinterPort::Read(char* buffer, long maximum) {
       if (platform_.clock->NowMs() - readStart < EMPTY_READ_PAUSE_MS)
         platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
     }
+    Trace(TraceDirection::Receive, buffer, count);
     if (count < 0) {
       if (kind_ == Serial)
         alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -190,6 +191,29 @@ TEST_F(RefusedOpen, ABusyLineNamesTheProgramThatHoldsIt) {
   EXPECT_TRUE(found) << "holder " << holder << " not among " << f.device.holders.size();
   EXPECT_THAT(DescribeOpenFailure(f), HasSubstr(path + " is in use by another program"));
   EXPECT_THAT(DescribeOpenFailure(f), HasSubstr("tw-holder (process " + std::to_string(holder) + ")"));
+}
+
+// The trace file holds passwords: only its owner may read it, also when a
+// file of that name was there before.
+TEST_F(RefusedOpen, ThePrivateFileIsTheOwnersAloneAndStartsEmpty) {
+  const std::string path = MakeFile("trace.jsonl", 0644);
+  {
+    std::FILE* old = std::fopen(path.c_str(), "w");
+    ASSERT_NE(old, nullptr);
+    std::fputs("old content\n", old);
+    std::fclose(old);
+  }
+  std::FILE* file = OpenPrivateFile(path);
+  ASSERT_NE(file, nullptr);
+  std::fputs("{}\n", file);
+  std::fclose(file);
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_size, 3);
+  errno = 0;
+  EXPECT_EQ(OpenPrivateFile(dir_ + "/no/such/folder/trace.jsonl"), nullptr);
+  EXPECT_EQ(errno, ENOENT);
 }
 
 TEST(RefusedConnect, NothingListeningIsARefusal) {

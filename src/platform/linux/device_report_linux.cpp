@@ -1,6 +1,7 @@
 // What the system tells about a device that did not open: the group that
-// owns the node, and which processes have it open.
+// owns the node, and which processes have it open. And the trace file.
 #include <dirent.h>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,22 @@ std::vector<DeviceHolder> ProcessesHolding(const std::string& devicePath, const 
   }
   ::closedir(proc);
   return holders;
+}
+
+std::FILE* OpenPrivateFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return nullptr;
+  // An existing file keeps its mode through O_TRUNC; narrow it. Not for
+  // devices or pipes the user named, which are not ours to change.
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) (void)::fchmod(fd, 0600);
+  std::FILE* file = ::fdopen(fd, "w");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+  }
+  return file;
 }
 
 DeviceOpenReport ReportOpenFailure(const std::string& devicePath, int error) {

@@ -2,6 +2,7 @@
 // The Linux operating-system layer: serial ports through termios, parallel
 // ports through /dev/lpN, USB printers through libudev and /dev/usb/lpN, TCP
 // through POSIX sockets with poll.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -76,6 +77,10 @@ class UdevUsbBus : public UsbBus {
 // and idProduct texts ("0a5f", "00C1" -> "vid_0a5f&pid_00c1"); empty when
 // either is not four hexadecimal digits.
 std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduct);
+
+// Creates or empties path for writing, readable by its owner only (the
+// byte trace holds passwords). nullptr with errno set on failure.
+std::FILE* OpenPrivateFile(const std::string& path);
 
 // Makes the process safe for sockets: a send to a closed connection must
 // not kill it. False when that cannot be set up.
