@@ -22,7 +22,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ -n "$(field Section)" ] || fail "no Section"
 depends="$(field Depends)"
 # What the programs link, as dpkg-shlibdeps found it, with versions.
-for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libudev1; do
+for lib in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libudev1 libcups2; do
   grep -Eq "(^|, )${lib//+/\\+} \(>= [^)]+\)" <<<"$depends" || fail "Depends lacks $lib: $depends"
 done
 # Nothing of the build machine: no development packages, no test libraries.
