@@ -235,6 +235,18 @@ TEST_F(MainWindowTest, RefusedConnectGivesTheReasonUnderTheBox) {
          printer_.tcp.script.connectError = ECONNREFUSED;
        },
        "refused the connection on port 9100"},
+      {"no answer", "Ethernet",
+       [this] {
+         printer_.tcp.script.connectResult = ConnectResult::TimedOut;
+         printer_.tcp.script.connectError = ETIMEDOUT;
+       },
+       "No answer from 192.168.100.185 port 9100 within 5 s"},
+      {"no route", "Ethernet",
+       [this] {
+         printer_.tcp.script.connectResult = ConnectResult::Refused;
+         printer_.tcp.script.connectError = ENETUNREACH;
+       },
+       "There is no route to 192.168.100.185"},
   };
   for (const Case& c : cases) {
     printer_.devices.missing.clear();
