@@ -195,9 +195,11 @@ long PrinterPort::Write(const char* data, long length) {
   if (length < 0) return 0;
   if (kind_ == Ethernet) {
     if (!Open()) return 0;
-    long sent = socket_.SendAll(data, length);
+    // Callers take any result but 0 as success: a piece that did not go
+    // out whole fails the write. The trace still shows what did go out.
+    const long sent = socket_.SendAll(data, length);
     Trace(TraceDirection::Send, data, sent);
-    return sent;
+    return sent == length ? sent : 0;
   }
   if (kind_ == Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
   long result = WriteDevice(data, length);
@@ -232,10 +234,13 @@ long PrinterPort::Read(char* buffer, long maximum) {
     }
     Trace(TraceDirection::Receive, buffer, count);
     if (count < 0) {
-      if (kind_ == Serial)
-        alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
+      if (kind_ == Serial) alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
       count = 0;
     }
+  } else if (kind_ == Serial) {
+    // No device to read from (a re-open failed, the adapter was unplugged):
+    // a failed read, told as one.
+    alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
   }
   if (kind_ == Usb && !keepOpen_) Close();
   return count;

@@ -147,6 +147,7 @@ struct TcpScript {
   int connectError = 0;  // what LastError reports
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
+  std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::string AllSent() const;
 };

@@ -8,8 +8,6 @@
 
 namespace tagwright::linux_platform {
 
-std::unique_ptr<TcpSocket> NewPosixTcpSocket();
-
 namespace {
 
 bool AllDigits(const std::string& text) {
@@ -73,17 +71,20 @@ class LinuxPlatform::Opener : public DeviceOpener {
   explicit Opener(PortNameMap& names) : names_(names) {}
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override {
     const std::string path = names_.DeviceFor(portName);
-    return Reported(path, OpenSerialDevice(path, modem ? *modem : IoctlModemStatus()));
+    return Reported(path, OpenSerialDevice(path, modem ? *modem : IoctlModemStatus(),
+                                           queue ? *queue : IoctlOutputQueue(), *clock));
   }
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override {
     const std::string path = names_.DeviceFor(portName);
-    return Reported(path, OpenParallelDevice(path));
+    return Reported(path, OpenParallelDevice(path, *clock));
   }
   std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override {
-    return Reported(devicePath, OpenUsbPrinterDevice(devicePath));
+    return Reported(devicePath, OpenUsbPrinterDevice(devicePath, *clock));
   }
   DeviceOpenReport LastOpenReport() const override { return report_; }
   ModemStatusSource* modem = nullptr;
+  OutputQueue* queue = nullptr;
+  Clock* clock = &SystemClock();
 
  private:
   // Keeps what the open of path found out; errno is still the failed step's.
@@ -117,7 +118,8 @@ class LinuxPlatform::NullRegistry : public Registry {
 
 class LinuxPlatform::SocketFactory : public TcpSocketFactory {
  public:
-  std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(); }
+  std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(sendBufferBytes); }
+  int sendBufferBytes = 0;
 };
 
 LinuxPlatform::LinuxPlatform(const std::string& devDir)
@@ -131,7 +133,7 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Platform LinuxPlatform::Get() {
   Platform p;
-  p.clock = &SystemClock();
+  p.clock = clock_;
   p.devices = opener_.get();
   p.usb = &usb_;
   p.registry = registry_.get();
@@ -141,5 +143,14 @@ Platform LinuxPlatform::Get() {
 }
 
 void LinuxPlatform::SetModemStatusSource(ModemStatusSource* source) { opener_->modem = source; }
+
+void LinuxPlatform::SetOutputQueue(OutputQueue* queue) { opener_->queue = queue; }
+
+void LinuxPlatform::SetSocketSendBuffer(int bytes) { sockets_->sendBufferBytes = bytes; }
+
+void LinuxPlatform::SetClock(Clock* clock) {
+  clock_ = clock ? clock : &SystemClock();
+  opener_->clock = clock_;
+}
 
 }  // namespace tagwright::linux_platform
