@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace tagwright::linux_platform {
@@ -69,21 +70,36 @@ class LinuxPlatform::Opener : public DeviceOpener {
  public:
   explicit Opener(PortNameMap& names) : names_(names) {}
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override {
-    return OpenSerialDevice(names_.DeviceFor(portName), modem ? *modem : IoctlModemStatus(),
-                            queue ? *queue : IoctlOutputQueue(), *clock);
+    const std::string path = names_.DeviceFor(portName);
+    return Reported(path, OpenSerialDevice(path, modem ? *modem : IoctlModemStatus(),
+                                           queue ? *queue : IoctlOutputQueue(), *clock));
   }
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override {
-    return OpenParallelDevice(names_.DeviceFor(portName), *clock);
+    const std::string path = names_.DeviceFor(portName);
+    return Reported(path, OpenParallelDevice(path, *clock));
   }
   std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override {
-    return OpenUsbPrinterDevice(devicePath, *clock);
+    return Reported(devicePath, OpenUsbPrinterDevice(devicePath, *clock));
   }
+  DeviceOpenReport LastOpenReport() const override { return report_; }
   ModemStatusSource* modem = nullptr;
   OutputQueue* queue = nullptr;
   Clock* clock = &SystemClock();
 
  private:
+  // Keeps what the open of path found out; errno is still the failed step's.
+  template <typename Device>
+  std::unique_ptr<Device> Reported(const std::string& path, std::unique_ptr<Device> device) {
+    if (device) {
+      report_ = DeviceOpenReport{};
+      report_.device = path;
+    } else {
+      report_ = ReportOpenFailure(path, path.empty() ? ENOENT : errno);
+    }
+    return device;
+  }
   PortNameMap& names_;
+  DeviceOpenReport report_;
 };
 
 class LinuxPlatform::System : public SystemInfo {
