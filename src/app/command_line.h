@@ -17,6 +17,9 @@ struct CommandLineOptions {
   bool connectAtStart = false;
   // Saves a picture of the main window to this file and ends (documentation).
   QString screenshotFile;
+  // --trace FILE: the byte trace goes there ("-": standard error); empty: no
+  // trace. One character a byte: ToArgument gives the file name's bytes back.
+  QString traceFile;
   bool showHelp = false;
   bool showVersion = false;
   QString helpText;

@@ -256,8 +256,9 @@ void MainWindow::Connect() {
   {
     ui::WaitCursor wait;
     if (!port_.Open()) {
-      ui::Messages().Show(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
-                          QStringLiteral("Warning"), ui::MessageIcon::Exclamation);
+      ui::Messages().ShowWithDetail(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
+                                    QString::fromStdString(DescribeOpenFailure(port_.LastOpenFailure())),
+                                    QStringLiteral("Warning"), ui::MessageIcon::Exclamation);
       return;
     }
   }

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/port_devices.h"
+
 namespace tagwright {
 
 // One USB printer interface present on the system, in enumeration order.
@@ -23,6 +25,8 @@ class UsbBus {
   // Whether the node opens for reading and writing with sharing allowed
   // (a printer held exclusively by another program fails here).
   virtual bool CanOpenShared(const std::string& devicePath) = 0;
+  // Why the last CanOpenShared said no (the node, errno, group, holders).
+  virtual DeviceOpenReport LastSharedOpenReport() const { return {}; }
 };
 
 }  // namespace tagwright

@@ -48,6 +48,20 @@ TEST(CommandLine, PresetsAndPortMappings) {
   EXPECT_EQ(s.preset.baudIndex, 0);
 }
 
+TEST(CommandLine, TraceGoesToAFileOrStandardError) {
+  QString error;
+  CommandLineOptions none;
+  ASSERT_TRUE(Parse({}, none, error));
+  EXPECT_TRUE(none.traceFile.isEmpty());  // off unless asked for
+  CommandLineOptions file;
+  ASSERT_TRUE(Parse({"--trace", "session.jsonl"}, file, error));
+  EXPECT_EQ(file.traceFile, "session.jsonl");
+  CommandLineOptions stderrTrace;
+  ASSERT_TRUE(Parse({"--trace", "-", "--usb"}, stderrTrace, error)) << error.toStdString();
+  EXPECT_EQ(stderrTrace.traceFile, "-");
+  EXPECT_EQ(stderrTrace.preset.interfaceChoice, 2);
+}
+
 TEST(CommandLine, RefusesWrongValuesWithAMessage) {
   const std::vector<std::string> bad[] = {
       {"--ethernet", "127.0.0.1"},       {"--ethernet", "300.0.0.1:9100"}, {"--ethernet", "127.0.0.1:70000"},
@@ -56,7 +70,8 @@ TEST(CommandLine, RefusesWrongValuesWithAMessage) {
       {"--serial", "COM11:"},            {"--serial", "COM1:\n"},         {"--baud", "1200"},
       {"--baud", "9600\n"},             {"--port", "COM1:"},              {"--port", "USB=/dev/x"},
       {"--port", "COM1:\n=/dev/x"},     {"--port", "\nLPT1:=/dev/x"},    {"--serial", "COM1:", "--usb"},
-      {"--bogus"},                       {"stray"}};
+      {"--bogus"},                       {"stray"},                        {"--trace"},
+      {"--trace", ""}};
   for (const std::vector<std::string>& args : bad) {
     CommandLineOptions o;
     QString error;
@@ -76,6 +91,13 @@ TEST(CommandLine, DevicePathsStayTheBytesGiven) {
     EXPECT_EQ(o.portOverrides[0].first, "COM2:");
     EXPECT_EQ(o.portOverrides[0].second, device);
   }
+}
+
+TEST(CommandLine, ATraceFileNameStaysTheBytesGiven) {
+  CommandLineOptions o;
+  QString error;
+  ASSERT_TRUE(Parse({"--trace", "/tmp/trace-\xff\xe9.jsonl"}, o, error));
+  EXPECT_EQ(ToArgument(o.traceFile), "/tmp/trace-\xff\xe9.jsonl");
 }
 
 TEST(CommandLine, ARefusedArgumentIsQuotedAsItsBytes) {

@@ -83,8 +83,12 @@ class FakeDeviceOpener : public DeviceOpener {
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override;
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override;
   std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override;
+  DeviceOpenReport LastOpenReport() const override { return report; }
   std::vector<std::string> missing;  // names that fail to open
   std::vector<std::string> opened;   // names opened, in order
+  // What a missing name reports; without an entry: the name itself, ENOENT.
+  std::map<std::string, DeviceOpenReport> failures;
+  DeviceOpenReport report;
 
  private:
   std::unique_ptr<FakeDevice> Make(const std::string& name);
@@ -100,7 +104,9 @@ class FakeUsbBus : public UsbBus {
     return true;
   }
   bool CanOpenShared(const std::string& path) override;
+  DeviceOpenReport LastSharedOpenReport() const override { return sharedReport; }
   std::vector<UsbPrinterInterface> interfaces;
+  DeviceOpenReport sharedReport;  // of the last CanOpenShared: EWOULDBLOCK when held
   std::vector<std::string> heldExclusively;
   bool listOk = true;
   int sharedOpens = 0;
@@ -138,8 +144,10 @@ struct TcpScript {
   std::vector<Connection> connections;
   bool createOk = true;
   ConnectResult connectResult = ConnectResult::Connected;
+  int connectError = 0;  // what LastError reports
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
+  std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::string AllSent() const;
 };
