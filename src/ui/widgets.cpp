@@ -161,14 +161,19 @@ QAccessibleInterface* ValueLabelFactory(const QString& className, QObject* objec
   return nullptr;
 }
 
-}  // namespace
-
-ValueLabel::ValueLabel(const QString& caption, QWidget* parent) : QLabel(parent) {
+// Installs the factory before the first value label is made.
+QWidget* WithValueLabelFactory(QWidget* parent) {
   static const bool installed = [] {
     QAccessible::installFactory(ValueLabelFactory);
     return true;
   }();
   (void)installed;
+  return parent;
+}
+
+}  // namespace
+
+ValueLabel::ValueLabel(const QString& caption, QWidget* parent) : QLabel(WithValueLabelFactory(parent)) {
   setTextFormat(Qt::PlainText);
   setAccessibleName(AccessibleNameFromCaption(caption));
   setAccessibleDescription(AccessibleNameFromCaption(caption));
