@@ -211,7 +211,7 @@ void MainWindow::ApplySettingsRule(int choice) {
 }
 
 void MainWindow::OnInterfaceClicked(int choice) {
-  if (choice == 1 && port_.IsLegacyWindows()) {
+  if (choice == 1 && !port_.ParallelSupported()) {
     ui::Messages().Show(this, QStringLiteral("Sorry, parallel port don't suport in Windows 98, 98SE, ME."),
                         QStringLiteral("Warning"), ui::MessageIcon::Information);
     values_.interfaceChoice = 0;

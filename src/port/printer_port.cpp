@@ -10,7 +10,7 @@ namespace tagwright {
 PrinterPort::PrinterPort(const Platform& platform, PortAlerts& alerts)
     : platform_(platform),
       alerts_(alerts),
-      legacyWindows_(platform.system->IsLegacyWindows()),
+      parallelStatusAvailable_(platform.system->ParallelStatusAvailable()),
       socket_(*platform.tcp, *platform.clock, alerts) {}
 
 PrinterPort::~PrinterPort() = default;
@@ -105,7 +105,7 @@ int PrinterPort::OpenParallel() {
   std::unique_ptr<ParallelDevice> device = platform_.devices->OpenParallel(portName_);
   openFailure_.device = platform_.devices->LastOpenReport();
   if (!device) return Refused(OpenFailureCause::DeviceOpen);
-  if (!legacyWindows_) {
+  if (parallelStatusAvailable_) {
     uint8_t status = 0;
     if (!device->QueryStatus(status)) return Refused(OpenFailureCause::StatusUnreadable);
     if (status != 0x80) return Refused(OpenFailureCause::NotReady);
@@ -119,7 +119,7 @@ int PrinterPort::OpenUsb() {
   ReleaseHandle();  // a failed open leaves no handle behind
   if (!platform_.system->UsbTransportAvailable()) return Refused(OpenFailureCause::UsbUnavailable);
   std::string found;
-  if (!UsbDeviceSearch(*platform_.usb, *platform_.registry, legacyWindows_, found, usbModelIndex_)) {
+  if (!UsbDeviceSearch(*platform_.usb, found, usbModelIndex_)) {
     ExplainUsbSearch();
     return 0;
   }
@@ -129,7 +129,7 @@ int PrinterPort::OpenUsb() {
     openFailure_.device = platform_.devices->LastOpenReport();
     return Refused(OpenFailureCause::DeviceOpen);
   }
-  ResetUsbConfigFlags(*platform_.registry, usbModelIndex_);
+  platform_.usb->ResetConfigFlags(UsbPrintKeyNames(usbModelIndex_));
   return 1;
 }
 

@@ -48,7 +48,8 @@ class PrinterPort {
   // nothing came within the bounded wait. The buffer is not terminated.
   long Read(char* buffer, long maximum);
   PortKind GetKind() const { return kind_; }
-  bool IsLegacyWindows() const { return legacyWindows_; }
+  // Whether this system can use parallel ports at all.
+  bool ParallelSupported() const { return platform_.system->ParallelPortSupported(); }
   int SetTimeouts(const CommTimeouts& timeouts);
   void SetKeepOpen(bool keepOpen);
 
@@ -84,7 +85,7 @@ class PrinterPort {
   SerialDevice* serialHandle_ = nullptr;  // handle_ viewed as serial, when it is one
   std::string devicePath_;
   SerialSettings serial_;
-  bool legacyWindows_ = false;
+  bool parallelStatusAvailable_ = true;
   std::string portName_;
   int usbModelIndex_ = -1;
   bool keepOpen_ = false;

@@ -314,10 +314,10 @@ TEST_F(MainWindowTest, ClosingTheWindowRestoresTheSpoolerWhateverTheState) {
   EXPECT_EQ(guard_.calls, (std::vector<std::string>{"guard COM1:", "restore"}));
 }
 
-TEST(MainWindowLegacy, ParallelIsRefusedOnTheOldSystemFamily) {
+TEST(MainWindowLegacy, ParallelIsRefusedWhereTheSystemHasNoParallelPorts) {
   ui::RecordingServices services;
   test::FakePrinter printer;
-  printer.system.legacy = true;
+  printer.system.parallelSupported = false;
   printer.port = std::make_unique<PrinterPort>(printer.platform, printer.alerts);
   MainWindow window(*printer.port, {});
   auto* parallel = qobject_cast<QRadioButton*>(ui::FindControl(window, "Parallel"));

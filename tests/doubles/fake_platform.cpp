@@ -215,7 +215,6 @@ FakePrinter::FakePrinter() {
   platform.clock = &clock;
   platform.devices = &devices;
   platform.usb = &usb;
-  platform.registry = &registry;
   platform.system = &system;
   platform.tcp = &tcp;
   port = std::make_unique<PrinterPort>(platform, alerts);
