@@ -261,7 +261,7 @@ void MainWindow::Connect() {
     }
   }
   ui::ShowInformation(this, QStringLiteral("Success open port."));
-  if (port_.GetKind() == Usb) port_.Close();
+  if (port_.GetKind() == PortKind::Usb) port_.Close();
   ApplyConnectedState();
 }
 

@@ -27,7 +27,7 @@ TEST_P(PortNameTest, ChoosesTransportFromName) {
   printer.port->Open();
   printer.alerts.entries.clear();
   printer.tcp.script.connectResult = ConnectResult::Connected;
-  ASSERT_EQ(printer.port->GetKind(), Ethernet);
+  ASSERT_EQ(printer.port->GetKind(), PortKind::Ethernet);
 
   const NameCase& c = GetParam();
   printer.port->SetPortName(c.name);
@@ -37,13 +37,13 @@ TEST_P(PortNameTest, ChoosesTransportFromName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PortNameTest,
-                         ::testing::Values(NameCase{"COM1:", 1, Serial}, NameCase{"COM10:", 1, Serial},
-                                           NameCase{"COMX", 1, Serial},  // any COM name is a serial name
-                                           NameCase{"LPT2:", 1, Parallel}, NameCase{"USB", 1, Usb},
-                                           NameCase{"USB0", 0, Ethernet},  // USB must match exactly
-                                           NameCase{"ETHERNET", 1, Ethernet},
-                                           NameCase{"ETHERNET2", 1, Ethernet},  // prefix match
-                                           NameCase{"ETHER", 0, Ethernet}, NameCase{"", 0, Ethernet}));
+                         ::testing::Values(NameCase{"COM1:", 1, PortKind::Serial}, NameCase{"COM10:", 1, PortKind::Serial},
+                                           NameCase{"COMX", 1, PortKind::Serial},  // any COM name is a serial name
+                                           NameCase{"LPT2:", 1, PortKind::Parallel}, NameCase{"USB", 1, PortKind::Usb},
+                                           NameCase{"USB0", 0, PortKind::Ethernet},  // USB must match exactly
+                                           NameCase{"ETHERNET", 1, PortKind::Ethernet},
+                                           NameCase{"ETHERNET2", 1, PortKind::Ethernet},  // prefix match
+                                           NameCase{"ETHER", 0, PortKind::Ethernet}, NameCase{"", 0, PortKind::Ethernet}));
 
 TEST(SerialOpen, AppliesSettingsTimeoutsAndPurges) {
   FakePrinter printer;
