@@ -17,7 +17,7 @@ PrinterPort::~PrinterPort() = default;
 
 void PrinterPort::SetPortName(const std::string& name) { portName_ = name; }
 
-void PrinterPort::SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits) {
+void PrinterPort::SetSerialParameters(int baudRate, Parity parity, int dataBits, StopBits stopBits) {
   serial_ = SerialSettings{baudRate, parity, dataBits, stopBits};
 }
 

@@ -33,7 +33,7 @@ class PrinterPort {
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   void SetPortName(const std::string& name);
-  void SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits);
+  void SetSerialParameters(int baudRate, Parity parity, int dataBits, StopBits stopBits);
   void SetNetworkParameters(const std::string& address, int port);
 
   // 1 success, 0 failure.

@@ -31,7 +31,7 @@ TEST_P(PortNameTest, ChoosesTransportFromName) {
 
   const NameCase& c = GetParam();
   printer.port->SetPortName(c.name);
-  printer.port->SetSerialParameters(9600, 0, 8, 0);
+  printer.port->SetSerialParameters(9600, Parity::None, 8, StopBits::One);
   EXPECT_EQ(printer.port->Open(), c.opened) << c.name;
   EXPECT_EQ(printer.port->GetKind(), c.kind) << c.name;
 }
@@ -49,12 +49,12 @@ TEST(SerialOpen, AppliesSettingsTimeoutsAndPurges) {
   FakePrinter printer;
   auto script = printer.devices.Script("COM3:");
   printer.port->SetPortName("COM3:");
-  printer.port->SetSerialParameters(38400, 2, 7, 2);
+  printer.port->SetSerialParameters(38400, Parity::Even, 7, StopBits::Two);
   ASSERT_EQ(printer.port->Open(), 1);
   EXPECT_EQ(script->lastSettings.baudRate, 38400);
-  EXPECT_EQ(script->lastSettings.parity, 2);
+  EXPECT_EQ(script->lastSettings.parity, Parity::Even);
   EXPECT_EQ(script->lastSettings.dataBits, 7);
-  EXPECT_EQ(script->lastSettings.stopBits, 2);
+  EXPECT_EQ(script->lastSettings.stopBits, StopBits::Two);
   EXPECT_EQ(script->timeouts.readTotalTimeoutConstant, 3000u);
   EXPECT_EQ(script->timeouts.writeTotalTimeoutMultiplier, 1u);
   EXPECT_EQ(script->CountOf(DeviceEvent::Purge), 1);
