@@ -148,6 +148,12 @@ void ReadFaults(const json& j, Faults& f) {
   r.Int("refuseForMs", f.refuseForMs, 0, 3600000);
   r.Int("resetConnections", f.resetConnections, 0, 1 << 30);
   r.Int("closeAfterBytes", f.closeAfterBytes, 0, 1 << 30);
+  r.Int("refuseFrom", f.refuseFrom, 0, 1 << 30);
+  if (const json* reset = r.Find("resetAfterBytes")) {
+    ObjectReader rr(*reset, "faults.resetAfterBytes");
+    rr.Int("bytes", f.resetAfterBytes, 0, 1 << 30);
+    rr.Int("connection", f.resetAfterBytesConn, 0, 1 << 30);
+  }
   if (const json* slow = r.Find("slowRead")) {
     ObjectReader sr(*slow, "faults.slowRead");
     sr.Int("bytes", f.slowReadBytes, 0, 1 << 20);
@@ -169,6 +175,8 @@ json FaultsJson(const Faults& f) {
           {"refuseForMs", f.refuseForMs},
           {"resetConnections", f.resetConnections},
           {"closeAfterBytes", f.closeAfterBytes},
+          {"refuseFrom", f.refuseFrom},
+          {"resetAfterBytes", {{"bytes", f.resetAfterBytes}, {"connection", f.resetAfterBytesConn}}},
           {"slowRead", {{"bytes", f.slowReadBytes}, {"intervalMs", f.slowReadIntervalMs}}}};
 }
 

@@ -30,6 +30,9 @@ struct Faults {
   int refuseForMs = 0;             // with refuseConnections: start listening after this long (0 = never)
   int resetConnections = 0;        // accept and reset the next N connections
   int closeAfterBytes = 0;         // close each connection after it has carried N bytes (0 = off)
+  int refuseFrom = 0;              // refuse TCP connections from the n-th on (0 = off)
+  int resetAfterBytes = 0;         // reset a connection (RST) once it has carried N bytes (0 = off) ...
+  int resetAfterBytesConn = 0;     // ... only the connection with this number (0 = every connection)
   int slowReadBytes = 0;           // a busy printer: read at most this many bytes ...
   int slowReadIntervalMs = 0;      // ... per interval (0 = read at once)
 };
