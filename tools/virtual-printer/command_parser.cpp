@@ -418,12 +418,18 @@ void ParseRfid(Cursor& c, Command& cmd) {
       c.SoftEnd();
       cmd.key = ">RFZ";
       std::vector<std::string> parts;
-      std::size_t from = 0;
-      while (true) {
-        std::size_t p = cmd.text.find(',', from);
-        parts.push_back(cmd.text.substr(from, p == std::string::npos ? p : p - from));
-        if (p == std::string::npos) break;
-        from = p + 1;
+      const std::string& t = cmd.text;
+      if (t.size() == 35 && t[8] == ',' && t[17] == ',' && t[26] == ',') {
+        // Four fields of eight: a password typed with a comma in it stays whole.
+        for (std::size_t at = 0; at < 35; at += 9) parts.push_back(t.substr(at, 8));
+      } else {
+        std::size_t from = 0;
+        while (true) {
+          std::size_t p = t.find(',', from);
+          parts.push_back(t.substr(from, p == std::string::npos ? p : p - from));
+          if (p == std::string::npos) break;
+          from = p + 1;
+        }
       }
       if (parts.size() != 4) Cursor::Bad(">RFZ needs four passwords");
       cmd.args = parts;

@@ -274,19 +274,17 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     }
   }
   if (k == ">RFVR") { s.rfid.validCount = 0; s.rfid.voidCount = 0; return std::nullopt; }
-  if (k == ">RFCP") { s.rfid.calibrated = true; return std::nullopt; }
-  if (k == ">RFUL") { s.rfid.locked = false; return std::nullopt; }
-  if (k == ">RFLK") { s.rfid.locked = true; return std::nullopt; }
-  if (k == ">RFKL") { s.rfid.killed = true; return std::nullopt; }
-  if (k == ">RFLP") {
-    s.rfid.lockPayload = cmd.text;
-    s.rfid.lockMode = a[0];
-    s.rfid.locked = a[0] == "L" && cmd.text != "00,00,00";
+  if (k == ">RFCP") {
+    s.rfid.calibrated = true;
+    Bump(s.rfid.calibrations);
     return std::nullopt;
   }
-  if (k == ">RFZ") {
-    s.rfid.accessPassword = a[2];
-    s.rfid.killPassword = a[3];
+  if (k == ">RFUL" || k == ">RFLK" || k == ">RFKL" || k == ">RFLP" || k == ">RFZ") {
+    if (s.rfid.killed) {
+      Note(conn, k + " to a killed tag: nothing changes");
+      return std::nullopt;
+    }
+    RfidSecurity(cmd, conn);
     return std::nullopt;
   }
   if (k == ">RFW" || k == ">RFw") {
@@ -295,6 +293,67 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   }
   if (k == ">RFR" || k == ">RFr") return RfidRead(cmd, conn, label);
   return std::nullopt;
+}
+
+void Printer::RfidSecurity(const Command& cmd, int conn) {
+  RfidState& r = state_.rfid;
+  const std::string& k = cmd.key;
+  auto setLock = [&](int area, bool lock, bool perma) {
+    LockBits& b = r.lockBits[area];
+    if (b.permalock) {
+      if (b.lock != lock) Note(conn, std::string("RFID ") + LOCK_AREA_NAMES[area] + " is permalocked: not changed");
+      return;
+    }
+    b.lock = lock;
+    b.permalock = perma;
+  };
+  if (k == ">RFKL") {
+    r.killed = true;
+  } else if (k == ">RFLK") {
+    setLock(LOCK_EPC, true, false);
+    setLock(LOCK_USER, true, false);
+  } else if (k == ">RFUL") {
+    for (int i = 0; i < LOCK_AREAS; ++i) setLock(i, false, false);
+  } else if (k == ">RFZ") {
+    const auto& a = cmd.args;
+    for (int i = 2; i < 4; ++i)
+      if (a[i].size() != 8 || !IsHexText(a[i])) Note(conn, "RFID password \"" + Printable(a[i]) + "\" is not 8 hexadecimal digits");
+    if (r.lockBits[1].permalock) Note(conn, "RFID access password is permalocked: not changed");
+    else r.accessPassword = a[2];
+    if (r.lockBits[0].permalock) Note(conn, "RFID kill password is permalocked: not changed");
+    else r.killPassword = a[3];
+  } else if (k == ">RFLP") {
+    r.lockPayload = cmd.text;
+    r.lockMode = cmd.args[0];
+    // Three bytes, "08,02,00": 20 bits shifted left by 4; mask bits 19 to
+    // 10 and action bits 9 to 0, two per area (lock, permalock).
+    std::string bytes;
+    const std::string& t = cmd.text;
+    bool shape = t.size() == 8 && t[2] == ',' && t[5] == ',' &&
+                 FromHex(t.substr(0, 2) + t.substr(3, 2) + t.substr(6, 2), bytes);
+    if (!shape) {
+      Note(conn, "RFID lock payload \"" + Printable(t) + "\" is not three hexadecimal bytes: nothing locked");
+    } else {
+      unsigned v = (static_cast<unsigned char>(bytes[0]) << 16 | static_cast<unsigned char>(bytes[1]) << 8 |
+                    static_cast<unsigned char>(bytes[2]));
+      if (v & 0xF) Note(conn, "RFID lock payload has bits in its last four: ignored");
+      unsigned bits = v >> 4;
+      bool unlock = cmd.args[0] == "U";
+      for (int i = 0; i < LOCK_AREAS; ++i) {
+        bool maskLock = bits >> (19 - 2 * i) & 1, maskPerma = bits >> (18 - 2 * i) & 1;
+        bool actLock = bits >> (9 - 2 * i) & 1, actPerma = bits >> (8 - 2 * i) & 1;
+        if (!maskLock && !maskPerma) continue;
+        LockBits now = r.lockBits[i];
+        if (unlock) {
+          setLock(i, false, false);
+        } else {
+          setLock(i, maskLock ? actLock : now.lock, maskPerma ? actPerma : now.permalock);
+        }
+      }
+    }
+  }
+  r.locked = false;
+  for (const LockBits& b : r.lockBits) r.locked = r.locked || b.lock;
 }
 
 void Printer::RfidWrite(const Command& cmd, int conn) {
@@ -314,9 +373,11 @@ void Printer::RfidWrite(const Command& cmd, int conn) {
   } else {
     bytes = cmd.text;
   }
-  if (r.killed || r.locked) {
+  bool areaLocked = r.lockBits[user ? LOCK_USER : LOCK_EPC].lock;
+  if (r.killed || areaLocked) {
     Bump(r.voidCount);
-    Note(conn, r.killed ? "RFID tag is killed: not written" : "RFID tag is locked: not written");
+    Note(conn, r.killed ? "RFID tag is killed: not written"
+                        : std::string("RFID ") + (user ? "user" : "EPC") + " memory is locked: not written");
     return;
   }
   long long start = ToInt(a[1]);
@@ -357,6 +418,7 @@ std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, Label
   }
   std::string text = ascii ? data : ToHex(data);
   if (a[3] == "P") {
+    Bump(r.printedReads);
     nlohmann::json c = CommandJson(cmd);
     c["data"] = Printable(text);
     label.commands.push_back(c);

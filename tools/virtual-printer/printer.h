@@ -39,6 +39,7 @@ class Printer {
   void Note(int conn, const std::string& text);
   std::optional<std::string> RfidRead(const Command& cmd, int conn, LabelBuffer& label);
   void RfidWrite(const Command& cmd, int conn);
+  void RfidSecurity(const Command& cmd, int conn);
   void Print(const Command& cmd, int conn, LabelBuffer& label);
 
   PrinterState& state_;
