@@ -622,6 +622,45 @@ std::size_t SkipLength(std::string_view buffer) {
   return buffer.size();
 }
 
+bool In(int c, std::string_view set) { return c >= 0 && set.find(static_cast<char>(c)) != std::string_view::npos; }
+
+// A cheap look at the first bytes. Most bytes that are not a command are
+// refused here, so that a stream of junk is skipped at the speed of a scan
+// rather than one unwinding of the parser per skipped byte. Returns the
+// reason, or nullptr when the bytes may start a command.
+const char* CannotStart(std::string_view b) {
+  auto at = [&](std::size_t i) -> int { return i < b.size() ? static_cast<unsigned char>(b[i]) : -1; };
+  int f = at(0);
+  if (f == '^') {
+    int x = at(1), y = at(2);
+    if (x < 0) return nullptr;
+    if (!In(x, "PSMce")) return "unknown ^ command";
+    if (y < 0) return nullptr;
+    static const char* const TWO[] = {"PI", "SA", "MB", "MX", "MA", "cp", "cu", "ee"};
+    for (const char* t : TWO)
+      if (x == t[0] && y == t[1]) return nullptr;
+    return "unknown ^ command";
+  }
+  if (f == '>') {
+    if (at(1) >= 0 && at(1) != 'R') return "expected \">RF\"";
+    if (at(2) >= 0 && at(2) != 'F') return "expected \">RF\"";
+    if (at(3) >= 0 && !In(at(3), "STIVCULKWwZRr")) return "unknown >RF command";
+    return nullptr;
+  }
+  if (f >= 'A' && f <= 'Z') {
+    int x = at(1);
+    switch (f) {
+      case 'T': case 'V': case 'P': return nullptr;
+      case 'S': return x < 0 || In(x, "WSDMLOA") ? nullptr : "unknown S command";
+      case 'B': return x < 0 || In(x, "12D") ? nullptr : "unknown B command";
+      case 'C': return x < 0 || In(x, "SP") ? nullptr : "unknown C command";
+      case 'I': return x < 0 || In(x, "SRDI") ? nullptr : "unknown I command";
+      default: return "unknown command";
+    }
+  }
+  return "not the start of a command";
+}
+
 }  // namespace
 
 ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
@@ -631,6 +670,12 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
   if (IsLineEnd(first)) {
     r.status = ParseStatus::Done;
     r.length = 1;
+    return r;
+  }
+  if (const char* reason = CannotStart(buffer)) {
+    r.status = ParseStatus::Invalid;
+    r.length = SkipLength(buffer);
+    r.reason = reason;
     return r;
   }
   Cursor c(buffer, atEnd);

@@ -75,9 +75,32 @@ void Printer::Note(int conn, const std::string& text) {
   log_.Write({{"event", "note"}, {"conn", conn}, {"text", text}});
 }
 
-void Printer::StoreImage(const std::string& name, const std::string& data, int conn) {
+bool Printer::StoreImage(const std::string& name, const std::string& data, int conn) {
+  std::size_t total = 0;
+  for (const auto& [n, d] : state_.images)
+    if (n != name) total += d.size();
+  bool replaces = state_.images.count(name) > 0;
+  if ((!replaces && state_.images.size() >= MAX_IMAGES) || total + data.size() > MAX_IMAGE_STORE) {
+    log_.Write({{"event", "image-refused"}, {"conn", conn}, {"name", Printable(name)}, {"size", data.size()},
+                {"text", "image store full (" + std::to_string(MAX_IMAGES) + " images, " +
+                             std::to_string(MAX_IMAGE_STORE) + " bytes): not stored"}});
+    return false;
+  }
   state_.images[name] = data;
   log_.Write({{"event", "image"}, {"conn", conn}, {"name", Printable(name)}, {"size", data.size()}});
+  return true;
+}
+
+void Printer::AddPart(nlohmann::json part, std::size_t rawBytes, int conn, LabelBuffer& label) {
+  if (label.commands.size() >= MAX_LABEL_PARTS || label.bytes + rawBytes > MAX_LABEL_BYTES) {
+    if (label.refused == 0)
+      Note(conn, "label full (" + std::to_string(MAX_LABEL_PARTS) + " commands, " + std::to_string(MAX_LABEL_BYTES) +
+                     " bytes): later commands of this label are not kept");
+    ++label.refused;
+    return;
+  }
+  label.bytes += rawBytes;
+  label.commands.push_back(std::move(part));
 }
 
 std::optional<std::string> Printer::Execute(const Command& cmd, Transport transport, int conn, LabelBuffer& label) {
@@ -85,7 +108,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   const std::string& k = cmd.key;
   const auto& a = cmd.args;
 
-  if (IsLabelPart(k)) label.commands.push_back(CommandJson(cmd));
+  if (IsLabelPart(k)) AddPart(CommandJson(cmd), cmd.raw.size(), conn, label);
 
   if (k == "^PI0") return Line(s.modelName);
   if (k == "^PI1") return Line(s.modelType);
@@ -421,7 +444,7 @@ std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, Label
     Bump(r.printedReads);
     nlohmann::json c = CommandJson(cmd);
     c["data"] = Printable(text);
-    label.commands.push_back(c);
+    AddPart(c, cmd.raw.size(), conn, label);
     Command print;
     print.key = "P";
     print.args = {"1"};
@@ -440,8 +463,9 @@ void Printer::Print(const Command& cmd, int conn, LabelBuffer& label) {
                        {"commands", label.commands}};
   if (cmd.args.size() > 1) ev["sets"] = ToInt(cmd.args[1]);
   if (!cmd.raw.empty()) ev["print"] = CommandJson(cmd);
+  if (label.refused > 0) ev["refused"] = label.refused;
   log_.Write(ev);
-  label.commands.clear();
+  label = LabelBuffer{};
 }
 
 }  // namespace vp

@@ -333,8 +333,8 @@ void Server::ArmDrop(Conn& c) {
     cc->dropTimer = 0;
     log_.Write({{"event", "note"}, {"conn", id},
                 {"text", "nothing for " + std::to_string(opt_.dropIdleMs) + " ms: connection closed"}});
+    cc->closeBy = "idle";
     OnPeerClosed(*cc);  // what it sent is handled as at a close by the peer
-    if (!cc->dead && !cc->moreWork) CloseConn(*cc, "idle");
   });
 }
 
@@ -625,7 +625,7 @@ void Server::FinishClosed(Conn& c) {
     c.inPos = 0;
     ArmStale(*c.port);
   }
-  if (c.out.empty()) CloseConn(c, "peer");
+  if (c.out.empty()) CloseConn(c, c.closeBy);
   else c.closeWhenSent = true;
 }
 
@@ -753,7 +753,7 @@ void Server::FlushOut(Conn& c) {
     }
   }
   c.waitingWritable = false;
-  if (c.out.empty() && c.closeWhenSent && !c.dead) CloseConn(c, "peer");
+  if (c.out.empty() && c.closeWhenSent && !c.dead) CloseConn(c, c.closeBy);
 }
 
 void Server::CloseConn(Conn& c, const char* by) {

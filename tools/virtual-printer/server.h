@@ -99,6 +99,7 @@ class Server {
     bool peerClosed = false;
     bool closeWhenSent = false;
     bool dead = false;
+    const char* closeBy = "peer";  // the "by" of its close when the peer's end is handled
     Timers::Id idleTimer = 0;
     Timers::Id outTimer = 0;
     Timers::Id dropTimer = 0;
