@@ -343,14 +343,13 @@ void Server::ReadFrom(Conn& c, std::size_t max) {
   if (c.port->transport == Transport::Tcp && !slow) {
     // Connections are served in the order they were made: an earlier one
     // that stopped in the middle of a command may have ended meanwhile, and
-    // its end goes on in this one. One chunk from each per loop turn, so
-    // that one busy sender cannot starve the rest.
+    // its end goes on in this one. One more chunk from each (its close, as
+    // a rule, since its sender closed it before it connected again), never
+    // a loop, so that one busy sender cannot starve the rest.
     for (auto& [id, other] : conns_) {
       if (id >= c.id) break;
       Conn& o = *other;
-      if (id != 0 && !o.dead && !o.peerClosed && !o.Pending().empty() && o.port == c.port &&
-          o.readTurn != turn_)
-        ReadOnce(o, READ_CHUNK);
+      if (id != 0 && !o.dead && !o.peerClosed && !o.Pending().empty() && o.port == c.port) ReadOnce(o, READ_CHUNK);
     }
   }
   if (c.readTurn == turn_ && !slow) return;
