@@ -9,8 +9,10 @@ PACKAGES=(
   libudev-dev                       # USB printer discovery
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks under bench/
+  libxcb1-dev                       # the start-up benchmark watches the X server
   nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
+  cups cups-filters libcups2-dev    # the spooler guard (libcups); a private scheduler and its serial/parallel backends in tests
   fonts-dejavu-core                 # readable text in the windows
 )
 

@@ -2,14 +2,18 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/core/restore_at_exit.h"
+#include "app/core/spooler_port_guard.h"
 #include "app/main_window.h"
 #include "app/tool_windows.h"
 #include "app/ui_port_alerts.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
 #include "ui/services.h"
 
@@ -49,12 +53,25 @@ int main(int argc, char** argv) {
 
   linux_platform::LinuxPlatform platform;
   for (const auto& [name, device] : options.portOverrides) platform.Names().SetOverride(name, device);
+  // Ctrl+C, a terminal that closes and kill give the queues back too: the
+  // handler only wakes the event loop below, which restores and quits.
+  const int quitSignals = linux_platform::InstallQuitSignals();
+
+  // The spooler's queues that earlier runs left on the null device (killed,
+  // or crashed) go back to their devices before anything else happens.
+  linux_platform::CupsSpooler spooler(SystemClock());
+  linux_platform::FileSpoolerJournal journal(linux_platform::FileSpoolerJournal::DefaultFolder());
+  linux_platform::LinuxPortDeviceNames deviceNames(platform.Names());
+  RecoverSpoolerJournals(spooler, journal);
+  SpoolerPortGuard guard(spooler, journal, deviceNames);
+  RestoreAtExit restoreAtExit(guard);
+
   UiPortAlerts alerts;
   PrinterPort port(platform.Get(), alerts);
 
   ToolWindowTable tools;
   RegisterToolWindows(tools, port);
-  MainWindow window(port, tools, nullptr,
+  MainWindow window(port, tools, &guard,
                     [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
                     options.preset);
   if (!options.screenshotFile.isEmpty()) {
@@ -62,7 +79,20 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     return window.grab().save(options.screenshotFile) ? 0 : 1;
   }
+  int quitCode = 0;
+  std::unique_ptr<QSocketNotifier> quitNotifier;
+  if (quitSignals >= 0) {
+    quitNotifier = std::make_unique<QSocketNotifier>(quitSignals, QSocketNotifier::Read);
+    QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, [&] {
+      const int signal = linux_platform::TakeQuitSignal(quitSignals);
+      if (signal == 0) return;
+      guard.Restore();
+      quitCode = 128 + signal;
+      // Leaves every event loop, the tool windows' and message boxes' too.
+      QCoreApplication::exit(quitCode);
+    });
+  }
   if (options.connectAtStart) QTimer::singleShot(0, &window, &MainWindow::Connect);
   window.exec();
-  return 0;
+  return quitCode;
 }

@@ -17,8 +17,13 @@
 #include "ui/ip_address_edit.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
+#include "version.h"
 
 namespace tagwright {
+
+QString MainWindowCaption() {
+  return QStringLiteral("Tagwright  (Version %1)").arg(QString::fromLatin1(PROGRAM_VERSION));
+}
 
 namespace {
 constexpr int BAUD_RATES[] = {9600, 19200, 38400, 57600, 115200};
@@ -31,19 +36,6 @@ QComboBox* MakeList(QWidget* parent, const QStringList& entries) {
   return combo;
 }
 
-// A titled group of buttons, one above the other; the buttons come back in
-// the order of their captions.
-QGroupBox* MakeButtonGroup(QWidget* parent, const QString& title, const QStringList& captions,
-                           std::vector<QPushButton*>& buttons) {
-  auto* box = new QGroupBox(title, parent);
-  auto* layout = new QVBoxLayout(box);
-  for (const QString& caption : captions) {
-    auto* button = new QPushButton(caption, box);
-    layout->addWidget(button);
-    buttons.push_back(button);
-  }
-  return box;
-}
 }  // namespace
 
 MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* guard,
@@ -58,7 +50,7 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
   // No system menu and no close box: the window closes through Exit only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
-  setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
+  setWindowTitle(MainWindowCaption());
   BuildControls();
 
   exchange_.Radio({radios_[0], radios_[1], radios_[2], radios_[3]}, &values_.interfaceChoice);
@@ -153,26 +145,33 @@ void MainWindow::BuildControls() {
   grid->setRowStretch(row, 1);
   grid->addLayout(connectRow, row + 1, 0, 1, 2);
 
-  // The tool buttons, grouped as on the window, in the order of toolButtons_.
+  // The tool buttons, grouped as on the window, in the order of the rows;
+  // consecutive rows of one group share its box, the rest go to the bottom.
   auto* tools = new QVBoxLayout;
-  tools->addWidget(MakeButtonGroup(this, QStringLiteral("User Setting"),
-                                   {QStringLiteral("User Setting Manager"), QStringLiteral("Calibration Setting Manager")},
-                                   toolButtons_));
-  tools->addWidget(
-      MakeButtonGroup(this, QStringLiteral("Downloader"), {QStringLiteral("PCX File Downloader")}, toolButtons_));
-  tools->addWidget(
-      MakeButtonGroup(this, QStringLiteral("File Transfer"), {QStringLiteral("File Transfer Manager")}, toolButtons_));
-  tools->addWidget(MakeButtonGroup(this, QStringLiteral("RFID"),
-                                   {QStringLiteral("Set Configuration"), QStringLiteral("Write/Read")}, toolButtons_));
+  std::vector<QPushButton*> bottomButtons;
+  QVBoxLayout* groupLayout = nullptr;
+  QString groupTitle;
+  for (const ToolWindowRow& row : TOOL_WINDOW_ROWS) {
+    const QString group = QString::fromUtf8(row.group);
+    const QString caption = QString::fromUtf8(row.caption);
+    QPushButton* button = nullptr;
+    if (group.isEmpty()) {
+      button = new QPushButton(caption, this);
+      bottomButtons.push_back(button);
+    } else {
+      if (!groupLayout || group != groupTitle) {
+        auto* box = new QGroupBox(group, this);
+        groupLayout = new QVBoxLayout(box);
+        groupTitle = group;
+        tools->addWidget(box);
+      }
+      button = new QPushButton(caption, groupLayout->parentWidget());
+      groupLayout->addWidget(button);
+    }
+    toolButtons_.push_back(button);
+    connect(button, &QPushButton::clicked, this, [this, caption] { OpenTool(caption); });
+  }
   tools->addStretch();
-  toolButtons_.push_back(new QPushButton(QStringLiteral("KAVO Tester"), this));
-  userSetting_ = toolButtons_[0];
-  calibration_ = toolButtons_[1];
-  pcx_ = toolButtons_[2];
-  fileTransfer_ = toolButtons_[3];
-  rfidConfig_ = toolButtons_[4];
-  rfidWriteRead_ = toolButtons_[5];
-  tester_ = toolButtons_[6];
   exit_ = new QPushButton(QStringLiteral("Exit"), this);
 
   auto* middle = new QHBoxLayout;
@@ -180,7 +179,7 @@ void MainWindow::BuildControls() {
   middle->addLayout(tools, 1);
   outer->addLayout(middle);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(tester_);
+  for (QPushButton* b : bottomButtons) bottom->addWidget(b);
   bottom->addStretch();
   bottom->addWidget(exit_);
   outer->addLayout(bottom);
@@ -192,20 +191,14 @@ void MainWindow::BuildControls() {
   connect(connect_, &QPushButton::clicked, this, &MainWindow::Connect);
   connect(disconnect_, &QPushButton::clicked, this, &MainWindow::Disconnect);
   connect(exit_, &QPushButton::clicked, this, &MainWindow::Exit);
-  connect(userSetting_, &QPushButton::clicked, this, [this] { OpenTool(tools_.userSettingManager); });
-  connect(calibration_, &QPushButton::clicked, this, &MainWindow::OpenCalibration);
-  connect(pcx_, &QPushButton::clicked, this, [this] { OpenTool(tools_.pcxDownloader); });
-  connect(fileTransfer_, &QPushButton::clicked, this, [this] { OpenTool(tools_.fileTransfer); });
-  connect(rfidConfig_, &QPushButton::clicked, this, [this] { OpenTool(tools_.rfidConfig); });
-  connect(rfidWriteRead_, &QPushButton::clicked, this, [this] { OpenTool(tools_.rfidWriteRead); });
-  connect(tester_, &QPushButton::clicked, this, [this] { OpenTool(tools_.tester); });
 
   // Keyboard order follows the layout.
-  QWidget* order[] = {radios_[0], radios_[1], radios_[2], radios_[3], lptPort_, comPort_, baudRate_,
-                      dataBits_,  parity_,    stopBits_,  ip_->Part(0), ip_->Part(1), ip_->Part(2),
-                      ip_->Part(3), tcpPort_, connect_, disconnect_, userSetting_, calibration_, pcx_,
-                      fileTransfer_, rfidConfig_, rfidWriteRead_, tester_, exit_};
-  for (size_t i = 0; i + 1 < std::size(order); ++i) setTabOrder(order[i], order[i + 1]);
+  std::vector<QWidget*> order = {radios_[0], radios_[1], radios_[2],   radios_[3],   lptPort_,     comPort_,
+                                 baudRate_,  dataBits_,  parity_,      stopBits_,    ip_->Part(0), ip_->Part(1),
+                                 ip_->Part(2), ip_->Part(3), tcpPort_, connect_,     disconnect_};
+  order.insert(order.end(), toolButtons_.begin(), toolButtons_.end());
+  order.push_back(exit_);
+  for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
 void MainWindow::ApplySettingsRule(int choice) {
@@ -309,16 +302,12 @@ void MainWindow::ApplyDisconnectedState() {
   connect_->setFocus();
 }
 
-void MainWindow::OpenTool(const ToolWindowTable::Opener& opener) {
-  if (opener) opener(this);
-}
-
-void MainWindow::OpenCalibration() {
-  if (values_.interfaceChoice == 3) {
+void MainWindow::OpenTool(const QString& caption) {
+  if (caption == QLatin1String(CALIBRATION_TOOL) && values_.interfaceChoice == 3) {
     ui::ShowPlain(this, QStringLiteral("Calibration is not supported on Ethernet connection."));
     return;
   }
-  OpenTool(tools_.calibrationManager);
+  if (const ToolWindowTable::Opener* opener = tools_.Find(caption)) (*opener)(this);
 }
 
 void MainWindow::Exit() {

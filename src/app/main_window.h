@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/tool_windows.h"
+#include "platform/spooler_guard.h"
+#include "port/printer_socket.h"
 #include "ui/exchange.h"
 
 class QComboBox;
@@ -19,16 +21,8 @@ namespace ui {
 class IpAddressEdit;
 }
 
-// Keeps the print spooler's queues off the serial or parallel port in use.
-// The main window calls it around Connect, Disconnect and its own closing.
-class SpoolerGuard {
- public:
-  virtual ~SpoolerGuard() = default;
-  virtual void Guard(const std::string& portName) = 0;
-  virtual void Restore() = 0;
-};
-
-inline constexpr const char* MAIN_WINDOW_CAPTION = "Tagwright  (Version 1.4.6)";
+// "Tagwright  (Version 1.4.6)", with the program's version.
+QString MainWindowCaption();
 
 // How the window opens: the defaults, or what the command line asked for.
 struct MainWindowPreset {
@@ -39,8 +33,8 @@ struct MainWindowPreset {
   int dataBitsIndex = 1;    // 8
   int parityIndex = 0;      // None
   int stopBitsIndex = 0;    // 1
-  std::string address = "192.168.100.185";
-  int tcpPort = 9100;
+  std::string address = DEFAULT_PRINTER_ADDRESS;
+  int tcpPort = DEFAULT_PRINTER_TCP_PORT;
 };
 
 class MainWindow : public QDialog {
@@ -76,8 +70,8 @@ class MainWindow : public QDialog {
   void ApplySettingsRule(int choice);
   void ApplyConnectedState();
   void ApplyDisconnectedState();
-  void OpenTool(const ToolWindowTable::Opener& opener);
-  void OpenCalibration();
+  // Opens the window of the tool button with this caption.
+  void OpenTool(const QString& caption);
   void GuardSpooler(const std::string& portName);
   void RestoreSpooler();
 
@@ -104,15 +98,8 @@ class MainWindow : public QDialog {
   QLineEdit* tcpPort_ = nullptr;
   QPushButton* connect_ = nullptr;
   QPushButton* disconnect_ = nullptr;
-  // The seven tool buttons, in the order named below.
+  // The tool buttons, in the order of TOOL_WINDOW_ROWS.
   std::vector<QPushButton*> toolButtons_;
-  QPushButton* userSetting_ = nullptr;
-  QPushButton* calibration_ = nullptr;
-  QPushButton* pcx_ = nullptr;
-  QPushButton* fileTransfer_ = nullptr;
-  QPushButton* rfidConfig_ = nullptr;
-  QPushButton* rfidWriteRead_ = nullptr;
-  QPushButton* tester_ = nullptr;
   QPushButton* exit_ = nullptr;
 };
 

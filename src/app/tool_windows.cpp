@@ -1,5 +1,7 @@
 #include "app/tool_windows.h"
 
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "port/printer_port.h"
 #include "settings/user_setting_manager.h"
 #include "tester/tester_window.h"
@@ -9,15 +11,35 @@
 
 namespace tagwright {
 
+const ToolWindowTable::Opener* ToolWindowTable::Find(const QString& caption) const {
+  auto it = openers_.find(caption);
+  return it == openers_.end() || !it->second ? nullptr : &it->second;
+}
+
+namespace {
+
+// A window of type W on the connection, run modally.
+template <class W, class... Extra>
+ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
+  return [&port, extra...](QWidget* parent) {
+    W w(port, parent, extra...);
+    ui::Modal().Run(w);
+  };
+}
+
+// What the tester's status and RFID buttons open.
+TesterOpeners TesterWindowOpeners(PrinterPort& port) {
+  TesterOpeners openers;
+  openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
+  return openers;
+}
+
+}  // namespace
+
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
-  table.userSettingManager = [&port](QWidget* parent) {
-    UserSettingManager w(port, parent);
-    ui::Modal().Run(w);
-  };
-  table.tester = [&port](QWidget* parent) {
-    TesterWindow w(port, parent);
-    ui::Modal().Run(w);
-  };
+  table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
+  table[CALIBRATION_TOOL] = ModalWindow<CalibrationManager>(port);
+  table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));
 }
 
 }  // namespace tagwright

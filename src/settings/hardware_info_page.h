@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "settings/settings_commands.h"
+#include "settings/core/settings_commands.h"
 #include "ui/exchange.h"
 
 class QLineEdit;

@@ -8,9 +8,9 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "settings/page_controls.h"
-#include "settings/settings_commands.h"
-#include "settings/settings_exchange.h"
+#include "ui/page_controls.h"
+#include "settings/core/settings_commands.h"
+#include "port/settings_exchange.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <array>
 
-#include "settings/settings_commands.h"
+#include "settings/core/settings_commands.h"
 #include "ui/exchange.h"
 
 class QComboBox;

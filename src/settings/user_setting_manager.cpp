@@ -9,7 +9,7 @@
 #include "settings/print_page.h"
 #include "settings/printer_info_page.h"
 #include "settings/serial_page.h"
-#include "settings/tab_page_host.h"
+#include "ui/tab_page_host.h"
 
 namespace tagwright {
 

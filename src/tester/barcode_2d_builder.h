@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tester/barcode_commands.h"
-#include "tester/command_builder.h"
+#include "tester/core/barcode_commands.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 class QComboBox;

@@ -5,14 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
-#if __has_include("tester/font_finder_window.h")
+#include "tester/convert_unit_window.h"
 #include "tester/font_finder_window.h"
-#define TAGWRIGHT_HAS_FONT_FINDER 1
-#endif
 
 namespace tagwright {
 
@@ -31,7 +29,7 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   ui::NameControl(text, QStringLiteral("Text"));
 
   auto* findFont = NewButton(this, QStringLiteral("Find Font"));
-  auto* convert = NewConvertButton();
+  auto* convert = NewConvertButton(this);
   auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildBitmapTextCommand(values_); });
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
@@ -73,10 +71,8 @@ std::vector<std::string> BitmapTextBuilder::CommandLines() const { return {Build
 void BitmapTextBuilder::PrepareShowing() { exchange_.Show(); }
 
 void BitmapTextBuilder::FindFont() {
-#ifdef TAGWRIGHT_HAS_FONT_FINDER
   FontFinderWindow window(port_, this);
   ui::Modal().Run(window);
-#endif
 }
 
 }  // namespace tagwright

@@ -1,10 +1,12 @@
 #include "tester/block_draw_builder.h"
 
+#include "tester/convert_unit_window.h"
+
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -20,7 +22,7 @@ BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : Command
   optional_ = NewSpin(this, 0, 1000);
 
   auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildBlockDrawCommand(values_); });
-  auto* convert = NewConvertButton();
+  auto* convert = NewConvertButton(this);
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tester/label_commands.h"
+#include "tester/core/label_commands.h"
 #include "ui/exchange.h"
 
 class QAbstractButton;

@@ -10,8 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "tester/builder_widgets.h"
-#include "tester/label_commands.h"
+#include "ui/builder_widgets.h"
+#include "tester/core/label_commands.h"
+#include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -90,6 +91,17 @@ void ConvertUnitWindow::ConvertUnit() {
   if (!exchange_.Take()) return;
   values_.output = ConvertByConversion(values_.conversion, values_.input);
   output_->setText(ui::FormatFloat(values_.output));
+}
+
+void ShowConvertUnitWindow(QWidget* parent) {
+  ConvertUnitWindow window(parent);
+  ui::Modal().Run(window);
+}
+
+QPushButton* NewConvertButton(QWidget* owner) {
+  auto* button = NewButton(owner, QStringLiteral("Convert"));
+  QObject::connect(button, &QPushButton::clicked, owner, [owner] { ShowConvertUnitWindow(owner); });
+  return button;
 }
 
 }  // namespace tagwright

@@ -9,6 +9,7 @@
 class QLabel;
 class QLineEdit;
 class QAbstractButton;
+class QPushButton;
 
 namespace tagwright {
 
@@ -37,5 +38,10 @@ class ConvertUnitWindow : public QDialog {
   QLabel* inputUnit_ = nullptr;
   QLabel* outputUnit_ = nullptr;
 };
+
+// Shows the converter modally.
+void ShowConvertUnitWindow(QWidget* parent);
+// A "Convert" button of a builder: shows the converter over owner.
+QPushButton* NewConvertButton(QWidget* owner);
 
 }  // namespace tagwright

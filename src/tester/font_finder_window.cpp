@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "tester/barcode_builder_widgets.h"
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "tester/font_finder_search.h"
+#include "tester/core/font_finder_search.h"
 #include "ui/exchange.h"
 
 class QLineEdit;

@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "tester/builder_widgets.h"
-#include "tester/units.h"
+#include "ui/builder_widgets.h"
+#include "tester/core/units.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

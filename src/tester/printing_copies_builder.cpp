@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "tester/builder_widgets.h"
-#include "tester/label_commands.h"
+#include "ui/builder_widgets.h"
+#include "tester/core/label_commands.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

@@ -1,6 +1,6 @@
 #pragma once
 // "Copies": the print command with its two counts, 1 and 1 on every showing.
-#include "tester/command_builder.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 namespace tagwright {

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

@@ -11,14 +11,16 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "port/printer_port.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/block_draw_builder.h"
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "tester/character_set_window.h"
+#include "tester/convert_unit_window.h"
 #include "tester/label_setting_builder.h"
-#include "tester/multi_send.h"
+#include "tester/core/multi_send.h"
 #include "tester/printing_copies_builder.h"
 #include "tester/printing_setting_builder.h"
 #include "tester/tester_text.h"
@@ -26,37 +28,13 @@
 #include "ui/services.h"
 #include "ui/widgets.h"
 
-#if __has_include("tester/barcode_1d_builder.h")
 #include "tester/barcode_1d_builder.h"
-#define TAGWRIGHT_HAS_BARCODE_1D 1
-#endif
-#if __has_include("tester/barcode_2d_builder.h")
 #include "tester/barcode_2d_builder.h"
-#define TAGWRIGHT_HAS_BARCODE_2D 1
-#endif
-#if __has_include("tester/two_byte_codepage_window.h")
 #include "tester/two_byte_codepage_window.h"
-#define TAGWRIGHT_HAS_TWO_BYTE_CODEPAGE 1
-#endif
 
 namespace tagwright {
 
 namespace {
-
-QGroupBox* ButtonGroup(QWidget* parent, const QString& title, std::vector<QPushButton*>& buttons,
-                       std::initializer_list<const char*> captions, int columns) {
-  auto* box = new QGroupBox(title, parent);
-  auto* grid = new QGridLayout(box);
-  int i = 0;
-  for (const char* c : captions) {
-    auto* b = NewButton(box, QString::fromLatin1(c));
-    b->setAutoDefault(false);
-    grid->addWidget(b, i / columns, i % columns);
-    buttons.push_back(b);
-    ++i;
-  }
-  return box;
-}
 
 // Reads the file up to, not including, its first zero byte. Reading stops
 // there, so a device or endless file that yields a zero ends the read too.
@@ -86,7 +64,8 @@ bool IsPlainFileOrNew(const QString& name) {
 
 }  // namespace
 
-TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners openers)
+    : QDialog(parent), port_(port), openers_(std::move(openers)) {
   setWindowTitle(QStringLiteral("KAVO Tester"));
 
   auto* commandBox = new QGroupBox(QStringLiteral("KAVO Command"), this);
@@ -99,24 +78,23 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   commandLayout->addWidget(edit_);
 
   std::vector<QPushButton*> b;
-  QGroupBox* printing = ButtonGroup(this, QStringLiteral("Printing Setting"), b, {"Speed && Density && Direction"}, 1);
-  QGroupBox* paper = ButtonGroup(this, QStringLiteral("Paper Setting"), b, {"Margin && Width && Length"}, 1);
+  QGroupBox* printing = NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
+  QGroupBox* paper = NewButtonBox(this, QStringLiteral("Paper Setting"), {"Margin && Width && Length"}, 1, b);
   QGroupBox* module =
-      ButtonGroup(this, QStringLiteral("Printing Module"), b,
-                  {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"},
-                  2);
-  QGroupBox* editing = ButtonGroup(this, QStringLiteral("KAVO Command Edit"), b, {"Cut", "Copy", "Paste", "Clean"}, 2);
-  QGroupBox* status = ButtonGroup(this, QStringLiteral("Printer Status"), b, {"Check Printer Status"}, 1);
-  QGroupBox* codes = ButtonGroup(this, QStringLiteral("2Byte Code"), b, {"Print Codes"}, 1);
+      NewButtonBox(this, QStringLiteral("Printing Module"), {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"}, 2, b);
+  QGroupBox* editing = NewButtonBox(this, QStringLiteral("KAVO Command Edit"), {"Cut", "Copy", "Paste", "Clean"}, 2, b);
+  QGroupBox* status = NewButtonBox(this, QStringLiteral("Printer Status"), {"Check Printer Status"}, 1, b);
+  QGroupBox* codes = NewButtonBox(this, QStringLiteral("2Byte Code"), {"Print Codes"}, 1, b);
   QGroupBox* rfid =
-      ButtonGroup(this, QStringLiteral("RFID Write and Read"), b, {"Write", "Read", "Password", "Security", "Kill"}, 3);
+      NewButtonBox(this, QStringLiteral("RFID Write and Read"), {"Write", "Read", "Password", "Security", "Kill"}, 3, b);
+  for (QPushButton* button : b) button->setAutoDefault(false);
   enum {
     SPEED, MARGIN, LINE_BOX, BARCODE_1D, BARCODE_2D, COPIES, BITMAP_TEXT, VECTOR_TEXT, CHARACTER_SET,
     CUT, COPY, PASTE, CLEAN, CHECK_STATUS, PRINT_CODES, RFID_WRITE, RFID_READ, RFID_PASSWORD, RFID_SECURITY, RFID_KILL
   };
 
   auto* multiSend = NewButton(this, QStringLiteral("Multi Send"));
-  ui::SpinEdit* count = NewSpin(this, 0, 10000, true);
+  ui::SpinEdit* count = NewSpin(this, 0, 10000, SpinText::DigitsOnly);
   ui::NameControl(count, QStringLiteral("Send count"));
   count->setMinimumWidth(80);
   counter_ = new QLabel(this);
@@ -162,12 +140,8 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   connect(b[SPEED], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingSettingBuilder>);
   connect(b[MARGIN], &QPushButton::clicked, this, &TesterWindow::RunBuilder<LabelSettingBuilder>);
   connect(b[LINE_BOX], &QPushButton::clicked, this, &TesterWindow::RunBuilder<BlockDrawBuilder>);
-#ifdef TAGWRIGHT_HAS_BARCODE_1D
   connect(b[BARCODE_1D], &QPushButton::clicked, this, &TesterWindow::RunBuilder<Barcode1DBuilder>);
-#endif
-#ifdef TAGWRIGHT_HAS_BARCODE_2D
   connect(b[BARCODE_2D], &QPushButton::clicked, this, &TesterWindow::RunBuilder<Barcode2DBuilder>);
-#endif
   connect(b[COPIES], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingCopiesBuilder>);
   connect(b[BITMAP_TEXT], &QPushButton::clicked, this, &TesterWindow::RunBuilder<BitmapTextBuilder>);
   connect(b[VECTOR_TEXT], &QPushButton::clicked, this, &TesterWindow::RunBuilder<VectorTextBuilder>);
@@ -178,11 +152,12 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent) : QDialog(parent)
   connect(b[CLEAN], &QPushButton::clicked, this, &TesterWindow::Clean);
   connect(b[CHECK_STATUS], &QPushButton::clicked, this, &TesterWindow::OpenPrinterStatus);
   connect(b[PRINT_CODES], &QPushButton::clicked, this, &TesterWindow::OpenTwoByteCodes);
-  const RfidBuilder rfidOrder[] = {RfidBuilder::Write, RfidBuilder::Read, RfidBuilder::Password,
-                                   RfidBuilder::Security, RfidBuilder::Kill};
+  const TesterOpeners::BuilderRunner* rfidRunners[] = {&openers_.rfidWrite, &openers_.rfidRead,
+                                                        &openers_.rfidPassword, &openers_.rfidSecurity,
+                                                        &openers_.rfidKill};
   for (int i = 0; i < 5; ++i) {
-    const RfidBuilder which = rfidOrder[i];
-    connect(b[RFID_WRITE + i], &QPushButton::clicked, this, [this, which] { RunRfidBuilder(which); });
+    const TesterOpeners::BuilderRunner* runner = rfidRunners[i];
+    connect(b[RFID_WRITE + i], &QPushButton::clicked, this, [this, runner] { RunBuilder(*runner); });
   }
   connect(multiSend, &QPushButton::clicked, this, &TesterWindow::MultiSendText);
   connect(load, &QPushButton::clicked, this, &TesterWindow::Load);
@@ -201,12 +176,15 @@ void TesterWindow::RunBuilder() {
   loop.RunNew<Builder>(port_, this);
 }
 
-// The RFID builders hook in here, each through a BuilderLoop:
-//   BuilderLoop(*this).RunNew<RfidWriteBuilder>(port_, this);
-void TesterWindow::RunRfidBuilder(RfidBuilder which) { (void)which; }
+void TesterWindow::RunBuilder(const TesterOpeners::BuilderRunner& runner) {
+  if (!runner) return;
+  BuilderLoop loop(*this);
+  runner(loop, this);
+}
 
-// The printer status window hooks in here, shown modally through ui::Modal().
-void TesterWindow::OpenPrinterStatus() {}
+void TesterWindow::OpenPrinterStatus() {
+  if (openers_.printerStatus) openers_.printerStatus(this);
+}
 
 void TesterWindow::OpenCharacterSet() {
   CharacterSetWindow window(port_, this);
@@ -214,10 +192,8 @@ void TesterWindow::OpenCharacterSet() {
 }
 
 void TesterWindow::OpenTwoByteCodes() {
-#ifdef TAGWRIGHT_HAS_TWO_BYTE_CODEPAGE
   TwoByteCodepageWindow window(port_, this);
   ui::Modal().Run(window);
-#endif
 }
 
 std::string TesterWindow::TakeCommandText() {

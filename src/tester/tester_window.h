@@ -2,9 +2,10 @@
 // "KAVO Tester": one free-form command text, composed by typing and by the
 // builders, sent to the printer, saved to a file and loaded from one.
 #include <QDialog>
+#include <functional>
 #include <string>
 
-#include "tester/builder_loop.h"
+#include "ui/builder_loop.h"
 #include "ui/exchange.h"
 
 class QLabel;
@@ -13,6 +14,20 @@ class QPlainTextEdit;
 namespace tagwright {
 
 class PrinterPort;
+
+// What the tester's "Check Printer Status" and RFID builder buttons open;
+// filled in where every window is known. An empty entry does nothing.
+struct TesterOpeners {
+  using WindowOpener = std::function<void(QWidget* parent)>;
+  // Runs one builder through the loop that the button press created.
+  using BuilderRunner = std::function<void(BuilderLoop& loop, QWidget* parent)>;
+  WindowOpener printerStatus;
+  BuilderRunner rfidWrite;
+  BuilderRunner rfidRead;
+  BuilderRunner rfidPassword;
+  BuilderRunner rfidSecurity;
+  BuilderRunner rfidKill;
+};
 
 class TesterWindow : public QDialog, public CommandTextHost {
   Q_OBJECT
@@ -23,15 +38,12 @@ class TesterWindow : public QDialog, public CommandTextHost {
     std::string sentCounter;
   };
 
-  // The RFID builders, opened by the buttons of "RFID Write and Read".
-  enum class RfidBuilder { Write, Read, Password, Security, Kill };
-
   static inline const QString SAVE_FILTER = QStringLiteral("All files(*.*)|*.*|Text files(*.txt)|*.txt||");
   static inline const QString LOAD_FILTER =
       QStringLiteral("All files(*.*)|*.*|Text files(*.txt)|*.txt|Binary files(*.bin)|*.bin||");
   static inline const QString SAVE_NAME = QStringLiteral("KAVL.txt");
 
-  TesterWindow(PrinterPort& port, QWidget* parent = nullptr);
+  TesterWindow(PrinterPort& port, QWidget* parent = nullptr, TesterOpeners openers = {});
 
   const Values& GetValues() const { return values_; }
   const std::string& CommandText() const { return values_.commandText; }
@@ -42,7 +54,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
  private:
   template <class Builder>
   void RunBuilder();
-  void RunRfidBuilder(RfidBuilder which);
+  void RunBuilder(const TesterOpeners::BuilderRunner& runner);
   void OpenPrinterStatus();
   void OpenCharacterSet();
   void OpenTwoByteCodes();
@@ -59,6 +71,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
   void KeepEightBitText();
 
   PrinterPort& port_;
+  TesterOpeners openers_;
   Values values_;
   ui::DataExchange exchange_{this};
   QPlainTextEdit* edit_ = nullptr;

@@ -3,7 +3,7 @@
 // bytes of a two-byte code table, one label per lead byte.
 #include <QDialog>
 
-#include "tester/two_byte_codepage_commands.h"
+#include "tester/core/two_byte_codepage_commands.h"
 #include "ui/exchange.h"
 
 class QCheckBox;

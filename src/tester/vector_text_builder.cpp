@@ -1,11 +1,13 @@
 #include "tester/vector_text_builder.h"
 
+#include "tester/convert_unit_window.h"
+
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "tester/builder_widgets.h"
+#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -27,7 +29,7 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   auto* text = new QLineEdit(this);
   ui::NameControl(text, QStringLiteral("Text"));
 
-  auto* convert = NewConvertButton();
+  auto* convert = NewConvertButton(this);
   auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildVectorTextCommand(values_); });
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();

@@ -10,7 +10,7 @@
 #include "doubles/loopback.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {

@@ -8,9 +8,10 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "version.h"
 #include "doubles/fake_platform.h"
 #include "ui/ip_address_edit.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 
 namespace tagwright {
 namespace {
@@ -24,9 +25,9 @@ struct RecordingGuard : SpoolerGuard {
 class MainWindowTest : public ::testing::Test {
  protected:
   MainWindowTest() {
-    tools_.tester = [this](QWidget*) { opened_.push_back("tester"); };
-    tools_.calibrationManager = [this](QWidget*) { opened_.push_back("calibration"); };
-    tools_.userSettingManager = [this](QWidget*) { opened_.push_back("user"); };
+    tools_["KAVO Tester"] = [this](QWidget*) { opened_.push_back("tester"); };
+    tools_[CALIBRATION_TOOL] = [this](QWidget*) { opened_.push_back("calibration"); };
+    tools_["User Setting Manager"] = [this](QWidget*) { opened_.push_back("user"); };
     window_ = std::make_unique<MainWindow>(*printer_.port, tools_, &guard_);
   }
   template <typename T = QWidget>
@@ -50,7 +51,7 @@ const QStringList TOOLS = {"User Setting Manager", "Calibration Setting Manager"
                            "File Transfer Manager", "Set Configuration", "Write/Read", "KAVO Tester"};
 
 TEST_F(MainWindowTest, OpensWithTheDefaults) {
-  EXPECT_EQ(window_->windowTitle(), "Tagwright  (Version 1.4.6)");
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tagwright  (Version %1)").arg(PROGRAM_VERSION));
   EXPECT_TRUE(Control<QRadioButton>("Serial")->isChecked());
   EXPECT_EQ(Control<QComboBox>("COM Port")->currentText(), "COM1:");
   EXPECT_EQ(Control<QComboBox>("COM Port")->count(), 10);

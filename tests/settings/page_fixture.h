@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "doubles/fake_platform.h"
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 
 namespace tagwright::test {
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
-#include "settings/page_controls.h"
-#include "settings/settings_exchange.h"
+#include "ui/page_controls.h"
+#include "port/settings_exchange.h"
 
 namespace tagwright::test {
 namespace {

@@ -1,5 +1,5 @@
 // Both switching rules of the tab host, and the User Setting Manager.
-#include "settings/tab_page_host.h"
+#include "ui/tab_page_host.h"
 
 #include <gtest/gtest.h>
 
@@ -171,9 +171,10 @@ TEST_F(UserSettingManagerTest, EachOpeningStartsFromTheDefaults) {
   });
   ToolWindowTable table;
   RegisterToolWindows(table, port());
-  ASSERT_TRUE(static_cast<bool>(table.userSettingManager));
-  table.userSettingManager(nullptr);
-  table.userSettingManager(nullptr);
+  const ToolWindowTable::Opener* open = table.Find("User Setting Manager");
+  ASSERT_NE(open, nullptr);
+  (*open)(nullptr);
+  (*open)(nullptr);
   EXPECT_EQ(services.modal.titles, (std::vector<QString>{"User Setting Manager", "User Setting Manager"}));
 }
 

@@ -7,14 +7,21 @@
 #include "e2e_fixture.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/printing_setting_builder.h"
-#include "tester/label_commands.h"
+#include "tester/core/label_commands.h"
 #include "tester/tester_window.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
 namespace {
 
-using TesterEndToEnd = TesterEndToEndTest;
+// Connected over loopback Ethernet before each test.
+class TesterEndToEnd : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    ConnectEthernet();
+  }
+};
 
 TEST_F(TesterEndToEnd, MultiSendDeliversTheTextEachTimeByteExact) {
   std::string text = "SW812\r\nT20,20,3,1,1,0,0,N,N,'";

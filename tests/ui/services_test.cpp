@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/recording_services.h"
+#include "doubles/recording_services.h"
 #include "ui/services.h"
 
 namespace tagwright::ui {

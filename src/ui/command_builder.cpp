@@ -1,0 +1,56 @@
+#include "ui/command_builder.h"
+
+#include <QPushButton>
+
+#include "port/printer_port.h"
+#include "ui/builder_widgets.h"
+#include "ui/exchange.h"
+
+namespace tagwright {
+
+CommandBuilder::CommandBuilder(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {}
+
+void CommandBuilder::InsertToLabel() {
+  reopened_ = true;
+  insertMark_ = true;
+  accept();
+}
+
+void CommandBuilder::TestPrint(const std::string& command) {
+  std::string bytes = command + TEST_PRINT_TRAILER;
+  port_.Write(bytes);
+}
+
+QPushButton* CommandBuilder::NewTestPrintButton(ui::DataExchange& exchange, std::function<std::string()> command) {
+  return NewSendButton(QStringLiteral("Test Print"), exchange,
+                       [command = std::move(command)] { return command() + TEST_PRINT_TRAILER; });
+}
+
+QPushButton* CommandBuilder::NewSendButton(const QString& caption, ui::DataExchange& exchange,
+                                           std::function<std::string()> buffer) {
+  auto* button = NewButton(this, caption);
+  connect(button, &QPushButton::clicked, this, [this, &exchange, buffer = std::move(buffer)] {
+    // A refused field is prompted; the print goes on with the values taken.
+    exchange.Take();
+    port_.Write(buffer());
+  });
+  return button;
+}
+
+QPushButton* CommandBuilder::NewInsertButton(ui::DataExchange& exchange) {
+  auto* button = NewButton(this, QStringLiteral("Insert to label"));
+  connect(button, &QPushButton::clicked, this, [this, &exchange] {
+    exchange.Take();
+    InsertToLabel();
+  });
+  return button;
+}
+
+QPushButton* CommandBuilder::NewCloseButton() {
+  auto* button = NewButton(this, QStringLiteral("Close"));
+  button->setDefault(true);
+  connect(button, &QPushButton::clicked, this, &QDialog::reject);
+  return button;
+}
+
+}  // namespace tagwright

@@ -1,0 +1,72 @@
+#include "ui/page_controls.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index) {
+  for (size_t i = 0; i < buttons.size(); ++i) {
+    QAbstractButton* b = buttons[i];
+    const bool on = static_cast<int>(i) == index;
+    if (on) {
+      b->setChecked(true);
+    } else if (b->isChecked()) {
+      const bool exclusive = b->autoExclusive();
+      b->setAutoExclusive(false);
+      b->setChecked(false);
+      b->setAutoExclusive(exclusive);
+    }
+  }
+}
+
+void ShowListChoice(QComboBox* combo, int index) {
+  combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+}
+
+QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* parent) {
+  auto* button = new QPushButton(caption, parent);
+  button->setAccessibleDescription(ui::AccessibleNameFromCaption(row));
+  return button;
+}
+
+void StepProgress(QProgressBar* bar, int step) {
+  int next = bar->value() + step;
+  if (next > bar->maximum()) next = bar->minimum() + (next - bar->maximum());
+  bar->setValue(next);
+}
+
+FailureNotice PlainBoxNotice(QWidget* owner) {
+  return [owner](const std::string& text) { ui::ShowPlain(owner, ui::FromBytes(text)); };
+}
+
+void EnableAll(const std::vector<QWidget*>& controls, bool enabled) {
+  for (QWidget* c : controls) c->setEnabled(enabled);
+}
+
+void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushButton*& set, QPushButton* leading) {
+  get = new QPushButton(QStringLiteral("Get"), page);
+  set = new QPushButton(QStringLiteral("Set"), page);
+  set->setEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  if (leading) buttons->addWidget(leading);
+  buttons->addStretch(1);
+  buttons->addWidget(get);
+  buttons->addWidget(set);
+
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(group);
+  layout->addLayout(buttons);
+  layout->addStretch(1);
+}
+
+}  // namespace tagwright

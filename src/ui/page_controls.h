@@ -1,0 +1,43 @@
+#pragma once
+// Small control helpers shared by the settings pages.
+#include <QLineEdit>
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "port/settings_exchange.h"
+
+class QAbstractButton;
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+namespace tagwright {
+
+// Shows a radio choice; -1 clears every button of the group.
+void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index);
+// Shows a list choice; an index outside the list shows none.
+void ShowListChoice(QComboBox* combo, int index);
+
+// A push button with its caption; its accessible description names the
+// row it belongs to, while the caption stays what the user sees.
+QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* parent);
+
+// Advances a progress bar by one step; past the end it starts over.
+void StepProgress(QProgressBar* bar, int step);
+
+// The failure notice of StrictQuery for a window: the plain application
+// message box (the text, no icon, the application's name as title).
+FailureNotice PlainBoxNotice(QWidget* owner);
+
+// Lays out a page of one settings group above a row of "Get" and "Set"
+// (Set starts disabled), right-aligned, with an optional button at the
+// row's left. The two buttons are made here and returned through get and set.
+void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushButton*& set,
+                      QPushButton* leading = nullptr);
+
+// Enables or disables a set of controls.
+void EnableAll(const std::vector<QWidget*>& controls, bool enabled = true);
+
+}  // namespace tagwright

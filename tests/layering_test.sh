@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# The layering of src/: a feature folder includes only ui/, port/, platform/
+# and itself; every core/ folder (app/core/ too), port/ and platform/ include no Qt; only app/
+# knows every window. Prints each offending include and fails on any.
+set -u
+src="$1/src"
+features=(settings calibration tester download rfid preview)
+bad=0
+report() { echo "$1"; bad=1; }
+for f in "${features[@]}"; do
+  [ -d "$src/$f" ] || continue
+  for other in "${features[@]}" app; do
+    [ "$other" = "$f" ] && continue
+    while IFS= read -r hit; do report "$hit: a feature includes a sibling"; done \
+      < <(grep -rnE "#include \"$other/" "$src/$f" 2>/dev/null)
+  done
+  if [ -d "$src/$f/core" ]; then
+    while IFS= read -r hit; do report "$hit: plain code includes Qt"; done \
+      < <(grep -rnE '#include <Q' "$src/$f/core")
+  fi
+done
+for low in port platform ui; do
+  for up in "${features[@]}" app; do
+    while IFS= read -r hit; do report "$hit: a lower layer includes a window folder"; done \
+      < <(grep -rnE "#include \"$up/" "$src/$low" 2>/dev/null)
+  done
+done
+for plain in port platform app/core; do
+  while IFS= read -r hit; do report "$hit: plain code includes Qt"; done \
+    < <(grep -rnE '#include <Q' "$src/$plain")
+done
+if [ "$bad" -ne 0 ]; then exit 1; fi
+echo "layering: 1 passed, 0 failed"
