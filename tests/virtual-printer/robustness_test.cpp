@@ -4,6 +4,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <thread>
@@ -24,8 +25,12 @@ TEST(RobustnessTest, LeftoversOfManyConnectionsClosedInsideACommandStayBounded) 
   VirtualPrinter printer(Quick({}, {"--stale-ms", "100000"}));
   ASSERT_TRUE(printer.Start());
   // Whole kilobytes that end inside a command are kept for the next
-  // connection; 40 of them close before the printer reads on.
-  const std::string piece = Repeat("^P", 32768);
+  // connection; 40 of them close before the printer reads on. Each is a
+  // quoted text that grows too long, so that what follows is read as
+  // thousands of two-byte bits of junk.
+  const std::string start = "T0,0,0,1,1,0,0,N,N,'";
+  const std::string piece = start + Repeat("^P", (65536 - start.size()) / 2);
+  ASSERT_EQ(piece.size(), 65536u);
   std::vector<int> fds;
   for (int i = 0; i < 40; ++i) {
     int fd = printer.Connect();
@@ -33,9 +38,22 @@ TEST(RobustnessTest, LeftoversOfManyConnectionsClosedInsideACommandStayBounded) 
     ASSERT_TRUE(tagwright::testing::WriteAll(fd, piece));
     fds.push_back(fd);
   }
+  // Every piece read, still unfinished; then they all end at once.
+  ASSERT_TRUE(printer.WaitForLog(
+      [&](const VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() == 40 * piece.size(); }, 20000));
   for (int fd : fds) ::close(fd);
-  EXPECT_EQ(printer.Query("^PI0", 9), "VL-4200\r\n");
-  printer.Stop();
+  EXPECT_EQ(printer.Query("^PI0", 9, 20000), "VL-4200\r\n");
+  // What is carried on stays within its bound; the older bytes are dropped,
+  // and the log says so.
+  VirtualPrinterLog log = printer.ReadLog();
+  std::size_t most = 0;
+  for (const auto& e : log.Events("carry")) most = std::max(most, e["hex"].get<std::string>().size() / 2);
+  EXPECT_GT(most, 0u);
+  EXPECT_LE(most, 256u * 1024);
+  bool dropped = false;
+  for (const auto& e : log.unparsed) dropped = dropped || e["reason"].get<std::string>().find("dropped") != std::string::npos;
+  EXPECT_TRUE(dropped);
+  EXPECT_TRUE(printer.Stop(20000).is_object());
   EXPECT_EQ(printer.ExitStatus(), 0);
 }
 
@@ -50,7 +68,7 @@ TEST(RobustnessTest, ASenderThatNeverStopsDoesNotStarveTheOthers) {
     while (!stop) ::send(busy, junk.data(), junk.size(), MSG_NOSIGNAL);
   });
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::string reply = printer.Query("^PI0", 9);
+  std::string reply = printer.Query("^PI0", 9, 10000);
   stop = true;
   ::shutdown(busy, SHUT_RDWR);
   sender.join();

@@ -33,6 +33,7 @@ constexpr std::size_t MAX_CARRY = 256u << 10;
 // the timers and the signals again.
 constexpr std::size_t WORK_BUDGET = 256u << 10;
 constexpr std::size_t COMPACT_AT = 64u << 10;
+constexpr int EARLIER_READS = 4;  // chunks read from an earlier connection before a later one's bytes
 constexpr std::size_t MAX_UNPARSED_EVENT = 64u << 10;  // bytes shown in one unparsed event
 constexpr std::size_t SWALLOWED_SHOWN = 64;           // head and tail of an abandoned image in the log
 // Bulk data goes out in pieces of whole kilobytes (4096 on a network
@@ -343,13 +344,19 @@ void Server::ReadFrom(Conn& c, std::size_t max) {
   if (c.port->transport == Transport::Tcp && !slow) {
     // Connections are served in the order they were made: an earlier one
     // that stopped in the middle of a command may have ended meanwhile, and
-    // its end goes on in this one. One more chunk from each (its close, as
-    // a rule, since its sender closed it before it connected again), never
-    // a loop, so that one busy sender cannot starve the rest.
+    // its end goes on in this one. A few more chunks from each (enough for
+    // its close, since its sender closed it before it connected again),
+    // never an open-ended loop, so that one busy sender cannot starve the
+    // rest.
     for (auto& [id, other] : conns_) {
       if (id >= c.id) break;
       Conn& o = *other;
-      if (id != 0 && !o.dead && !o.peerClosed && !o.Pending().empty() && o.port == c.port) ReadOnce(o, READ_CHUNK);
+      for (int n = 0; n < EARLIER_READS; ++n) {
+        if (id == 0 || o.dead || o.peerClosed || o.Pending().empty() || o.port != c.port) break;
+        long long before = o.received;
+        ReadOnce(o, READ_CHUNK);
+        if (o.received == before) break;
+      }
     }
   }
   if (c.readTurn == turn_ && !slow) return;
