@@ -95,7 +95,7 @@ void LanguagePage::Get() {
   if (values_.codePageIndex >= codePageList_->count()) values_.codePageIndex = -1;
   if (values_.icsIndex >= icsList_->count()) values_.icsIndex = -1;
   if (!ics.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Get default codepage && ICS is failed"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Get default codepage && ICS is failed"));
     return;
   }
   if (!setButton_->isEnabled()) {
