@@ -10,7 +10,7 @@
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
-#include "port/settings_exchange.h"
+#include "port/memory_bank.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
+#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
 #include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
