@@ -1,0 +1,382 @@
+#include "preview/core/label_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <optional>
+
+namespace tagwright {
+
+namespace {
+
+struct Line {
+  int number = 0;
+  std::string bytes;
+};
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Splits the text into command lines. A quoted text may span line ends, as
+// the 2D barcode data does; a quote that never closes ends its line at the
+// first line end instead, and from there on quotes no longer span lines, so
+// the split stays linear whatever the text.
+std::vector<Line> SplitLines(const std::string& text, std::vector<LabelProblem>& problems) {
+  std::vector<Line> lines;
+  int number = 1;
+  size_t i = 0;
+  bool spanning = true;
+  while (i < text.size()) {
+    const size_t start = i;
+    const int startNumber = number;
+    bool inQuote = false;
+    size_t quoteAt = 0;
+    size_t firstLineEnd = std::string::npos;
+    int endsInside = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (inQuote) {
+        if (c == '\\' && i + 1 < text.size()) {
+          ++i;
+        } else if (c == '\'') {
+          inQuote = false;
+        } else if (IsLineEnd(c)) {
+          if (firstLineEnd == std::string::npos) firstLineEnd = i;
+          if (!spanning) break;
+          if (c == '\n' || i + 1 >= text.size() || text[i + 1] != '\n') ++endsInside;
+        }
+      } else if (c == '\'') {
+        inQuote = true;
+        quoteAt = i;
+      } else if (IsLineEnd(c)) {
+        break;
+      }
+      ++i;
+    }
+    if (inQuote && spanning && firstLineEnd != std::string::npos && firstLineEnd > quoteAt) {
+      problems.push_back({startNumber, "a quoted text without its closing quote"});
+      i = firstLineEnd;
+      endsInside = 0;
+      spanning = false;
+    }
+    lines.push_back({startNumber, text.substr(start, i - start)});
+    number += endsInside;
+    // The line end: CR LF, CR or LF.
+    if (i < text.size() && text[i] == '\r') ++i;
+    if (i < text.size() && text[i] == '\n') ++i;
+    ++number;
+  }
+  return lines;
+}
+
+// The fields of a command body: numbers and letters separated by commas,
+// then optionally a quoted text (with \' and \\ standing for ' and \).
+struct Fields {
+  std::vector<std::string> values;
+  bool hasText = false;
+  bool textClosed = false;
+  std::string text;
+};
+
+Fields SplitFields(const std::string& body) {
+  Fields f;
+  size_t i = 0;
+  std::string current;
+  while (i < body.size()) {
+    const char c = body[i];
+    if (c == '\'' && current.empty()) {
+      f.hasText = true;
+      ++i;
+      while (i < body.size()) {
+        const char t = body[i];
+        if (t == '\\' && i + 1 < body.size() && (body[i + 1] == '\'' || body[i + 1] == '\\')) {
+          f.text += body[i + 1];
+          i += 2;
+          continue;
+        }
+        if (t == '\'') {
+          f.textClosed = true;
+          break;
+        }
+        f.text += t;
+        ++i;
+      }
+      return f;
+    }
+    if (c == ',') {
+      f.values.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+    ++i;
+  }
+  if (!current.empty() || !f.values.empty()) f.values.push_back(current);
+  return f;
+}
+
+std::optional<long> Number(const std::string& s) {
+  if (s.empty() || s.size() > 12) return std::nullopt;
+  size_t i = 0;
+  if (s[0] == '+' || s[0] == '-') i = 1;
+  if (i >= s.size()) return std::nullopt;
+  for (size_t k = i; k < s.size(); ++k)
+    if (s[k] < '0' || s[k] > '9') return std::nullopt;
+  return std::strtol(s.c_str(), nullptr, 10);
+}
+
+// Reads the numbered fields one after the other, each within its limits;
+// the first that fails names itself in the problem.
+class FieldReader {
+ public:
+  FieldReader(const Fields& f, int line, std::vector<LabelProblem>& problems)
+      : f_(f), line_(line), problems_(problems) {}
+
+  bool Int(const char* name, long lo, long hi, int& out) {
+    if (failed_) return false;
+    if (next_ >= f_.values.size()) return Fail(std::string("the ") + name + " field is missing");
+    const auto v = Number(f_.values[next_]);
+    if (!v) return Fail(std::string("the ") + name + " field \"" + f_.values[next_] + "\" is not a number");
+    if (*v < lo || *v > hi)
+      return Fail(std::string("the ") + name + " field " + std::to_string(*v) + " is outside " + std::to_string(lo) +
+                  " to " + std::to_string(hi));
+    out = static_cast<int>(*v);
+    ++next_;
+    return true;
+  }
+  // One letter out of allowed.
+  bool Letter(const char* name, const char* allowed, char& out) {
+    if (failed_) return false;
+    if (next_ >= f_.values.size()) return Fail(std::string("the ") + name + " field is missing");
+    const std::string& v = f_.values[next_];
+    if (v.size() != 1 || std::string(allowed).find(v[0]) == std::string::npos)
+      return Fail(std::string("the ") + name + " field \"" + v + "\" is not one of " + allowed);
+    out = v[0];
+    ++next_;
+    return true;
+  }
+  bool Text(std::string& out) {
+    if (failed_) return false;
+    if (!f_.hasText) return Fail("the quoted text is missing");
+    if (!f_.textClosed) return Fail("the quoted text has no closing quote");
+    out = f_.text;
+    return true;
+  }
+  size_t Remaining() const { return f_.values.size() - next_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  bool Fail(const std::string& text) {
+    failed_ = true;
+    problems_.push_back({line_, text});
+    return false;
+  }
+  const Fields& f_;
+  int line_;
+  std::vector<LabelProblem>& problems_;
+  size_t next_ = 0;
+  bool failed_ = false;
+};
+
+constexpr long POS = 100000;  // positions beyond this are no label's
+
+bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+
+class Reader {
+ public:
+  explicit Reader(LabelProgram& program) : program_(program) {}
+
+  void Read(const Line& line) {
+    const std::string& s = line.bytes;
+    line_ = line.number;
+    if (s.empty()) return;
+    // Queries, memory-bank and RFID commands print nothing.
+    if (s[0] == '^' || s[0] == '>' || s[0] == '~') return;
+    if (StartsWith(s, "SW")) return LabelWidth(s.substr(2));
+    if (StartsWith(s, "SL")) return LabelLength(s.substr(2));
+    if (StartsWith(s, "SM")) return Margins(s.substr(2));
+    if (StartsWith(s, "SS") || StartsWith(s, "SD") || s == "SOT" || s == "SOB" || StartsWith(s, "CS")) return;
+    if (StartsWith(s, "B1")) return Barcode1D(s.substr(2));
+    if (StartsWith(s, "B2")) return Barcode2D(s.substr(2));
+    if (StartsWith(s, "BD")) return Block(s.substr(2));
+    if (StartsWith(s, "IR")) return Recall(s.substr(2));
+    if (StartsWith(s, "ID") || StartsWith(s, "II") || StartsWith(s, "IS")) return;
+    if (s[0] == 'T') return BitmapText(s.substr(1));
+    if (s[0] == 'V') return VectorText(s.substr(1));
+    if (s[0] == 'P') return Print(s.substr(1));
+    Problem("\"" + Shown(s) + "\" is no label command");
+  }
+
+  void Finish() {
+    if (!page_.items.empty() && program_.labels.size() < PREVIEW_MAX_LABELS) {
+      page_.printed = false;
+      program_.labels.push_back(page_);
+    }
+  }
+
+ private:
+  static std::string Shown(const std::string& s) {
+    std::string out;
+    for (char c : s.substr(0, 24)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+    return s.size() > 24 ? out + "..." : out;
+  }
+  void Problem(const std::string& text) { program_.problems.push_back({line_, text}); }
+  FieldReader Fields(const std::string& body, Fields& storage) {
+    storage = SplitFields(body);
+    return FieldReader(storage, line_, program_.problems);
+  }
+  void Add(LabelItemData data) {
+    if (page_.items.size() >= 100000) return Problem("too many items on one label");
+    page_.items.push_back({line_, std::move(data)});
+  }
+
+  void LabelWidth(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    int w = 0;
+    if (r.Int("width", 1, PREVIEW_MAX_WIDTH, w)) page_.width = w;
+  }
+  void LabelLength(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    int l = 0;
+    if (r.Int("length", 1, PREVIEW_MAX_LENGTH, l)) page_.length = l;
+  }
+  void Margins(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    int x = 0, y = 0;
+    if (r.Int("X margin", -PREVIEW_MAX_WIDTH, PREVIEW_MAX_WIDTH, x) &&
+        r.Int("Y margin", -PREVIEW_MAX_LENGTH, PREVIEW_MAX_LENGTH, y)) {
+      page_.marginX = x;
+      page_.marginY = y;
+    }
+  }
+  void BitmapText(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    BitmapTextItem t;
+    std::string font;
+    char fontLetter = 0, reverse = 0, bold = 0;
+    if (!r.Int("X", -POS, POS, t.x) || !r.Int("Y", -POS, POS, t.y)) return;
+    if (!r.Letter("font", "0123456", fontLetter)) return;
+    t.font = fontLetter - '0';
+    if (!r.Int("H multiplier", 1, 10, t.hMulti) || !r.Int("V multiplier", 1, 10, t.vMulti) ||
+        !r.Int("space", -1000, 1000, t.spaceR) || !r.Int("rotation", 0, 3, t.rotation) ||
+        !r.Letter("reverse", "NR", reverse) || !r.Letter("bold", "NB", bold) || !r.Text(t.text))
+      return;
+    t.reverse = reverse == 'R';
+    t.bold = bold == 'B';
+    Add(t);
+  }
+  void VectorText(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    VectorTextItem v;
+    char font = 0, bold = 0, reverse = 0, italic = 0, justification = 0;
+    int direction = 0;
+    if (!r.Int("X", -POS, POS, v.x) || !r.Int("Y", -POS, POS, v.y) || !r.Letter("font", "U", font) ||
+        !r.Int("width", 1, 2000, v.width) || !r.Int("height", 1, 2000, v.height) ||
+        !r.Int("font space", -1000, 1000, v.fontSpace) || !r.Letter("bold", "NB", bold) ||
+        !r.Letter("reverse", "NR", reverse) || !r.Letter("italic", "NI", italic) ||
+        !r.Int("rotation", 0, 3, v.rotation) || !r.Letter("justification", "LCR", justification) ||
+        !r.Int("text direction", 0, 1, direction) || !r.Text(v.text))
+      return;
+    v.bold = bold == 'B';
+    v.reverse = reverse == 'R';
+    v.italic = italic == 'I';
+    v.justification = justification;
+    v.rightToLeft = direction == 1;
+    Add(v);
+  }
+  void Barcode1D(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    Barcode1DItem b;
+    int hri = 0;
+    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) || !r.Int("barcode", 0, 9, b.symbology) ||
+        !r.Int("narrow", 1, 20, b.narrow) || !r.Int("wide", 1, 60, b.wide) || !r.Int("height", 1, 8000, b.height) ||
+        !r.Int("rotation", 0, 3, b.rotation) || !r.Int("HRI", 0, 1, hri))
+      return;
+    if (r.Remaining() > 0 && !r.Int("quiet zone", 0, 100, b.quietZone)) return;
+    if (!r.Text(b.data)) return;
+    b.hri = hri == 1;
+    Add(b);
+  }
+  void Barcode2D(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    Barcode2DItem b;
+    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) ||
+        !r.Letter("symbology", "MPQ", b.symbology))
+      return;
+    if (b.symbology == 'M') {
+      if (!r.Int("mode", 0, 6, b.mode)) return;
+    } else if (b.symbology == 'P') {
+      int hri = 0;
+      if (!r.Int("rows", 0, 90, b.rows) || !r.Int("columns", 0, 30, b.columns) || !r.Int("ECL", 0, 8, b.ecl) ||
+          !r.Int("compression", 0, 2, b.compress) || !r.Int("HRI", 0, 1, hri) || !r.Int("origin", 0, 1, b.origin) ||
+          !r.Int("module width", 1, 20, b.moduleWidth) || !r.Int("bar height", 1, 200, b.barHeight) ||
+          !r.Int("rotation", 0, 3, b.rotation))
+        return;
+      b.hri = hri == 1;
+    } else {
+      if (!r.Int("model", 1, 2, b.mode) || !r.Letter("ECC", "LMQH", b.ecc) ||
+          !r.Int("bar size", 1, 40, b.barHeight) || !r.Int("rotation", 0, 3, b.rotation))
+        return;
+    }
+    if (!r.Text(b.data)) return;
+    Add(b);
+  }
+  void Block(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    BlockItem b;
+    if (!r.Int("start X", -POS, POS, b.startX) || !r.Int("start Y", -POS, POS, b.startY) ||
+        !r.Int("end X", -POS, POS, b.endX) || !r.Int("end Y", -POS, POS, b.endY) ||
+        !r.Letter("type", "OEDSB", b.type))
+      return;
+    if ((b.type == 'S' || b.type == 'B') && !r.Int("optional", 0, 1000, b.thickness)) return;
+    Add(b);
+  }
+  void Recall(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    ImageRecallItem i;
+    if (!r.Int("X", -POS, POS, i.x) || !r.Int("Y", -POS, POS, i.y) || !r.Text(i.name)) return;
+    Add(i);
+  }
+  void Print(const std::string& body) {
+    ::tagwright::Fields f;
+    FieldReader r = Fields(body, f);
+    int copies = 1, sets = 1;
+    if (!r.Int("copies", 0, 100000, copies)) return;
+    if (r.Remaining() > 0 && !r.Int("sets", 0, 100000, sets)) return;
+    if (program_.labels.size() >= PREVIEW_MAX_LABELS) {
+      Problem("more than " + std::to_string(PREVIEW_MAX_LABELS) + " labels: not drawn");
+    } else {
+      page_.printed = true;
+      page_.copies = copies;
+      page_.sets = sets;
+      page_.printLine = line_;
+      program_.labels.push_back(page_);
+    }
+    // The size and margins stay for the next label; its items start anew.
+    page_.items.clear();
+    page_.printed = false;
+  }
+
+  LabelProgram& program_;
+  LabelPage page_;
+  int line_ = 0;
+};
+
+}  // namespace
+
+LabelProgram ReadLabelProgram(const std::string& commands) {
+  LabelProgram program;
+  Reader reader(program);
+  for (const Line& line : SplitLines(commands, program.problems)) reader.Read(line);
+  reader.Finish();
+  return program;
+}
+
+}  // namespace tagwright
