@@ -1,5 +1,7 @@
 #include "app/tool_windows.h"
 
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "port/printer_port.h"
 #include "settings/user_setting_manager.h"
 #include "tester/tester_window.h"
@@ -27,8 +29,8 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
 
 // What the tester's status and RFID buttons open.
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
-  (void)port;
   TesterOpeners openers;
+  openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
   return openers;
 }
 
@@ -36,6 +38,7 @@ TesterOpeners TesterWindowOpeners(PrinterPort& port) {
 
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
   table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
+  table[CALIBRATION_TOOL] = ModalWindow<CalibrationManager>(port);
   table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));
 }
 

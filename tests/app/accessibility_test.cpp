@@ -16,6 +16,9 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "calibration/calibration_extra_window.h"
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
@@ -96,7 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
         Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
         Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
         Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
-        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow")),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<CalibrationManager>("CalibrationManager"),
+        Window<PrinterStatusWindow>("PrinterStatusWindow"),
+        WindowCase{"CalibrationExtraWindow",
+                   [](PrinterPort& port) {
+                     CalibrationExtraInputs inputs;
+                     inputs.lo = 10;
+                     inputs.hi = 12;
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"CalibrationExtraWindowWithNothingOffered",
+                   [](PrinterPort& port) {
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, CalibrationExtraInputs{}));
+                   }}),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

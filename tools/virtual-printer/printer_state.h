@@ -59,9 +59,13 @@ struct SensingState {
   std::array<std::uint32_t, 32> gap{};
   std::array<std::uint32_t, 32> blackMark{};
   int referenceDots = 1200;
+  bool scaleWithDots = true;  // false: the counts are replied as they stand, whatever the dot count
   int threshold = 0;  // saved by ^MXs
   int gapCount = 0;
+  int saves = 0;      // ^MXs received
   int measurements = 0;
+  int lastDots = -1;        // dot count of the last ^MXd (-1: none yet)
+  std::string lastMedia;    // "G" or "B" of the last ^MXd
   int cancels = 0;
 };
 
@@ -111,6 +115,8 @@ struct PrinterState {
   std::array<std::uint8_t, 2> statusCp = {0, 0};
   std::uint8_t statusCu = 0;
   std::string statusEe = "00";
+  std::string statusEeTail = "\r\n";  // what follows the two ^ee digits
+  int statusQueries = 0;               // ^cp, ^cu, ^ee and CPS answered
   std::uint8_t statusCps = 0;
   RfidState rfid;
   std::map<std::string, std::string> images;  // name -> bytes

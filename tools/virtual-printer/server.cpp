@@ -383,8 +383,7 @@ void Server::Process(Conn& c, bool atEnd) {
     if (r.command.key.empty()) continue;  // a blank line end
     flushUnparsed();
     const Command& cmd = r.command;
-    log_.Write({{"event", "command"}, {"conn", c.id}, {"key", cmd.key}, {"hex", ToHex(cmd.raw)},
-                {"text", Printable(cmd.raw)}});
+    log_.Write(CommandEvent(cmd, c.id));
     if (cmd.key == "IS") {
       std::size_t size = 0;
       try {
