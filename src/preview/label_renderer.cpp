@@ -218,7 +218,9 @@ void InvertDots(QPainter& p, QImage& image, const QRect& box) {
 }
 
 void DrawBlock(QPainter& p, QImage& image, const LabelPage& page, const BlockItem& b) {
-  const QRect box = QRect(QPoint(b.startX, b.startY), QPoint(b.endX, b.endY)).normalized();
+  // From the start point up to, not including, the end point.
+  const QRect box(QPoint(std::min(b.startX, b.endX), std::min(b.startY, b.endY)),
+                  QSize(std::abs(b.endX - b.startX), std::abs(b.endY - b.startY)));
   if (b.type == 'E') return InvertDots(p, image, box.translated(page.marginX, page.marginY));
   p.save();
   p.translate(page.marginX, page.marginY);
