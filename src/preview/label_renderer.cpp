@@ -10,7 +10,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "port/bitmap_font_table.h"
 
@@ -34,7 +37,7 @@ void Place(QPainter& p, const LabelPage& page, int x, int y, int quarterTurns) {
 }
 
 // A font whose glyph cells are cellHeight pixels high.
-QFont SizedFont(const QString& family, double cellHeight, bool bold, bool italic) {
+QFont MakeSizedFont(const QString& family, double cellHeight, bool bold, bool italic) {
   QFont f(family);
   f.setStyleStrategy(QFont::NoAntialias);
   f.setPixelSize(100);
@@ -45,18 +48,79 @@ QFont SizedFont(const QString& family, double cellHeight, bool bold, bool italic
   return f;
 }
 
-void DrawBitmapText(QPainter& p, const LabelPage& page, const BitmapTextItem& t) {
+}  // namespace
+
+// What one rendering shares between its items: the fonts already sized, and
+// what is left of the work it may do.
+struct LabelRenderer::Impl {
+  struct FontKey {
+    int family;
+    int cellHeight;
+    bool bold, italic;
+    auto operator<=>(const FontKey&) const = default;
+  };
+  struct SizedFont {
+    QFont font;
+    double glyphWidth;  // of 'M'
+    double ascent;
+  };
+  std::map<FontKey, SizedFont> fonts;
+
+  const SizedFont& Font(int family, int cellHeight, bool bold, bool italic) {
+    const FontKey key{family, cellHeight, bold, italic};
+    auto it = fonts.find(key);
+    if (it == fonts.end()) {
+      if (fonts.size() > 256) fonts.clear();
+      const QFont f = MakeSizedFont(family == 0 ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"),
+                                    cellHeight, bold, italic);
+      const QFontMetricsF m(f);
+      it = fonts.emplace(key, SizedFont{f, m.horizontalAdvance(QLatin1Char('M')), m.ascent()}).first;
+    }
+    return it->second;
+  }
+
+  // Labels drawn by the last Render, by what they hold.
+  struct Drawn {
+    QImage image;
+    std::vector<std::pair<size_t, std::string>> problems;  // item index, text
+  };
+  std::unordered_map<std::string, Drawn> drawn;
+
+  // The work left to this rendering, in dots painted (and a share for each
+  // symbol encoded and each character placed), so that no text, however
+  // made, keeps the program drawing for long.
+  long long workLeft = 0;
+  bool outOfWork = false;
+};
+
+namespace {
+
+using SizedFont = LabelRenderer::Impl::SizedFont;
+constexpr int MONO = 0;
+constexpr int SANS = 1;
+
+// The most characters of one text drawn.
+constexpr size_t MAX_TEXT_CHARS = 2000;
+
+QString CappedText(const std::string& bytes, int line, std::vector<LabelProblem>& problems) {
+  if (bytes.size() <= MAX_TEXT_CHARS) return TextOf(bytes);
+  problems.push_back({line, "only the first " + std::to_string(MAX_TEXT_CHARS) + " characters of the text are drawn"});
+  return TextOf(bytes.substr(0, MAX_TEXT_CHARS));
+}
+
+void DrawBitmapText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, const LabelItem& item,
+                    const BitmapTextItem& t, std::vector<LabelProblem>& problems) {
   const int cellW = BitmapFontTable::Width(t.font) * t.hMulti;
   const int cellH = BitmapFontTable::Height(t.font) * t.vMulti;
-  const QString text = TextOf(t.text);
+  const QString text = CappedText(t.text, item.line, problems);
   const int advance = cellW + t.spaceR;
   const int total = text.isEmpty() ? 0 : advance * static_cast<int>(text.size()) - t.spaceR;
   p.save();
   Place(p, page, t.x, t.y, t.rotation);
   if (t.reverse) p.fillRect(QRect(0, 0, std::max(total, 0), cellH), Qt::black);
-  const QFont font = SizedFont(QStringLiteral("DejaVu Sans Mono"), cellH, t.bold, false);
-  const double glyphW = QFontMetricsF(font).horizontalAdvance(QLatin1Char('M'));
-  p.setFont(font);
+  const SizedFont& sized = r.Font(MONO, cellH, t.bold, false);
+  const double glyphW = sized.glyphWidth;
+  p.setFont(sized.font);
   p.setPen(t.reverse ? Qt::white : Qt::black);
   for (qsizetype i = 0; i < text.size(); ++i) {
     p.save();
@@ -68,11 +132,12 @@ void DrawBitmapText(QPainter& p, const LabelPage& page, const BitmapTextItem& t)
   p.restore();
 }
 
-void DrawVectorText(QPainter& p, const LabelPage& page, const VectorTextItem& v) {
-  QString text = TextOf(v.text);
+void DrawVectorText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, const LabelItem& item,
+                    const VectorTextItem& v, std::vector<LabelProblem>& problems) {
+  QString text = CappedText(v.text, item.line, problems);
   if (v.rightToLeft) std::reverse(text.begin(), text.end());
-  QFont font = SizedFont(QStringLiteral("DejaVu Sans"), v.height, v.bold, v.italic);
-  font.setLetterSpacing(QFont::AbsoluteSpacing, v.fontSpace);
+  QFont font = r.Font(SANS, v.height, v.bold, v.italic).font;
+  if (v.fontSpace != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, v.fontSpace);
   const QFontMetricsF metrics(font);
   const double stretch = static_cast<double>(v.width) / v.height;
   const double w = metrics.horizontalAdvance(text) * stretch;
@@ -107,12 +172,13 @@ QImage Encode(zint_symbol* sym, const std::string& data, std::string& error) {
     error = sym->errtxt;
     return {};
   }
+  // Black on white: one channel says it all.
   const int w = sym->bitmap_width, h = sym->bitmap_height;
-  QImage image(w, h, QImage::Format_RGB32);
+  QImage image(w, h, QImage::Format_Grayscale8);
   for (int y = 0; y < h; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    uchar* row = image.scanLine(y);
     const unsigned char* src = sym->bitmap + static_cast<size_t>(y) * w * 3;
-    for (int x = 0; x < w; ++x) row[x] = qRgb(src[3 * x], src[3 * x + 1], src[3 * x + 2]);
+    for (int x = 0; x < w; ++x) row[x] = src[3 * x];
   }
   return image;
 }
@@ -250,41 +316,95 @@ void DrawBlock(QPainter& p, QImage& image, const LabelPage& page, const BlockIte
   p.restore();
 }
 
-void DrawRecall(QPainter& p, const LabelPage& page, const ImageRecallItem& r) {
+void DrawRecall(QPainter& p, LabelRenderer::Impl& cache, const LabelPage& page, const ImageRecallItem& r) {
   p.save();
   Place(p, page, r.x, r.y, 0);
   QPen pen(Qt::black, 2, Qt::DashLine);
   p.setPen(pen);
   const QRect frame(0, 0, 240, 120);
   p.drawRect(frame);
-  p.setFont(SizedFont(QStringLiteral("DejaVu Sans"), 22, false, false));
+  p.setFont(cache.Font(SANS, 22, false, false).font);
   p.drawText(frame, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("stored image\n'%1'").arg(TextOf(r.name)));
   p.restore();
 }
 
+// What drawing an item may cost, in dots: the area it can cover within the
+// label, and a share for each character placed and each symbol encoded.
+long long WorkOf(const LabelItem& item, const LabelPage& page) {
+  const long long area = static_cast<long long>(page.width) * page.length;
+  const auto clipped = [&](long long dots) { return std::min(std::max(dots, 0LL), area); };
+  if (const auto* t = std::get_if<BitmapTextItem>(&item.data)) {
+    const long long n = static_cast<long long>(std::min(t->text.size(), MAX_TEXT_CHARS));
+    return clipped(n * BitmapFontTable::Width(t->font) * t->hMulti * BitmapFontTable::Height(t->font) * t->vMulti) +
+           n * 256;
+  }
+  if (const auto* v = std::get_if<VectorTextItem>(&item.data)) {
+    const long long n = static_cast<long long>(std::min(v->text.size(), MAX_TEXT_CHARS));
+    return clipped(n * v->width * v->height) + n * 256;
+  }
+  if (const auto* b = std::get_if<Barcode1DItem>(&item.data))
+    return clipped(static_cast<long long>(b->data.size() + 10) * 11 * b->narrow * b->height) + 20000;
+  if (const auto* b = std::get_if<Barcode2DItem>(&item.data))
+    return clipped(static_cast<long long>(b->data.size() + 10) * 64 * b->barHeight * b->barHeight) + 100000 +
+           static_cast<long long>(b->data.size()) * 4000;
+  if (const auto* b = std::get_if<BlockItem>(&item.data)) {
+    const QRect box = QRect(QPoint(b->startX, b->startY), QPoint(b->endX, b->endY)).normalized();
+    const QRect on = box.translated(page.marginX, page.marginY).intersected(QRect(0, 0, page.width, page.length));
+    return static_cast<long long>(on.width()) * on.height() + 64;
+  }
+  return 240 * 120;
+}
+
 }  // namespace
 
-QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems) {
+LabelRenderer::LabelRenderer() : impl_(std::make_unique<Impl>()) {}
+LabelRenderer::~LabelRenderer() = default;
+
+QImage LabelRenderer::RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems) {
+  impl_->workLeft = PREVIEW_MAX_WORK;
+  impl_->outOfWork = false;
+  return Draw(page, problems, nullptr);
+}
+
+QImage LabelRenderer::Draw(const LabelPage& page, std::vector<LabelProblem>& problems,
+                           std::vector<std::pair<size_t, std::string>>* itemProblems) {
+  Impl& r = *impl_;
   QImage image(page.width, page.length, QImage::Format_Grayscale8);
   image.fill(Qt::white);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing, false);
   p.setRenderHint(QPainter::TextAntialiasing, false);
-  for (const LabelItem& item : page.items) {
-    if (const auto* t = std::get_if<BitmapTextItem>(&item.data)) DrawBitmapText(p, page, *t);
-    if (const auto* v = std::get_if<VectorTextItem>(&item.data)) DrawVectorText(p, page, *v);
+  for (size_t i = 0; i < page.items.size(); ++i) {
+    const LabelItem& item = page.items[i];
+    if (r.outOfWork) break;
+    const long long work = WorkOf(item, page);
+    if (work > r.workLeft) {
+      r.outOfWork = true;
+      problems.push_back({item.line, "the text holds more than one preview draws: from this item on nothing is drawn"});
+      break;
+    }
+    r.workLeft -= work;
+    const size_t before = problems.size();
+    if (const auto* t = std::get_if<BitmapTextItem>(&item.data)) DrawBitmapText(p, r, page, item, *t, problems);
+    if (const auto* v = std::get_if<VectorTextItem>(&item.data)) DrawVectorText(p, r, page, item, *v, problems);
     if (const auto* b = std::get_if<Barcode1DItem>(&item.data)) DrawBarcode1D(p, page, item, *b, problems);
     if (const auto* b = std::get_if<Barcode2DItem>(&item.data)) DrawBarcode2D(p, page, item, *b, problems);
     if (const auto* b = std::get_if<BlockItem>(&item.data)) DrawBlock(p, image, page, *b);
-    if (const auto* r = std::get_if<ImageRecallItem>(&item.data)) DrawRecall(p, page, *r);
+    if (const auto* c = std::get_if<ImageRecallItem>(&item.data)) DrawRecall(p, r, page, *c);
+    if (itemProblems)
+      for (size_t k = before; k < problems.size(); ++k) itemProblems->emplace_back(i, problems[k].text);
   }
   return image;
 }
 
-LabelRendering RenderLabelCommands(const std::string& commands) {
+LabelRendering LabelRenderer::Render(const std::string& commands) {
+  Impl& r = *impl_;
   LabelProgram program = ReadLabelProgram(commands);
   LabelRendering out;
   out.problems = std::move(program.problems);
+  r.workLeft = PREVIEW_MAX_WORK;
+  r.outOfWork = false;
+  std::unordered_map<std::string, Impl::Drawn> kept;
   long long dots = 0;
   for (const LabelPage& page : program.labels) {
     dots += static_cast<long long>(page.width) * page.length;
@@ -293,11 +413,39 @@ LabelRendering RenderLabelCommands(const std::string& commands) {
                                                   std::to_string(PREVIEW_MAX_TOTAL_DOTS / 1000000) + " million dots"});
       break;
     }
-    out.labels.push_back({RenderLabel(page, out.problems), page.printed, page.copies, page.sets});
+    std::string key = std::to_string(page.width) + ',' + std::to_string(page.length) + ',' +
+                      std::to_string(page.marginX) + ',' + std::to_string(page.marginY) + ';' + page.itemLines;
+    auto found = kept.find(key);
+    if (found == kept.end()) {
+      auto earlier = r.drawn.find(key);
+      if (earlier != r.drawn.end()) {
+        found = kept.emplace(key, std::move(earlier->second)).first;
+        r.drawn.erase(earlier);
+      }
+    }
+    if (found != kept.end()) {
+      for (const auto& [index, text] : found->second.problems) out.problems.push_back({page.items[index].line, text});
+      out.labels.push_back({found->second.image, page.printed, page.copies, page.sets});
+      continue;
+    }
+    Impl::Drawn drawn;
+    std::vector<LabelProblem> problems;
+    drawn.image = Draw(page, problems, &drawn.problems);
+    out.problems.insert(out.problems.end(), problems.begin(), problems.end());
+    out.labels.push_back({drawn.image, page.printed, page.copies, page.sets});
+    // A label cut short stays uncached: the next rendering may have the work to finish it.
+    if (!r.outOfWork) kept.emplace(std::move(key), std::move(drawn));
   }
+  r.drawn = std::move(kept);
   std::stable_sort(out.problems.begin(), out.problems.end(),
                    [](const LabelProblem& a, const LabelProblem& b) { return a.line < b.line; });
   return out;
+}
+
+LabelRendering RenderLabelCommands(const std::string& commands) { return LabelRenderer().Render(commands); }
+
+QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems) {
+  return LabelRenderer().RenderLabel(page, problems);
 }
 
 }  // namespace tagwright

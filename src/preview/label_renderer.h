@@ -4,7 +4,9 @@
 // Barcodes come from libzint. No widgets: the preview window, the command
 // line's --render and the tests share it.
 #include <QImage>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "preview/core/label_program.h"
@@ -22,6 +24,32 @@ struct LabelRendering {
   std::vector<RenderedLabel> labels;
   // What could not be drawn, with its line, in line order.
   std::vector<LabelProblem> problems;
+};
+
+// The most one rendering draws, in dots painted (with a share for each
+// character and symbol): what lies beyond is listed, not drawn.
+inline constexpr long long PREVIEW_MAX_WORK = 512LL * 1000 * 1000;
+
+// Draws command texts one after the other, keeping the sized fonts and the
+// labels of the last text: a label whose size, margins and item lines are
+// unchanged is not drawn again, so an edit redraws only the label it
+// touches.
+class LabelRenderer {
+ public:
+  LabelRenderer();
+  ~LabelRenderer();
+  LabelRenderer(const LabelRenderer&) = delete;
+  LabelRenderer& operator=(const LabelRenderer&) = delete;
+
+  LabelRendering Render(const std::string& commands);
+  QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems);
+
+  struct Impl;
+
+ private:
+  QImage Draw(const LabelPage& page, std::vector<LabelProblem>& problems,
+              std::vector<std::pair<size_t, std::string>>* itemProblems);
+  std::unique_ptr<Impl> impl_;
 };
 
 // Reads and draws a command text.

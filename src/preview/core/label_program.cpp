@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 
 namespace tagwright {
 
@@ -15,50 +16,59 @@ struct Line {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Splits the text into command lines. A quoted text may span line ends, as
-// the 2D barcode data does; a quote that never closes ends its line at the
-// first line end instead, and from there on quotes no longer span lines, so
-// the split stays linear whatever the text.
-std::vector<Line> SplitLines(const std::string& text, std::vector<LabelProblem>& problems) {
+// Where a quoted text that may span lines ends: at a quote (not escaped by
+// a backslash) right before a line end or the end of the text; npos when
+// there is none.
+size_t FindSpanningCloser(const std::string& text, size_t from) {
+  for (size_t j = from; j < text.size(); ++j) {
+    if (text[j] == '\\') {
+      ++j;
+    } else if (text[j] == '\'' && (j + 1 == text.size() || IsLineEnd(text[j + 1]))) {
+      return j;
+    }
+  }
+  return std::string::npos;
+}
+
+// Line ends in text[from, to): CR LF, a lone CR and a lone LF count one each.
+int LineEndsIn(const std::string& text, size_t from, size_t to) {
+  int ends = 0;
+  for (size_t j = from; j < to; ++j) {
+    if (text[j] == '\n' || (text[j] == '\r' && (j + 1 >= to || text[j + 1] != '\n'))) ++ends;
+  }
+  return ends;
+}
+
+// Splits the text into command lines at CR LF, CR or LF. Only the data of a
+// 2D barcode may hold line ends: its quoted text runs to a quote that ends
+// a line. A text without one ends its line at the first line end; once a
+// search has found none, none is looked for again, so the split stays
+// linear whatever the text. Texts of the other commands are one line each,
+// so an apostrophe typed in them does not swallow the lines that follow.
+std::vector<Line> SplitLines(const std::string& text) {
   std::vector<Line> lines;
   int number = 1;
   size_t i = 0;
-  bool spanning = true;
+  bool closersLeft = true;
   while (i < text.size()) {
     const size_t start = i;
     const int startNumber = number;
-    bool inQuote = false;
-    size_t quoteAt = 0;
-    size_t firstLineEnd = std::string::npos;
-    int endsInside = 0;
-    while (i < text.size()) {
-      const char c = text[i];
-      if (inQuote) {
-        if (c == '\\' && i + 1 < text.size()) {
-          ++i;
-        } else if (c == '\'') {
-          inQuote = false;
-        } else if (IsLineEnd(c)) {
-          if (firstLineEnd == std::string::npos) firstLineEnd = i;
-          if (!spanning) break;
-          if (c == '\n' || i + 1 >= text.size() || text[i + 1] != '\n') ++endsInside;
+    size_t end = text.find_first_of("\r\n", i);
+    if (end == std::string::npos) end = text.size();
+    if (closersLeft && text.compare(start, 2, "B2") == 0) {
+      const size_t quote = std::string_view(text).substr(0, end).find('\'', start);
+      if (quote != std::string::npos) {
+        const size_t closer = FindSpanningCloser(text, quote + 1);
+        if (closer == std::string::npos) {
+          closersLeft = false;
+        } else if (closer >= end) {
+          number += LineEndsIn(text, end, closer);
+          end = closer + 1;
         }
-      } else if (c == '\'') {
-        inQuote = true;
-        quoteAt = i;
-      } else if (IsLineEnd(c)) {
-        break;
       }
-      ++i;
     }
-    if (inQuote && spanning && firstLineEnd != std::string::npos && firstLineEnd > quoteAt) {
-      problems.push_back({startNumber, "a quoted text without its closing quote"});
-      i = firstLineEnd;
-      endsInside = 0;
-      spanning = false;
-    }
-    lines.push_back({startNumber, text.substr(start, i - start)});
-    number += endsInside;
+    lines.push_back({startNumber, text.substr(start, end - start)});
+    i = end;
     // The line end: CR LF, CR or LF.
     if (i < text.size() && text[i] == '\r') ++i;
     if (i < text.size() && text[i] == '\n') ++i;
@@ -76,29 +86,30 @@ struct Fields {
   std::string text;
 };
 
+// The text of a quote: \' and \\ stand for ' and \.
+std::string Unescape(const std::string& quoted) {
+  std::string out;
+  out.reserve(quoted.size());
+  for (size_t i = 0; i < quoted.size(); ++i) {
+    if (quoted[i] == '\\' && i + 1 < quoted.size() && (quoted[i + 1] == '\'' || quoted[i + 1] == '\\')) ++i;
+    out += quoted[i];
+  }
+  return out;
+}
+
+// The quoted text runs from the quote that starts a field to the last quote
+// of the command, so that an apostrophe inside it (the builders write the
+// text as typed) stays part of it.
 Fields SplitFields(const std::string& body) {
   Fields f;
-  size_t i = 0;
   std::string current;
-  while (i < body.size()) {
+  for (size_t i = 0; i < body.size(); ++i) {
     const char c = body[i];
     if (c == '\'' && current.empty()) {
       f.hasText = true;
-      ++i;
-      while (i < body.size()) {
-        const char t = body[i];
-        if (t == '\\' && i + 1 < body.size() && (body[i + 1] == '\'' || body[i + 1] == '\\')) {
-          f.text += body[i + 1];
-          i += 2;
-          continue;
-        }
-        if (t == '\'') {
-          f.textClosed = true;
-          break;
-        }
-        f.text += t;
-        ++i;
-      }
+      const size_t last = body.rfind('\'');
+      f.textClosed = last > i;
+      if (f.textClosed) f.text = Unescape(body.substr(i + 1, last - i - 1));
       return f;
     }
     if (c == ',') {
@@ -107,7 +118,6 @@ Fields SplitFields(const std::string& body) {
     } else {
       current += c;
     }
-    ++i;
   }
   if (!current.empty() || !f.values.empty()) f.values.push_back(current);
   return f;
@@ -187,6 +197,7 @@ class Reader {
   void Read(const Line& line) {
     const std::string& s = line.bytes;
     line_ = line.number;
+    bytes_ = &line.bytes;
     if (s.empty()) return;
     // Queries, memory-bank and RFID commands print nothing.
     if (s[0] == '^' || s[0] == '>' || s[0] == '~') return;
@@ -226,6 +237,9 @@ class Reader {
   void Add(LabelItemData data) {
     if (page_.items.size() >= 100000) return Problem("too many items on one label");
     page_.items.push_back({line_, std::move(data)});
+    page_.itemLines += std::to_string(bytes_->size());
+    page_.itemLines += ':';
+    page_.itemLines += *bytes_;
   }
 
   void LabelWidth(const std::string& body) {
@@ -293,7 +307,7 @@ class Reader {
     Barcode1DItem b;
     int hri = 0;
     if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) || !r.Int("barcode", 0, 9, b.symbology) ||
-        !r.Int("narrow", 1, 20, b.narrow) || !r.Int("wide", 1, 60, b.wide) || !r.Int("height", 1, 8000, b.height) ||
+        !r.Int("narrow", 1, 100, b.narrow) || !r.Int("wide", 1, 100, b.wide) || !r.Int("height", 1, 8000, b.height) ||
         !r.Int("rotation", 0, 3, b.rotation) || !r.Int("HRI", 0, 1, hri))
       return;
     if (r.Remaining() > 0 && !r.Int("quiet zone", 0, 100, b.quietZone)) return;
@@ -361,12 +375,14 @@ class Reader {
     }
     // The size and margins stay for the next label; its items start anew.
     page_.items.clear();
+    page_.itemLines.clear();
     page_.printed = false;
   }
 
   LabelProgram& program_;
   LabelPage page_;
   int line_ = 0;
+  const std::string* bytes_ = nullptr;
 };
 
 }  // namespace
@@ -374,7 +390,7 @@ class Reader {
 LabelProgram ReadLabelProgram(const std::string& commands) {
   LabelProgram program;
   Reader reader(program);
-  for (const Line& line : SplitLines(commands, program.problems)) reader.Read(line);
+  for (const Line& line : SplitLines(commands)) reader.Read(line);
   reader.Finish();
   return program;
 }

@@ -101,6 +101,10 @@ struct LabelPage {
   int length = PREVIEW_DEFAULT_LENGTH;
   int marginX = 0, marginY = 0;
   std::vector<LabelItem> items;
+  // The command lines of the items, each after its length: two labels of the
+  // same size and margins whose item lines are the same draw the same,
+  // wherever the lines stand in the text.
+  std::string itemLines;
   // The print command that ends it: "P" copies "," sets; printed is false
   // for what follows the last print command.
   bool printed = false;
