@@ -35,7 +35,13 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                 QStringLiteral("Save a picture of the main window to FILE (PNG) and quit."),
                                 QStringLiteral("FILE"));
-  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot});
+  QCommandLineOption render(QStringLiteral("render"),
+                            QStringLiteral("Draw the labels of the command file FILE to PNG files (label-1.png, ...) "
+                                           "in the folder given by --output, and quit. Needs no display."),
+                            QStringLiteral("FILE"));
+  QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The folder --render writes to."),
+                            QStringLiteral("DIR"));
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, render, output});
 
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -46,6 +52,13 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   options.showVersion = parser.isSet(version);
   options.connectAtStart = parser.isSet(connect);
   options.screenshotFile = parser.value(screenshot);
+  if (parser.isSet(render) != parser.isSet(output) ||
+      (parser.isSet(render) && (parser.value(render).isEmpty() || parser.value(output).isEmpty()))) {
+    error = QStringLiteral("--render FILE and --output DIR go together.");
+    return false;
+  }
+  options.renderFile = parser.value(render);
+  options.renderFolder = parser.value(output);
   if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
     return false;

@@ -3,6 +3,7 @@
 #include "calibration/calibration_manager.h"
 #include "calibration/printer_status_window.h"
 #include "port/printer_port.h"
+#include "preview/label_preview_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/tester_window.h"
 #include "ui/services.h"
@@ -31,6 +32,11 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
   TesterOpeners openers;
   openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
+  openers.preview = [](QWidget* parent, CommandTextSource& source) -> QWidget* {
+    auto* window = new LabelPreviewWindow(source, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+  };
   return openers;
 }
 
