@@ -24,7 +24,7 @@ constexpr int RULER = 22;  // the rulers' breadth in pixels
 constexpr double MIN_SCALE = 0.05;
 constexpr double MAX_FIT_SCALE = 2.0;
 
-QString Millimetres(int dots) { return QString::number(static_cast<double>(dots) / DOTS_A_MM, 'f', 1); }
+QString Millimetres(int dots) { return QString::number(static_cast<double>(dots) / DOTS_A_MM, 'g', 6); }
 
 }  // namespace
 
