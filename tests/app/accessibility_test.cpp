@@ -20,6 +20,8 @@
 #include "calibration/calibration_manager.h"
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
+#include "doubles/fixed_command_text.h"
+#include "preview/label_preview_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -107,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                      inputs.lo = 10;
                      inputs.hi = 12;
                      return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"LabelPreviewWindow",
+                   [](PrinterPort&) {
+                     auto* text = new test::FixedCommandText("BD0,0,10,10,O\r\nP1\r\nQQ\r\n");
+                     auto window = std::make_unique<LabelPreviewWindow>(*text);
+                     text->setParent(window.get());
+                     return std::unique_ptr<QWidget>(window.release());
                    }},
         WindowCase{"CalibrationExtraWindowWithNothingOffered",
                    [](PrinterPort& port) {
