@@ -23,6 +23,8 @@ constexpr int DOTS_A_MM = 8;
 constexpr int RULER = 22;  // the rulers' breadth in pixels
 constexpr double MIN_SCALE = 0.05;
 constexpr double MAX_FIT_SCALE = 2.0;
+// The most lines listed as not drawn; the rest are counted.
+constexpr size_t MAX_LISTED = 1000;
 
 QString Millimetres(int dots) { return QString::number(static_cast<double>(dots) / DOTS_A_MM, 'g', 6); }
 
@@ -170,8 +172,13 @@ void LabelPreviewWindow::UpdateNow() {
                                : (count == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(count)));
   notDrawn_->setUpdatesEnabled(false);
   notDrawn_->clear();
-  for (const LabelProblem& problem : rendering_.problems)
+  const size_t listed = std::min(rendering_.problems.size(), MAX_LISTED);
+  for (size_t i = 0; i < listed; ++i) {
+    const LabelProblem& problem = rendering_.problems[i];
     notDrawn_->addItem(QStringLiteral("Line %1: %2").arg(problem.line).arg(QString::fromLatin1(problem.text.c_str())));
+  }
+  if (rendering_.problems.size() > listed)
+    notDrawn_->addItem(QStringLiteral("... and %1 lines more").arg(rendering_.problems.size() - listed));
   notDrawn_->setUpdatesEnabled(true);
   ui::NameControl(notDrawn_, QStringLiteral("Not drawn"));
   notDrawn_->setAccessibleDescription(QStringLiteral("%1 lines not drawn").arg(rendering_.problems.size()));

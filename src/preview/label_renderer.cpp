@@ -276,7 +276,7 @@ void InvertDots(QPainter& p, QImage& image, const QRect& box) {
   const QRect area = box.intersected(image.rect());
   for (int y = area.top(); y <= area.bottom(); ++y) {
     uchar* row = image.scanLine(y);
-    for (int x = area.left(); x <= area.right(); ++x) row[x] = static_cast<uchar>(255 - row[x]);
+    for (int x = area.left(); x <= area.right(); ++x) row[x] ^= 0xFF;  // 255 - value
   }
   p.begin(&image);
   p.setRenderHint(QPainter::Antialiasing, false);

@@ -28,7 +28,7 @@ struct LabelRendering {
 
 // The most one rendering draws, in dots painted (with a share for each
 // character and symbol): what lies beyond is listed, not drawn.
-inline constexpr long long PREVIEW_MAX_WORK = 512LL * 1000 * 1000;
+inline constexpr long long PREVIEW_MAX_WORK = 256LL * 1000 * 1000;
 
 // Draws command texts one after the other, keeping the sized fonts and the
 // labels of the last text: a label whose size, margins and item lines are

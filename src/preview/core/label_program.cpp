@@ -187,6 +187,7 @@ class FieldReader {
 };
 
 constexpr long POS = 100000;  // positions beyond this are no label's
+constexpr size_t MAX_ITEMS = 100000;  // on one label
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -235,7 +236,12 @@ class Reader {
     return FieldReader(storage, line_, program_.problems);
   }
   void Add(LabelItemData data) {
-    if (page_.items.size() >= 100000) return Problem("too many items on one label");
+    if (page_.items.size() >= MAX_ITEMS) {
+      // Said once a label: a text of a million lines must not list a million.
+      if (!tooManyItems_) Problem("more than 100000 items on one label: the rest are not drawn");
+      tooManyItems_ = true;
+      return;
+    }
     page_.items.push_back({line_, std::move(data)});
     page_.itemLines += std::to_string(bytes_->size());
     page_.itemLines += ':';
@@ -365,7 +371,9 @@ class Reader {
     if (!r.Int("copies", 0, 100000, copies)) return;
     if (r.Remaining() > 0 && !r.Int("sets", 0, 100000, sets)) return;
     if (program_.labels.size() >= PREVIEW_MAX_LABELS) {
-      Problem("more than " + std::to_string(PREVIEW_MAX_LABELS) + " labels: not drawn");
+      if (!tooManyLabels_)
+        Problem("more than " + std::to_string(PREVIEW_MAX_LABELS) + " labels: this one and those after it are not drawn");
+      tooManyLabels_ = true;
     } else {
       page_.printed = true;
       page_.copies = copies;
@@ -376,6 +384,7 @@ class Reader {
     // The size and margins stay for the next label; its items start anew.
     page_.items.clear();
     page_.itemLines.clear();
+    tooManyItems_ = false;
     page_.printed = false;
   }
 
@@ -383,6 +392,8 @@ class Reader {
   LabelPage page_;
   int line_ = 0;
   const std::string* bytes_ = nullptr;
+  bool tooManyItems_ = false;
+  bool tooManyLabels_ = false;
 };
 
 }  // namespace

@@ -122,7 +122,34 @@ TEST(LabelProgram, ManyPrintsStopAtTheLabelLimit) {
   for (int i = 0; i < PREVIEW_MAX_LABELS + 5; ++i) text += "BD0,0,1,1,O\rP1\r";
   const LabelProgram p = ReadLabelProgram(text);
   EXPECT_EQ(p.labels.size(), static_cast<size_t>(PREVIEW_MAX_LABELS));
-  EXPECT_EQ(p.problems.size(), 5u);
+  // Said once, at the first print beyond the limit.
+  ASSERT_EQ(p.problems.size(), 1u);
+  EXPECT_EQ(p.problems[0].line, 2 * PREVIEW_MAX_LABELS + 2);
+}
+
+TEST(LabelProgram, ApostrophesStayInTheirTextAndTakeNoLinesWithThem) {
+  // The builders write the text as typed: an apostrophe inside it is text,
+  // and only a 2D barcode's data runs over line ends.
+  const LabelProgram p = ReadLabelProgram(
+      "T1,1,3,1,1,0,0,N,N,'Bob's shop'\r\nV1,1,U,35,35,1,N,N,N,0,L,0,'it's'\r\n"
+      "B2100,100,Q,2,M,4,0,'Ann's\r\nlist'\r\nT1,1,3,1,1,0,0,N,N,'unclosed\r\nBD0,0,1,1,O\r\n");
+  ASSERT_EQ(p.labels.size(), 1u);
+  const auto& items = p.labels[0].items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(std::get<BitmapTextItem>(items[0].data).text, "Bob's shop");
+  EXPECT_EQ(std::get<VectorTextItem>(items[1].data).text, "it's");
+  EXPECT_EQ(std::get<Barcode2DItem>(items[2].data).data, "Ann's\r\nlist");
+  EXPECT_EQ(items[3].line, 6);
+  ASSERT_EQ(p.problems.size(), 1u);
+  EXPECT_EQ(p.problems[0].line, 5);
+  EXPECT_NE(p.problems[0].text.find("closing quote"), std::string::npos);
+}
+
+TEST(LabelProgram, LabelsOfTheSameLinesAreKnownAlikeWhereverTheyStand) {
+  const LabelProgram p = ReadLabelProgram("SW400\rBD0,0,1,1,O\rP1\r\r\rBD0,0,1,1,O\rP1\rBD0,0,1,2,O\rP1\r");
+  ASSERT_EQ(p.labels.size(), 3u);
+  EXPECT_EQ(p.labels[0].itemLines, p.labels[1].itemLines);
+  EXPECT_NE(p.labels[1].itemLines, p.labels[2].itemLines);
 }
 
 }  // namespace
