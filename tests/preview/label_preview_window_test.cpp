@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QWindow>
 #include <cstdlib>
 #include <string>
 
@@ -173,6 +174,10 @@ TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBo
   ASSERT_NE(preview, nullptr);
   EXPECT_TRUE(preview->isVisible());
   EXPECT_FALSE(preview->isModal());
+  // A window of its own, but the tester's: a modal tester does not block it.
+  EXPECT_TRUE(preview->isWindow());
+  ASSERT_NE(preview->windowHandle(), nullptr);
+  EXPECT_EQ(preview->windowHandle()->transientParent(), tester.windowHandle());
   EXPECT_TRUE(services.modal.titles.empty());  // not run through the modal runner
   EXPECT_EQ(preview->LabelCount(), 0);         // nothing on the label yet
 
