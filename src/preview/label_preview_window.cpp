@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
@@ -32,8 +33,10 @@ QString Millimetres(int dots) { return QString::number(static_cast<double>(dots)
 
 // One label with its rulers: millimetres along the top and the left edge,
 // a tick each millimetre (each 5 mm when they would crowd), a number each
-// 10 mm. The picture is scaled when first painted at a zoom, so labels out
-// of sight cost nothing.
+// 10 mm. Below full size the label is scaled down once, averaging, so thin
+// lines stay visible, and kept (never larger than the label itself); at full
+// size and above the exposed part is drawn straight from the label, dot for
+// dot, so a large zoom costs no memory.
 class LabelSheet : public QWidget {
  public:
   explicit LabelSheet(QWidget* parent) : QWidget(parent) {
@@ -41,7 +44,7 @@ class LabelSheet : public QWidget {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   }
   void Show(const QImage& image, double scale) {
-    if (image.cacheKey() != image_.cacheKey() || image.size() != image_.size() || scale != scale_) pixmap_ = QPixmap();
+    if (image.cacheKey() != image_.cacheKey() || scale != scale_) scaled_ = QImage();
     image_ = image;
     scale_ = scale;
     updateGeometry();
@@ -54,18 +57,22 @@ class LabelSheet : public QWidget {
   QSize sizeHint() const override { return Shown() + QSize(RULER + 1, RULER + 1); }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
     const QSize shown = Shown();
-    if (pixmap_.isNull() && !image_.isNull()) {
-      // Below full size, averaging keeps thin lines visible; above it every dot stays sharp.
-      const Qt::TransformationMode mode = scale_ < 1.0 ? Qt::SmoothTransformation : Qt::FastTransformation;
-      pixmap_ = QPixmap::fromImage(image_.scaled(shown, Qt::IgnoreAspectRatio, mode));
-    }
+    const QRect target(QPoint(RULER + 1, RULER + 1), shown);
     p.fillRect(rect(), palette().window());
-    p.drawPixmap(RULER + 1, RULER + 1, pixmap_);
+    if (!image_.isNull() && scale_ < 1.0) {
+      if (scaled_.isNull()) scaled_ = image_.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+      p.drawImage(target.topLeft(), scaled_);
+    } else if (!image_.isNull()) {
+      const QRect exposed = event->rect().intersected(target);
+      const QRectF source(QPointF(exposed.left() - target.left(), exposed.top() - target.top()) / scale_,
+                          QSizeF(exposed.size()) / scale_);
+      p.drawImage(QRectF(exposed), image_, source);
+    }
     p.setPen(palette().color(QPalette::Mid));
-    p.drawRect(QRect(RULER, RULER, shown.width() + 1, shown.height() + 1).adjusted(0, 0, -1, -1));
+    p.drawRect(target.adjusted(-1, -1, 0, 0));
     DrawRulers(p, shown);
     if (hasFocus()) {
       p.setPen(QPen(palette().color(QPalette::Highlight), 2));
@@ -102,7 +109,7 @@ class LabelSheet : public QWidget {
 
   QImage image_;
   double scale_ = 1.0;
-  QPixmap pixmap_;
+  QImage scaled_;
 };
 
 LabelPreviewWindow::LabelPreviewWindow(CommandTextSource& source, QWidget* parent)

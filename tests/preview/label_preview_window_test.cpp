@@ -130,19 +130,29 @@ TEST_F(PreviewWindowTest, LabelsAndTheListAreReadableBySoftware) {
   EXPECT_EQ(NotDrawn(w), QStringList{"Line 5: \"QQ\" is no label command"});
 }
 
-TEST_F(PreviewWindowTest, SheetsShowTheRenderedLabel) {
+class SheetZoom : public PreviewWindowTest, public ::testing::WithParamInterface<std::pair<const char*, double>> {};
+
+TEST_P(SheetZoom, ShowsTheRenderedLabelAtItsScale) {
   FixedCommandText source("SW80\r\nSL40,24,G\r\nBD0,0,39,39,O\r\nP1\r\n");
   LabelPreviewWindow w(source);
-  Choose(w, "Zoom", "100 %");
+  Choose(w, "Zoom", GetParam().first);
   w.show();
   const std::vector<QWidget*> sheets = Sheets(w);
   ASSERT_EQ(sheets.size(), 1u);
+  const double scale = GetParam().second;
   const QImage shot = sheets[0]->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
   // Behind the rulers: the left half black, the right half white.
-  const QPoint origin(sheets[0]->sizeHint().width() - 80, sheets[0]->sizeHint().height() - 40);
-  EXPECT_LT(qGray(shot.pixel(origin + QPoint(20, 20))), 64);
-  EXPECT_GT(qGray(shot.pixel(origin + QPoint(60, 20))), 192);
+  const QPoint origin(sheets[0]->sizeHint().width() - static_cast<int>(80 * scale),
+                      sheets[0]->sizeHint().height() - static_cast<int>(40 * scale));
+  const auto at = [&](int x, int y) { return qGray(shot.pixel(origin + QPoint(x, y) * scale)); };
+  EXPECT_LT(at(20, 20), 64);
+  EXPECT_GT(at(60, 20), 192);
 }
+
+INSTANTIATE_TEST_SUITE_P(Zooms, SheetZoom,
+                         ::testing::Values(std::pair<const char*, double>{"50 %", 0.5},
+                                           std::pair<const char*, double>{"100 %", 1.0},
+                                           std::pair<const char*, double>{"200 %", 2.0}));
 
 class TesterPreviewTest : public PreviewWindowTest {
  protected:
