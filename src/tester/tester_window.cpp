@@ -25,12 +25,12 @@
 #include "tester/printing_setting_builder.h"
 #include "tester/tester_text.h"
 #include "tester/vector_text_builder.h"
-#include "ui/command_text_source.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
+#include "tester/box_text_source.h"
 #include "tester/two_byte_codepage_window.h"
 
 namespace tagwright {
@@ -62,19 +62,6 @@ bool IsPlainFileOrNew(const QString& name) {
   const QFileInfo info(name);
   return !info.exists() || info.isFile();
 }
-
-// The box's text for the preview: each change is told at once, the bytes
-// are built only when the preview asks for them.
-class BoxTextSource : public CommandTextSource {
- public:
-  BoxTextSource(QPlainTextEdit* edit, QObject* parent) : CommandTextSource(parent), edit_(edit) {
-    connect(edit->document(), &QTextDocument::contentsChanged, this, &CommandTextSource::Changed);
-  }
-  std::string CommandBytes() const override { return BoxToCommandText(edit_->document()->toRawText()); }
-
- private:
-  QPlainTextEdit* edit_;
-};
 
 }  // namespace
 
