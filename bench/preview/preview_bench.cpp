@@ -4,7 +4,8 @@
 // dots and drawing one line of text. Budgets, on the medians:
 //   a typical label (three text lines, a Code 128, a box): 2 ms;
 //   the same with a QR Code and a PDF417: 20 ms;
-//   the window's update after a keystroke in a text of 200 lines: 30 ms.
+//   the window's update after a keystroke in a text of 200 lines: 30 ms;
+//   the same when the keystroke changes all of its 25 labels: 2 ms a label.
 // They hold for a machine on which the floor takes at most FLOOR_QUIET_MS;
 // on a busier one they grow in proportion to the floor, so that a loaded
 // machine slows budget and program alike. Each text differs from the one
@@ -107,6 +108,19 @@ int main(int argc, char** argv) {
       {"window update, 200 lines", 30.0,
        [&](int n) {
          source.SetText(TwoHundredLines(n));
+         window.UpdateNow();
+         QApplication::processEvents();
+       }},
+      {"window update, 25 labels anew", 25 * 2.0,
+       [&](int n) {
+         // The width set once on the first line: a keystroke there changes every label.
+         std::string text = "SW" + std::to_string(700 + n % 100) + "\r\nSL1218,24,G\r\n";
+         for (int i = 0; i < 25; ++i) {
+           std::string label = TypicalLabel(i);
+           label.erase(0, label.find("T40"));
+           text += label;
+         }
+         source.SetText(text);
          window.UpdateNow();
          QApplication::processEvents();
        }},
