@@ -41,7 +41,13 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
                             QStringLiteral("FILE"));
   QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The folder --render writes to."),
                             QStringLiteral("DIR"));
-  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, render, output});
+  QCommandLineOption trace(QStringLiteral("trace"),
+                           QStringLiteral("Write every byte sent to and received from the printer to FILE, one JSON "
+                                          "line per transfer (- for standard error). The trace holds whatever was "
+                                          "sent, RFID passwords included."),
+                           QStringLiteral("FILE"));
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, trace,
+                     render, output});
 
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -59,6 +65,11 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   }
   options.renderFile = parser.value(render);
   options.renderFolder = parser.value(output);
+  options.traceFile = parser.value(trace);
+  if (parser.isSet(trace) && options.traceFile.isEmpty()) {
+    error = QStringLiteral("--trace wants a file name, or - for standard error.");
+    return false;
+  }
   if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
     return false;

@@ -20,6 +20,8 @@ struct CommandLineOptions {
   // files in DIR and ends, without a window.
   QString renderFile;
   QString renderFolder;
+  // --trace FILE: the byte trace goes there ("-": standard error); empty: no trace.
+  QString traceFile;
   bool showHelp = false;
   bool showVersion = false;
   QString helpText;

@@ -4,6 +4,13 @@
 #include "calibration/printer_status_window.h"
 #include "port/printer_port.h"
 #include "preview/label_preview_window.h"
+#include "rfid/rfid_config_window.h"
+#include "rfid/rfid_kill_builder.h"
+#include "rfid/rfid_password_builder.h"
+#include "rfid/rfid_read_builder.h"
+#include "rfid/rfid_security_builder.h"
+#include "rfid/rfid_write_builder.h"
+#include "rfid/rfid_write_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/tester_window.h"
 #include "ui/services.h"
@@ -37,6 +44,15 @@ TesterOpeners TesterWindowOpeners(PrinterPort& port) {
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
   };
+  openers.rfidWrite = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidWriteBuilder>(port, parent); };
+  openers.rfidRead = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidReadBuilder>(port, parent); };
+  openers.rfidPassword = [&port](BuilderLoop& loop, QWidget* parent) {
+    loop.RunNew<RfidPasswordBuilder>(port, parent);
+  };
+  openers.rfidSecurity = [&port](BuilderLoop& loop, QWidget* parent) {
+    loop.RunNew<RfidSecurityBuilder>(port, parent);
+  };
+  openers.rfidKill = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidKillBuilder>(port, parent); };
   return openers;
 }
 
@@ -45,6 +61,8 @@ TesterOpeners TesterWindowOpeners(PrinterPort& port) {
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
   table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
   table[CALIBRATION_TOOL] = ModalWindow<CalibrationManager>(port);
+  table["Set Configuration"] = ModalWindow<RfidConfigWindow>(port);
+  table["Write/Read"] = ModalWindow<RfidWriteWindow>(port);
   table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));
 }
 

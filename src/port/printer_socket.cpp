@@ -16,14 +16,18 @@ void PrinterSocket::SetTarget(const std::string& address, int port) {
 
 int PrinterSocket::ConnectToPrinter() {
   Close();
+  lastFailure_ = ConnectFailure{};
   std::unique_ptr<TcpSocket> socket = factory_.NewSocket();
   if (!socket || !socket->Create()) {
+    lastFailure_ = {true, ConnectResult::Connected, socket ? socket->LastError() : 0};
     alerts_.Alert(SOCKET_CREATE_ERROR_TEXT, "Error", AlertIcon::Error);
     return 0;
   }
   // Bounded, so that an address that never answers cannot freeze the
   // window; a time-out counts as a failed connect.
-  if (socket->Connect(address_, port_, CONNECT_TIMEOUT_MS) != ConnectResult::Connected) {
+  if (ConnectResult result = socket->Connect(address_, port_, CONNECT_TIMEOUT_MS);
+      result != ConnectResult::Connected) {
+    lastFailure_ = {false, result, socket->LastError()};
     socket->Close();
     alerts_.Alert(SOCKET_CONNECT_ERROR_TEXT, "Error", AlertIcon::Error);
     return 0;
@@ -33,17 +37,20 @@ int PrinterSocket::ConnectToPrinter() {
 }
 
 long PrinterSocket::SendAll(const char* data, long count) {
-  if (!socket_) return 0;
+  if (!socket_ || count < 0) return 0;
   long sent = 0;
   while (count - sent > PIECE_SIZE) {
-    if (socket_->Send(data + sent, PIECE_SIZE) < 1) return sent;
+    if (!SendPiece(data + sent, PIECE_SIZE, sent)) return sent;
     clock_.SleepMs(PIECE_PAUSE_MS);
-    sent += PIECE_SIZE;
   }
-  long rest = count - sent;
-  long result = socket_->Send(data + sent, static_cast<size_t>(rest));
-  if (result >= 1) sent += rest;
+  SendPiece(data + sent, count - sent, sent);
   return sent;
+}
+
+bool PrinterSocket::SendPiece(const char* data, long size, long& sent) {
+  const long result = socket_->Send(data, static_cast<size_t>(size), sendTimeoutMs_);
+  if (result > 0) sent += std::min(result, size);
+  return result == size;
 }
 
 long PrinterSocket::ReceiveReply(char* buffer, long maximum, int waitMs) {
