@@ -96,10 +96,13 @@ class LabelSheet : public QWidget {
         const int tick = m % 10 == 0 ? RULER - 2 : (m % 5 == 0 ? RULER / 2 : RULER / 4);
         if (across) {
           p.drawLine(at, RULER - tick, at, RULER - 1);
-          if (m % 10 == 0 && (pxPerMm * 10 >= 18 || m % 50 == 0)) p.drawText(at + 2, 10, QString::number(m));
+          const QString number = QString::number(m);
+          const bool room = at + 2 + p.fontMetrics().horizontalAdvance(number) <= width();
+          if (m % 10 == 0 && room && (pxPerMm * 10 >= 18 || m % 50 == 0)) p.drawText(at + 2, 10, number);
         } else {
           p.drawLine(RULER - tick, at, RULER - 1, at);
-          if (m % 10 == 0 && (pxPerMm * 10 >= 12 || m % 50 == 0)) p.drawText(1, at + 10, QString::number(m));
+          const bool room = at + 10 <= height();
+          if (m % 10 == 0 && room && (pxPerMm * 10 >= 12 || m % 50 == 0)) p.drawText(1, at + 10, QString::number(m));
         }
       }
     };
@@ -198,7 +201,8 @@ double LabelPreviewWindow::FitScale() const {
     widest = std::max(widest, l.image.width());
     longest = std::max(longest, l.image.height());
   }
-  const QSize room = scroll_->viewport()->size() - QSize(RULER + 24, RULER + 48);
+  // Room left by the rulers, the caption over the label and the margins around it.
+  const QSize room = scroll_->viewport()->size() - QSize(RULER + 32, RULER + 64);
   const double fit = std::min(static_cast<double>(room.width()) / widest, static_cast<double>(room.height()) / longest);
   return std::clamp(fit, MIN_SCALE, MAX_FIT_SCALE);
 }
