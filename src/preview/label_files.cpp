@@ -20,7 +20,8 @@ bool ReadCommandBytes(QFile& file, long long limit, std::string& out) {
   out.clear();
   std::string chunk(65536, '\0');
   while (static_cast<long long>(out.size()) <= limit) {
-    const qint64 room = std::min<qint64>(static_cast<qint64>(chunk.size()), limit + 1 - static_cast<qint64>(out.size()));
+    const qint64 room =
+        std::min<qint64>(static_cast<qint64>(chunk.size()), limit + 1 - static_cast<qint64>(out.size()));
     const qint64 n = file.read(chunk.data(), room);
     if (n < 0) return false;
     if (n == 0) break;

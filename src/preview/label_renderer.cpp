@@ -409,8 +409,10 @@ LabelRendering LabelRenderer::Render(const std::string& commands) {
   for (const LabelPage& page : program.labels) {
     dots += static_cast<long long>(page.width) * page.length;
     if (dots > PREVIEW_MAX_TOTAL_DOTS) {
-      out.problems.push_back({page.printLine, "the labels from here on are not drawn: together they would need more than " +
-                                                  std::to_string(PREVIEW_MAX_TOTAL_DOTS / 1000000) + " million dots"});
+      // The print command names the label; the unprinted rest has none, its first item does.
+      const int line = page.printLine > 0 || page.items.empty() ? page.printLine : page.items.front().line;
+      out.problems.push_back({line, "the labels from here on are not drawn: together they would need more than " +
+                                        std::to_string(PREVIEW_MAX_TOTAL_DOTS / 1000000) + " million dots"});
       break;
     }
     std::string key = std::to_string(page.width) + ',' + std::to_string(page.length) + ',' +

@@ -51,6 +51,17 @@ TEST(LabelRendererReuse, DrawingStopsAtItsBoundAndSaysWhere) {
   EXPECT_NE(r.problems[0].text.find("nothing is drawn"), std::string::npos);
 }
 
+TEST(LabelRendererReuse, TheDotLimitNamesTheLineOfTheFirstLabelBeyondIt) {
+  // Three labels of 24 million dots: the third is beyond 64 million; without
+  // a print command it is named by its first item.
+  const std::string big = "SW3000\r\nSL8000,24,G\r\n";
+  const LabelRendering r = RenderLabelCommands(big + "P1\r\nP1\r\n\r\nBD0,0,1,1,O\r\n");
+  EXPECT_EQ(r.labels.size(), 2u);
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].line, 6) << r.problems[0].text;
+  EXPECT_NE(r.problems[0].text.find("million dots"), std::string::npos);
+}
+
 TEST(LabelRendererReuse, LongTextsAreCutWithANote) {
   const LabelRendering r =
       RenderLabelCommands("T0,0,0,1,1,0,0,N,N,'" + std::string(5000, 'x') + "'\r\nP1\r\n");

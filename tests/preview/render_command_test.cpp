@@ -73,7 +73,8 @@ class RenderCommand : public ::testing::Test {
 };
 
 TEST_F(RenderCommand, WritesOnePictureALabelAndSaysNothing) {
-  Write("two.txt", "SW400\r\nSL240,24,G\r\nBD0,0,399,239,B,4\r\nP1\r\nSW320\r\nT10,10,3,1,1,0,0,N,N,'Bob's'\r\nP2,1\r\n");
+  Write("two.txt",
+        "SW400\r\nSL240,24,G\r\nBD0,0,399,239,B,4\r\nP1\r\nSW320\r\nT10,10,3,1,1,0,0,N,N,'Bob's'\r\nP2,1\r\n");
   const Outcome r = Render(Path("two.txt"), Path("out/labels"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out, "");

@@ -372,7 +372,8 @@ class Reader {
     if (r.Remaining() > 0 && !r.Int("sets", 0, 100000, sets)) return;
     if (program_.labels.size() >= PREVIEW_MAX_LABELS) {
       if (!tooManyLabels_)
-        Problem("more than " + std::to_string(PREVIEW_MAX_LABELS) + " labels: this one and those after it are not drawn");
+        Problem("more than " + std::to_string(PREVIEW_MAX_LABELS) +
+                " labels: this one and those after it are not drawn");
       tooManyLabels_ = true;
     } else {
       page_.printed = true;
@@ -386,6 +387,7 @@ class Reader {
     page_.itemLines.clear();
     tooManyItems_ = false;
     page_.printed = false;
+    page_.copies = page_.sets = page_.printLine = 0;
   }
 
   LabelProgram& program_;

@@ -62,6 +62,9 @@ TEST(LabelProgram, SizeCarriesOverItemsDoNotAndTheUnprintedRestIsKept) {
   EXPECT_EQ(p.labels[1].length, PREVIEW_DEFAULT_LENGTH);
   EXPECT_FALSE(p.labels[2].printed);
   EXPECT_EQ(p.labels[2].items.size(), 1u);
+  // What no print command printed carries no counts of the one before.
+  EXPECT_EQ(p.labels[2].copies, 0);
+  EXPECT_EQ(p.labels[2].printLine, 0);
   // A text with no label command makes no label at all.
   EXPECT_TRUE(ReadLabelProgram("SS3\r\nSD20\r\nSOT\r\n^MBR1,2\r\n").labels.empty());
 }
