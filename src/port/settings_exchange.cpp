@@ -45,12 +45,12 @@ int SettingsExchange::Send(PrinterPort& port, const std::string& command) {
 
 char ReplyChannel(PortKind kind) {
   switch (kind) {
-    case Serial:
+    case PortKind::Serial:
       return '1';
-    case Usb:
+    case PortKind::Usb:
       return '3';
-    case Parallel:
-    case Ethernet:
+    case PortKind::Parallel:
+    case PortKind::Ethernet:
       return '2';
   }
   return '2';
