@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 #include "preview/label_renderer.h"
 
@@ -35,6 +36,19 @@ bool ReadCommandBytes(QFile& file, long long limit, std::string& out) {
   return true;
 }
 
+// The kernel's own files (procfs, sysfs and their kin) say they are empty and
+// are made as they are read; some, such as /proc/kmsg, wait for data that
+// may never come.
+bool IsKernelFile(const QFileInfo& info) {
+  if (info.size() != 0) return false;
+  static const QByteArray KERNEL_FILE_SYSTEMS[] = {"proc",   "sysfs",   "debugfs",  "tracefs",
+                                                   "cgroup", "cgroup2", "configfs", "securityfs"};
+  const QByteArray type = QStorageInfo(info.absoluteFilePath()).fileSystemType();
+  for (const QByteArray& kernel : KERNEL_FILE_SYSTEMS)
+    if (type == kernel) return true;
+  return false;
+}
+
 }  // namespace
 
 int RenderCommandFile(const QString& file, const QString& folder, std::string& errors) {
@@ -47,6 +61,10 @@ int RenderCommandFile(const QString& file, const QString& folder, std::string& e
   // A pipe or a terminal could keep the read waiting without end.
   if (!info.isFile()) {
     errors = "tagwright: " + name + ": not a plain file\n";
+    return 1;
+  }
+  if (IsKernelFile(info)) {
+    errors = "tagwright: " + name + ": a system file of unknown size, not read\n";
     return 1;
   }
   if (info.size() > PREVIEW_MAX_FILE_BYTES) {

@@ -110,6 +110,7 @@ TEST_F(RenderCommand, FilesAndFoldersThatCannotBeUsedAreNamed) {
   } cases[] = {{Path("missing.txt"), Path("out"), "no such file"},
                {dir.path(), Path("out"), "not a plain file"},
                {Path("big.txt"), Path("out"), "larger than 16 MB"},
+               {"/proc/self/status", Path("out"), "system file"},  // /proc/kmsg would wait for ever
                {Path("ok.txt"), Path("plain"), "cannot make the output folder"},
                {Path("ok.txt"), Path("plain/below"), "cannot make the output folder"}};
   for (const Case& c : cases) {
