@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QTest>
 #include <QWindow>
 #include <cstdlib>
 #include <string>
@@ -206,6 +207,40 @@ TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBo
   EXPECT_TRUE(first.isNull());
   Press(tester, "Preview");
   EXPECT_EQ(opened, 2);
+}
+
+// Clicks go through the window system, which drops input to the windows a
+// modal window blocks.
+bool ClickSelectsFirstItem(QListWidget* list) {
+  list->setCurrentRow(-1);
+  QWindow* window = list->window()->windowHandle();
+  const QPoint at = list->viewport()->mapTo(list->window(), list->visualItemRect(list->item(0)).center());
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  return list->currentRow() == 0;
+}
+
+TEST_F(TesterPreviewTest, AModalTesterLeavesItsPreviewUsable) {
+  TesterOpeners openers;
+  openers.preview = [](QWidget* parent, CommandTextSource& source) -> QWidget* {
+    return new LabelPreviewWindow(source, parent);
+  };
+  TesterWindow tester(*printer.port, nullptr, openers);
+  tester.ShowCommandText("QQ\r\n");
+  tester.setWindowModality(Qt::ApplicationModal);
+  tester.show();
+  Press(tester, "Preview");
+  auto* preview = tester.findChild<LabelPreviewWindow*>();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+  EXPECT_TRUE(ClickSelectsFirstItem(Find<QListWidget>(*preview, "Not drawn")));
+
+  // The same window made by no one's child is blocked: the click proves something.
+  FixedCommandText text("QQ\r\n");
+  LabelPreviewWindow stranger(text);
+  stranger.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&stranger));
+  EXPECT_FALSE(ClickSelectsFirstItem(Find<QListWidget>(stranger, "Not drawn")));
 }
 
 TEST_F(TesterPreviewTest, WithoutAnOpenerPreviewDoesNothingAndTheBottomRowKeepsItsOrder) {
