@@ -62,7 +62,6 @@ struct LabelRenderer::Impl {
   struct SizedFont {
     QFont font;
     double glyphWidth;  // of 'M'
-    double ascent;
   };
   std::map<FontKey, SizedFont> fonts;
 
@@ -74,7 +73,7 @@ struct LabelRenderer::Impl {
       const QFont f = MakeSizedFont(family == 0 ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"),
                                     cellHeight, bold, italic);
       const QFontMetricsF m(f);
-      it = fonts.emplace(key, SizedFont{f, m.horizontalAdvance(QLatin1Char('M')), m.ascent()}).first;
+      it = fonts.emplace(key, SizedFont{f, m.horizontalAdvance(QLatin1Char('M'))}).first;
     }
     return it->second;
   }
