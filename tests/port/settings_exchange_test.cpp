@@ -1,6 +1,8 @@
 // The exchange conventions over a real PrinterPort on fake devices and a
 // fake clock: one write, the pause, exactly one read, the capacity.
+#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
+#include "port/strict_query.h"
 
 #include <gtest/gtest.h>
 
