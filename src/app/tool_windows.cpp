@@ -35,7 +35,7 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
   };
 }
 
-// What the tester's status and RFID buttons open.
+// What the tester's status, preview and RFID buttons open.
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
   TesterOpeners openers;
   openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
