@@ -11,7 +11,7 @@
 
 namespace tagwright {
 
-enum PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Ethernet = 3 };
+enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Ethernet = 3 };
 
 // The one connection between the program and the printer. The transport is
 // chosen from the port name: "COM1:".."COM10:" serial, "LPT1:".."LPT4:"
@@ -33,7 +33,7 @@ class PrinterPort {
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   void SetPortName(const std::string& name);
-  void SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits);
+  void SetSerialParameters(int baudRate, Parity parity, int dataBits, StopBits stopBits);
   void SetNetworkParameters(const std::string& address, int port);
 
   // 1 success, 0 failure.
@@ -48,7 +48,8 @@ class PrinterPort {
   // nothing came within the bounded wait. The buffer is not terminated.
   long Read(char* buffer, long maximum);
   PortKind GetKind() const { return kind_; }
-  bool IsLegacyWindows() const { return legacyWindows_; }
+  // Whether this system can use parallel ports at all.
+  bool ParallelSupported() const { return platform_.system->ParallelPortSupported(); }
   int SetTimeouts(const CommTimeouts& timeouts);
   void SetKeepOpen(bool keepOpen);
 
@@ -79,12 +80,12 @@ class PrinterPort {
 
   Platform platform_;
   PortAlerts& alerts_;
-  PortKind kind_ = Serial;
+  PortKind kind_ = PortKind::Serial;
   std::unique_ptr<PortDevice> handle_;
   SerialDevice* serialHandle_ = nullptr;  // handle_ viewed as serial, when it is one
   std::string devicePath_;
   SerialSettings serial_;
-  bool legacyWindows_ = false;
+  bool parallelStatusAvailable_ = true;
   std::string portName_;
   int usbModelIndex_ = -1;
   bool keepOpen_ = false;

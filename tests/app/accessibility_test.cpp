@@ -24,6 +24,8 @@
 #include "calibration/calibration_manager.h"
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
+#include "doubles/fixed_command_text.h"
+#include "preview/label_preview_window.h"
 #include "settings/printer_info_page.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
@@ -260,6 +262,13 @@ INSTANTIATE_TEST_SUITE_P(
                      inputs.lo = 10;
                      inputs.hi = 12;
                      return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"LabelPreviewWindow",
+                   [](PrinterPort&) {
+                     auto* text = new test::FixedCommandText("BD0,0,10,10,O\r\nP1\r\nQQ\r\n");
+                     auto window = std::make_unique<LabelPreviewWindow>(*text);
+                     text->setParent(window.get());
+                     return std::unique_ptr<QWidget>(window.release());
                    }},
         WindowCase{"CalibrationExtraWindowWithNothingOffered",
                    [](PrinterPort& port) {

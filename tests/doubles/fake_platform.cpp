@@ -215,7 +215,6 @@ FakePrinter::FakePrinter() {
   platform.clock = &clock;
   platform.devices = &devices;
   platform.usb = &usb;
-  platform.registry = &registry;
   platform.system = &system;
   platform.tcp = &tcp;
   port = std::make_unique<PrinterPort>(platform, alerts);
@@ -224,7 +223,7 @@ FakePrinter::FakePrinter() {
 std::shared_ptr<DeviceScript> FakePrinter::ConnectSerial(const std::string& name) {
   auto script = devices.Script(name);
   port->SetPortName(name);
-  port->SetSerialParameters(115200, 0, 8, 0);
+  port->SetSerialParameters(115200, Parity::None, 8, StopBits::One);
   port->Open();
   return script;
 }

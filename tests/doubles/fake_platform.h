@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/registry.h"
 #include "port/port_alerts.h"
 #include "port/printer_port.h"
 
@@ -105,7 +106,9 @@ class FakeUsbBus : public UsbBus {
   }
   bool CanOpenShared(const std::string& path) override;
   DeviceOpenReport LastSharedOpenReport() const override { return sharedReport; }
+  void ResetConfigFlags(const std::vector<std::string>& keyNames) override { configResets.push_back(keyNames); }
   std::vector<UsbPrinterInterface> interfaces;
+  std::vector<std::vector<std::string>> configResets;  // the key names of each reset
   DeviceOpenReport sharedReport;  // of the last CanOpenShared: EWOULDBLOCK when held
   std::vector<std::string> heldExclusively;
   bool listOk = true;
@@ -126,9 +129,11 @@ class RecordingRegistry : public Registry {
 
 class FakeSystemInfo : public SystemInfo {
  public:
-  bool IsLegacyWindows() override { return legacy; }
+  bool ParallelPortSupported() override { return parallelSupported; }
+  bool ParallelStatusAvailable() override { return parallelStatus; }
   bool UsbTransportAvailable() override { return usbAvailable; }
-  bool legacy = false;
+  bool parallelSupported = true;
+  bool parallelStatus = true;
   bool usbAvailable = true;
 };
 
@@ -181,7 +186,6 @@ class FakePrinter {
   FakeClock clock;
   FakeDeviceOpener devices{clock};
   FakeUsbBus usb;
-  RecordingRegistry registry;
   FakeSystemInfo system;
   FakeTcpFactory tcp{clock};
   RecordingAlerts alerts;

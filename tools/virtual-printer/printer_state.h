@@ -30,9 +30,25 @@ struct Faults {
   int refuseForMs = 0;             // with refuseConnections: start listening after this long (0 = never)
   int resetConnections = 0;        // accept and reset the next N connections
   int closeAfterBytes = 0;         // close each connection after it has carried N bytes (0 = off)
+  int refuseFrom = 0;              // refuse TCP connections from the n-th on (0 = off)
+  int resetAfterBytes = 0;         // reset a connection (RST) once it has carried N bytes (0 = off) ...
+  int resetAfterBytesConn = 0;     // ... only the connection with this number (0 = every connection)
   int slowReadBytes = 0;           // a busy printer: read at most this many bytes ...
   int slowReadIntervalMs = 0;      // ... per interval (0 = read at once)
 };
+
+// The lock and permalock bit of one of the tag's five lockable areas.
+struct LockBits {
+  bool lock = false;
+  bool permalock = false;
+};
+
+// The areas in the order of the lock payload: kill password, access
+// password, EPC, TID and user memory.
+constexpr int LOCK_AREAS = 5;
+extern const char* const LOCK_AREA_NAMES[LOCK_AREAS];  // "kill", "access", "epc", "tid", "user"
+constexpr int LOCK_EPC = 2;
+constexpr int LOCK_USER = 4;
 
 struct RfidState {
   std::string tagType = "GEN2";  // or "ISO-B"
@@ -48,9 +64,12 @@ struct RfidState {
   std::string killPassword = "00000000";
   std::string lockPayload = "00,00,00";
   std::string lockMode = "";  // "L" or "U" of the last >RFLP
-  bool locked = false;
+  std::array<LockBits, LOCK_AREAS> lockBits{};
+  bool locked = false;  // some area is locked (kept in step with lockBits)
   bool killed = false;
   bool calibrated = false;
+  int calibrations = 0;  // >RFCP received
+  int printedReads = 0;  // >RFR...,P labels
 };
 
 struct SensingState {

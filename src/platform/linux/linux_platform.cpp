@@ -104,18 +104,12 @@ class LinuxPlatform::Opener : public DeviceOpener {
 
 class LinuxPlatform::System : public SystemInfo {
  public:
-  bool IsLegacyWindows() override { return false; }
+  bool ParallelPortSupported() override { return true; }
+  bool ParallelStatusAvailable() override { return true; }
   bool UsbTransportAvailable() override { return true; }
 };
 
 // Linux keeps no per-device configuration flags of this kind.
-class LinuxPlatform::NullRegistry : public Registry {
- public:
-  bool ReadString(const std::string&, const std::string&, size_t, std::string&) override { return false; }
-  bool EnumSubkeys(const std::string&, std::vector<std::string>&) override { return false; }
-  bool SetDword(const std::string&, const std::string&, uint32_t) override { return false; }
-};
-
 class LinuxPlatform::SocketFactory : public TcpSocketFactory {
  public:
   std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(sendBufferBytes); }
@@ -126,7 +120,6 @@ LinuxPlatform::LinuxPlatform(const std::string& devDir)
     : names_(devDir),
       opener_(std::make_unique<Opener>(names_)),
       system_(std::make_unique<System>()),
-      registry_(std::make_unique<NullRegistry>()),
       sockets_(std::make_unique<SocketFactory>()) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -136,7 +129,6 @@ Platform LinuxPlatform::Get() {
   p.clock = clock_;
   p.devices = opener_.get();
   p.usb = &usb_;
-  p.registry = registry_.get();
   p.system = system_.get();
   p.tcp = sockets_.get();
   return p;

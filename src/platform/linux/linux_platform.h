@@ -153,12 +153,10 @@ class LinuxPlatform {
  private:
   class Opener;
   class System;
-  class NullRegistry;
   class SocketFactory;
   PortNameMap names_;
   std::unique_ptr<Opener> opener_;
   std::unique_ptr<System> system_;
-  std::unique_ptr<NullRegistry> registry_;
   std::unique_ptr<SocketFactory> sockets_;
   UdevUsbBus usb_;
   Clock* clock_ = &SystemClock();
