@@ -21,7 +21,11 @@ if [ "${SANITIZE:-1}" != 0 ]; then
     -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
     -DTAGWRIGHT_SANITIZE=ON -DTAGWRIGHT_BUILD_BENCH=OFF
   cmake --build "$ASAN_BUILD_DIR" -j"$(nproc)"
+  # One throughput test is left to the normal pass: it drives 100000 queries
+  # through the printer emulator within 20 s, which the instrumented
+  # emulator cannot do.
   ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
   UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-    ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300
+    ctest --test-dir "$ASAN_BUILD_DIR" --output-on-failure -j"$(nproc)" --timeout 300 \
+      -E '^RobustnessTest\.RepliesToAReaderThatNeverReadsAreDroppedAndOthersAreServed$'
 fi
