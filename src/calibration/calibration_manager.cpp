@@ -18,15 +18,7 @@ CalibrationManager::CalibrationManager(PrinterPort& port, QWidget* parent) : QDi
   host_->AddPage(QStringLiteral("F/W Ver. 1.39 or Later"), sensing_);
   host_->AddPage(QStringLiteral("F/W Ver. less than 1.39"), manual_);
 
-  closeButton_ = new QPushButton(QStringLiteral("CLOSE"), this);
-  closeButton_->setDefault(true);
-  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(closeButton_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(host_, 1);
-  layout->addLayout(buttons);
+  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
 }
 
 }  // namespace tagwright

@@ -18,15 +18,7 @@ PrinterStatusWindow::PrinterStatusWindow(PrinterPort& port, QWidget* parent) : Q
   pages_[CPS_PAGE] = new CpsPage(port);
   for (StatusPage* page : pages_) host_->AddPage(QString::fromLatin1(StatusQueryOf(page->Query()).tab), page);
 
-  closeButton_ = new QPushButton(QStringLiteral("CLOSE"), this);
-  closeButton_->setDefault(true);
-  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(closeButton_);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(host_, 1);
-  layout->addLayout(buttons);
+  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
 }
 
 }  // namespace tagwright

@@ -35,12 +35,14 @@ constexpr CommTimeouts NORMAL_COMM_TIMEOUTS{0, 1, 3000, 1, 3000};
 class PortDevice {
  public:
   virtual ~PortDevice() = default;
-  // Bytes written (possibly fewer than asked when the time-out ran out),
-  // or -1 when the device refused the write.
+  // Bytes that reached the device's far end (fewer than asked when the
+  // time-out ran out; bytes still queued then count as not written and are
+  // not sent later), or -1 when the device refused the write.
   virtual long Write(const char* data, size_t count) = 0;
   // Bytes read, 0 when nothing arrived in the device's wait, -1 on failure.
   virtual long Read(char* buffer, size_t maximum) = 0;
-  // Discards pending input and output.
+  // Lets output still on its way finish (within a bounded wait), then
+  // discards stale input. Output that Write counted is never thrown away.
   virtual bool Purge() = 0;
 };
 

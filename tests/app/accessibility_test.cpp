@@ -20,6 +20,14 @@
 #include "calibration/calibration_manager.h"
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
+#include "rfid/rfid_config_window.h"
+#include "rfid/rfid_kill_builder.h"
+#include "rfid/rfid_password_builder.h"
+#include "rfid/rfid_read_builder.h"
+#include "rfid/rfid_read_window.h"
+#include "rfid/rfid_security_builder.h"
+#include "rfid/rfid_write_builder.h"
+#include "rfid/rfid_write_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -111,7 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
         WindowCase{"CalibrationExtraWindowWithNothingOffered",
                    [](PrinterPort& port) {
                      return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, CalibrationExtraInputs{}));
-                   }}),
+                   }},
+        Window<RfidConfigWindow>("RfidConfigWindow"), Window<RfidWriteWindow>("RfidWriteWindow"),
+        Window<RfidReadWindow>("RfidReadWindow"),
+        Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
+        Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
+        Window<RfidKillBuilder>("RfidKillBuilder")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -140,6 +140,7 @@ struct TcpScript {
   ConnectResult connectResult = ConnectResult::Connected;
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
+  std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::string AllSent() const;
 };
