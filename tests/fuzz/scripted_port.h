@@ -65,6 +65,28 @@ class ScriptedPort {
     for (const std::string& piece : device_ ? device_->replies : printer_.tcp.script.replies) all += piece;
     return all;
   }
+  // Marks what was read so far (and forgets the device's events): Taken
+  // then gives the reply bytes read since.
+  void Mark() {
+    mark_ = Consumed();
+    if (device_) device_->events.clear();
+  }
+  std::string Taken() const { return stream_.substr(mark_, Consumed() - mark_); }
+  // USB only: the bytes of each read since Mark, one entry a read (each
+  // read opens and closes the device).
+  std::vector<std::string> UsbReads() const {
+    std::vector<std::string> reads;
+    std::string current;
+    if (device_)
+      for (const test::DeviceEvent& e : device_->events) {
+        if (e.kind == test::DeviceEvent::Read) current += e.bytes;
+        if (e.kind == test::DeviceEvent::Close) {
+          reads.push_back(current);
+          current.clear();
+        }
+      }
+    return reads;
+  }
   // What reached the printer.
   std::string Written() const { return device_ ? device_->Written() : printer_.tcp.script.AllSent(); }
   // The most each device read asked for, in order (not kept for Ethernet).
@@ -88,6 +110,9 @@ class ScriptedPort {
   std::shared_ptr<test::DeviceScript> device_;  // none for Ethernet
   PortKind kind_ = Serial;
   std::string stream_;
+  size_t mark_ = 0;
+
+  size_t Consumed() const { return stream_.size() - Unread().size(); }
 };
 
 }  // namespace tagwright::fuzz
