@@ -14,6 +14,9 @@ PACKAGES=(
   umockdev libumockdev-dev          # USB discovery tests without hardware
   cups cups-filters libcups2-dev    # the spooler guard (libcups); a private scheduler and its serial/parallel backends in tests
   fonts-dejavu-core                 # readable text in the windows
+  desktop-file-utils appstream      # checks of the desktop entry and metainfo
+  groff-base                        # checks of the manual pages
+  dpkg-dev file                     # the Debian package (dpkg-shlibdeps) and its test
 )
 
 missing=()

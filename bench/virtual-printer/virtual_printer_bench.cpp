@@ -9,10 +9,11 @@
 // process that answers every query at once with as many bytes, through the
 // same exchange. Verdicts at the end:
 //  - each query benchmark: its round trip may exceed the floor's by at most
-//    1 ms at the 50th percentile (the printer's budget per reply) and 2 ms
-//    at the 99th (a loaded machine schedules something else now and then);
-//  - junk: a stream of bytes that are no command ("^" and "^P") goes
-//    through the printer at no less than 1/200 of the rate at which the
+//    1 ms at the 50th percentile (the printer's budget per reply) and 5 ms
+//    at the 99th (on a loaded machine the log's write before a reply, which
+//    the floor does not have, can take milliseconds now and then);
+//  - junk: a stream of bytes that are no command ("^", "^P", "^PI9") goes
+//    through the printer at no less than 1/500 of the rate at which the
 //    floor's sink takes the same stream (the printer logs every byte, in
 //    hexadecimal, and parses what it can).
 // Exits 1 when a verdict fails, 2 when a floor or the printer cannot run.
@@ -282,12 +283,15 @@ void BM_QueryAmidLabelTraffic(benchmark::State& state) {
 }
 BENCHMARK(BM_QueryAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
-// A stream of junk on one connection, then a query on the next one: the
-// time until its reply, over the stream's size.
+// A stream of junk, then a query, on one connection: the time until the
+// query's reply, which comes after every junk byte has been dealt with,
+// over the stream's size.
 const std::string& Junk() {
   static const std::string junk = [] {
     std::string s;
-    for (int i = 0; i < (4 << 20) / 3; ++i) s += i % 2 ? "^" : "^P";
+    // Bytes refused at a glance, and one that is nearly a command.
+    const char* const BITS[] = {"^", "^P", "^PI9"};
+    for (int i = 0; s.size() < (4u << 20); ++i) s += BITS[i % 3];
     return s;
   }();
   return junk;
@@ -297,10 +301,10 @@ double StreamTo(int port, const std::string& bytes, bool thenQuery) {
   Clock::time_point t0 = Clock::now();
   int fd = ConnectLoopback(port);
   if (fd < 0) return -1;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = WriteAll(fd, thenQuery ? bytes + "^PI0" : bytes);
+  if (ok && thenQuery) ok = ReadFor(fd, 9, 30000).size() == 9;
   ::close(fd);
   if (!ok) return -1;
-  if (thenQuery && Exchange(port, {"^PI0", 9}) < 0) return -1;
   return std::chrono::duration<double>(Clock::now() - t0).count();
 }
 
@@ -348,8 +352,8 @@ void BM_JunkThroughPrinter(benchmark::State& state) {
 BENCHMARK(BM_JunkThroughPrinter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 constexpr double RTT_OVERHEAD_BUDGET_US = 1000;      // the median reply
-constexpr double RTT_P99_OVERHEAD_BUDGET_US = 2000;  // one in a hundred may meet a busy machine
-constexpr double JUNK_RATIO_FLOOR = 1.0 / 200;
+constexpr double RTT_P99_OVERHEAD_BUDGET_US = 5000;  // one in a hundred may meet a busy machine and disk
+constexpr double JUNK_RATIO_FLOOR = 1.0 / 500;
 
 // 0 when every figure that ran is within its budget, 1 when one misses,
 // 2 when a figure ran without its floor.

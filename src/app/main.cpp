@@ -4,7 +4,10 @@
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/core/restore_at_exit.h"
@@ -13,6 +16,7 @@
 #include "app/tool_windows.h"
 #include "app/ui_port_alerts.h"
 #include "platform/linux/linux_platform.h"
+#include "port/byte_trace.h"
 #include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
 #include "ui/services.h"
@@ -39,9 +43,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The trace file is made before the display is opened, so that a wrong
+  // path is reported on any terminal.
+  std::FILE* traceFile = nullptr;
+  if (!options.traceFile.isEmpty()) {
+    traceFile = options.traceFile == QStringLiteral("-")
+                    ? stderr
+                    : linux_platform::OpenPrivateFile(options.traceFile.toLocal8Bit().toStdString());
+    if (!traceFile) {
+      std::fprintf(stderr, "tagwright: cannot write the trace to %s: %s\n", qPrintable(options.traceFile),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tagwright"));
   QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
+  // Lets the desktop match the windows to the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tagwright.Tagwright"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
 
   if (!linux_platform::PrepareProcessForSockets()) {
@@ -68,6 +88,11 @@ int main(int argc, char** argv) {
 
   UiPortAlerts alerts;
   PrinterPort port(platform.Get(), alerts);
+  std::unique_ptr<JsonLineTrace> trace;
+  if (traceFile) {
+    trace = std::make_unique<JsonLineTrace>(traceFile, SystemClock());
+    port.SetTraceSink(trace.get());
+  }
 
   ToolWindowTable tools;
   RegisterToolWindows(tools, port);

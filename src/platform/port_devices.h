@@ -3,16 +3,20 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tagwright {
 
-// Serial line settings, in the codes the connection logic stores:
-// parity 0 none, 1 odd, 2 even; stopBits 0 one, 1 one and a half, 2 two.
+// Serial line settings. The values are numbered as the main window's
+// lists show them.
+enum class Parity : int { None = 0, Odd = 1, Even = 2 };
+enum class StopBits : int { One = 0, OneAndAHalf = 1, Two = 2 };
+
 struct SerialSettings {
   int baudRate = 0;
-  int parity = 0;
+  Parity parity = Parity::None;
   int dataBits = 0;
-  int stopBits = 0;
+  StopBits stopBits = StopBits::One;
 };
 
 // Read and write time-outs of a serial device, in milliseconds. A read of
@@ -63,6 +67,20 @@ class ParallelDevice : public PortDevice {
   virtual bool QueryStatus(uint8_t& status) = 0;
 };
 
+// A process that has a device open, as the system tells it.
+struct DeviceHolder {
+  int pid = 0;
+  std::string name;
+};
+
+// What the last device open found out, so that a refused open can say why.
+struct DeviceOpenReport {
+  std::string device;  // the node it tried; empty when the port name stands for none
+  int error = 0;       // the system's error number (errno) when it failed, else 0
+  std::string group;   // the group that owns the node, when there is one
+  std::vector<DeviceHolder> holders;  // who else has it open, when it was busy
+};
+
 // Opens devices by the connection's logical port name ("COM1:", "LPT2:")
 // or, for USB, by the node path that the USB search found.
 class DeviceOpener {
@@ -72,6 +90,8 @@ class DeviceOpener {
   virtual std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) = 0;
   virtual std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) = 0;
   virtual std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) = 0;
+  // The device and outcome of the last open above.
+  virtual DeviceOpenReport LastOpenReport() const { return {}; }
 };
 
 }  // namespace tagwright

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -15,9 +16,22 @@ class QtMessageService : public MessageService {
  public:
   int Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
            MessageButtons buttons) override {
+    return ShowWithDetail(owner, text, QString(), title, icon, buttons);
+  }
+  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
+                     MessageIcon icon, MessageButtons buttons) override {
     QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setText(text);
+    if (!detail.isEmpty()) {
+      box.setInformativeText(detail);
+      // Room for a device path on one line, and a reason that can be
+      // copied into a support request.
+      if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setMinimumWidth(420);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      }
+    }
     switch (icon) {
       case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
       case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -96,7 +110,7 @@ ScopedServices::~ScopedServices() { Current() = saved_; }
 int ShowInformation(QWidget* owner, const QString& text) {
   return Messages().Show(owner, text, QStringLiteral("Information"), MessageIcon::Information);
 }
-int ShowWarnning(QWidget* owner, const QString& text) {
+int ShowExchangeFailure(QWidget* owner, const QString& text) {
   return Messages().Show(owner, text, QStringLiteral("Warnning"), MessageIcon::Exclamation);
 }
 int ShowWarning(QWidget* owner, const QString& text) {
@@ -112,7 +126,7 @@ void ReportOutcome(QWidget* owner, bool success, const QString& successText, con
   if (success)
     ShowInformation(owner, successText);
   else
-    ShowWarnning(owner, failureText);
+    ShowExchangeFailure(owner, failureText);
 }
 
 QString QtFilterFromList(const QString& filterList) {

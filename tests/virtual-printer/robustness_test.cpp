@@ -76,8 +76,12 @@ TEST(RobustnessTest, ASenderThatNeverStopsDoesNotStarveTheOthers) {
   EXPECT_EQ(reply, "VL-4200\r\n");
 }
 
+// A long idle time: a busy machine may pause the sender in the middle of a
+// command for longer than the tests' usual 30 ms.
+const std::vector<std::string> PATIENT = {"--idle-ms", "5000"};
+
 TEST(RobustnessTest, ALabelWithoutAPrintCommandKeepsAtMostItsLimit) {
-  VirtualPrinter printer(Quick());
+  VirtualPrinter printer(Quick({}, PATIENT));
   ASSERT_TRUE(printer.Start());
   ASSERT_TRUE(printer.Send(Repeat("T0,0,0,1,1,0,0,N,N,'a'\r", 5000) + "P1\r"));
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.labels.empty(); }, 10000));
@@ -90,7 +94,7 @@ TEST(RobustnessTest, ALabelWithoutAPrintCommandKeepsAtMostItsLimit) {
 }
 
 TEST(RobustnessTest, TheImageStoreHasALimit) {
-  VirtualPrinter printer(Quick());
+  VirtualPrinter printer(Quick({}, PATIENT));
   ASSERT_TRUE(printer.Start());
   std::string many;
   for (int i = 0; i <= 512; ++i) many += "IS0,'n" + std::to_string(i) + "'";

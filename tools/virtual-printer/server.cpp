@@ -690,7 +690,7 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
     case ReplyFault::Kind::Split: {
       std::size_t at = clampBytes(half);
       Push(c, {first, bytes.substr(0, at), false});
-      Push(c, {first + Ms(f.gapMs), bytes.substr(at), false});
+      Push(c, {first + Ms(f.gapMs), bytes.substr(at), false, f.gapMs});
       break;
     }
     case ReplyFault::Kind::Delay:
@@ -752,6 +752,9 @@ void Server::FlushOut(Conn& c) {
     }
     bool closeAfter = o.closeAfter;
     c.out.pop_front();
+    // A gap counts from the moment the piece before it actually left.
+    if (!c.out.empty() && c.out.front().gapMs > 0)
+      c.out.front().due = std::max(c.out.front().due, Clock::now() + Ms(c.out.front().gapMs));
     if (closeAfter) {
       log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "close"}});
       CloseConn(c, "printer");

@@ -81,6 +81,7 @@ class Server {
     Clock::time_point due;
     std::string bytes;
     bool closeAfter = false;
+    int gapMs = 0;  // at least this long after the piece before it has left
   };
   struct Conn {
     int id = 0;

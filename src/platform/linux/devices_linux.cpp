@@ -22,15 +22,25 @@ int64_t MonotonicMs() {
       .count();
 }
 
+// Closes fd after a failed step, so that errno still tells that step's error.
+void CloseKeepingErrno(int fd) {
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+}
+
 // Opens a node for reading and writing without becoming its controlling
 // terminal, and takes an exclusive lock so that a second program cannot
 // share it. -1 on failure.
 int OpenLocked(const std::string& path, bool exclusive) {
-  if (path.empty()) return -1;
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    ::close(fd);
+    CloseKeepingErrno(fd);
     return -1;
   }
   return fd;
@@ -164,14 +174,14 @@ class LinuxSerialDevice : public SerialDevice {
       default: return false;
     }
     switch (s.parity) {
-      case 0: break;
-      case 1: tio.c_cflag |= PARENB | PARODD; break;
-      case 2: tio.c_cflag |= PARENB; break;
+      case Parity::None: break;
+      case Parity::Odd: tio.c_cflag |= PARENB | PARODD; break;
+      case Parity::Even: tio.c_cflag |= PARENB; break;
       default: return false;
     }
     switch (s.stopBits) {
-      case 0: break;
-      case 2: tio.c_cflag |= CSTOPB; break;
+      case StopBits::One: break;
+      case StopBits::Two: tio.c_cflag |= CSTOPB; break;
       default: return false;  // one and a half stop bits: not available here
     }
     // The printer paces the sender with CTS; no XON/XOFF either way.
@@ -433,11 +443,11 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemSta
   if (fd < 0) return nullptr;
   // Refuse further opens of the line, also by other programs that take no lock.
   if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
-    ::close(fd);
+    CloseKeepingErrno(fd);
     return nullptr;
   }
   if (!::isatty(fd)) {
-    ::close(fd);
+    CloseKeepingErrno(fd);  // isatty set ENOTTY
     return nullptr;
   }
   return std::make_unique<LinuxSerialDevice>(fd, modem, queue, clock);

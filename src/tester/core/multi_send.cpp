@@ -5,7 +5,7 @@
 namespace tagwright {
 
 bool WriteDelivered(PrinterPort& port, long result, size_t length) {
-  if (port.GetKind() != Ethernet) return result > 0;
+  if (port.GetKind() != PortKind::Ethernet) return result > 0;
   if (result != static_cast<long>(length)) return false;
   return length > 0 || port.Socket().IsOpen();
 }
