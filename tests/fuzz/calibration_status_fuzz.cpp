@@ -121,9 +121,9 @@ void CheckMeasure(FuzzInput& in) {
   const int64_t dots = MeasureDots(labelLength);
   const std::string what = "label length " + std::to_string(labelLength);
   FUZZ_CHECK(dots == static_cast<int64_t>(labelLength) * DOTS_PER_LABEL_MM, what);
-  for (PortKind kind : {Serial, Parallel, Usb, Ethernet}) {
+  for (PortKind kind : {PortKind::Serial, PortKind::Parallel, PortKind::Usb, PortKind::Ethernet}) {
     const int64_t wait = MeasureWaitMs(dots, kind);
-    const int64_t perDot = kind == Serial ? 4 : kind == Ethernet ? 2 : 6;
+    const int64_t perDot = kind == PortKind::Serial ? 4 : kind == PortKind::Ethernet ? 2 : 6;
     FUZZ_CHECK(wait == (dots > 0 ? dots * perDot : 0), what);
   }
   const std::string command = MeasureCommand(dots, type);
@@ -223,7 +223,7 @@ void CheckWholeReply(StatusQuery query, FuzzInput& in) {
   const StrictReply reply =
       StrictQuery(port.Port(), info.command, info.pauseMs, info.replyBytes, STATUS_READ_FAIL, {}, check);
   const std::optional<std::string> whole = WholeStatusReply(query, reply);
-  const std::string what = std::string(info.command) + " kind " + std::to_string(port.Kind()) + " stream " +
+  const std::string what = std::string(info.command) + " kind " + std::to_string(static_cast<int>(port.Kind())) + " stream " +
                            Printable(port.Stream());
   const std::string delivered = reply.firstBytes + reply.secondBytes;
   if (whole) {

@@ -108,13 +108,13 @@ void CheckConfigGet(FuzzInput& in) {
   RfidConfigValues values;
   if (in.Bool()) ApplyRfidDefaults(values);
   ScriptedPort port(in, 10);
-  const std::string what = "kind " + std::to_string(port.Kind()) + " stream " + Printable(port.Stream());
+  const std::string what = "kind " + std::to_string(static_cast<int>(port.Kind())) + " stream " + Printable(port.Stream());
   RfidReply last;
   for (int n = 1; n <= RFID_INFO_QUERY_COUNT; ++n) {
     port.Mark();
     last = RfidInfoExchange(port.Port(), RfidInfoQuery(n));
     FUZZ_CHECK(last.buffer.size() == RFID_INFO_CAPACITY + 1u && last.buffer.back() == '\0', what);
-    FUZZ_CHECK(last.count <= RFID_INFO_CAPACITY && last.count >= (port.Kind() == Ethernet ? -1 : 0), what);
+    FUZZ_CHECK(last.count <= RFID_INFO_CAPACITY && last.count >= (port.Kind() == PortKind::Ethernet ? -1 : 0), what);
     const std::string taken = port.Taken();
     FUZZ_CHECK(static_cast<long>(taken.size()) == std::max(last.count, 0L), what);
     std::string expected = taken;
@@ -187,7 +187,7 @@ void CheckTagRead(FuzzInput& in) {
   const int byteCount = in.Range(-1, 62) + RFID_WINDOW_FIRST_BYTE_COUNT;  // the same
   ScriptedPort port(in, 20);
   const int replyLength = RfidReplyLength(byteCount, dataFormat);
-  const std::string what = "kind " + std::to_string(port.Kind()) + " start " + std::to_string(startBlock) +
+  const std::string what = "kind " + std::to_string(static_cast<int>(port.Kind())) + " start " + std::to_string(startBlock) +
                            " count " + std::to_string(byteCount) + " stream " + Printable(port.Stream());
   const std::vector<RfidReadStep> plan = RfidReadPlan(port.Kind(), replyLength);
   for (const RfidReadStep& step : plan)
@@ -199,7 +199,7 @@ void CheckTagRead(FuzzInput& in) {
   const std::string taken = port.Taken();
   // Each read's bytes in its slot, zeros elsewhere.
   std::string expected(RFID_REPLY_BUFFER + 1u, '\0');
-  if (port.Kind() == Usb) {
+  if (port.Kind() == PortKind::Usb) {
     const std::vector<std::string> reads = port.UsbReads();
     FUZZ_CHECK(reads.size() == plan.size(), what);
     std::string all;
@@ -211,7 +211,7 @@ void CheckTagRead(FuzzInput& in) {
     FUZZ_CHECK(all == taken, what);
     if (!reads.empty()) FUZZ_CHECK(reply.count == static_cast<long>(reads.back().size()), what);
   } else {
-    const long limit = port.Kind() == Ethernet ? std::min<long>(replyLength, PrinterSocket::RECEIVE_LIMIT)
+    const long limit = port.Kind() == PortKind::Ethernet ? std::min<long>(replyLength, PrinterSocket::RECEIVE_LIMIT)
                                                : std::clamp(replyLength, 0, RFID_REPLY_BUFFER);
     FUZZ_CHECK(reply.count <= limit && static_cast<long>(taken.size()) == std::max(reply.count, 0L), what);
     expected.replace(0, taken.size(), taken);

@@ -23,22 +23,22 @@ class ScriptedPort {
   ScriptedPort(FuzzInput& in, int maxPieces) {
     kind_ = static_cast<PortKind>(in.Byte() % 4);
     switch (kind_) {
-      case Serial: device_ = printer_.ConnectSerial(); break;
-      case Parallel: device_ = printer_.ConnectParallel(); break;
-      case Usb:
+      case PortKind::Serial: device_ = printer_.ConnectSerial(); break;
+      case PortKind::Parallel: device_ = printer_.ConnectParallel(); break;
+      case PortKind::Usb:
         printer_.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
         device_ = printer_.devices.Script("/dev/usb/lp0");
         printer_.port->SetPortName("USB");
         printer_.port->Open();
         printer_.port->Close();
         break;
-      case Ethernet: printer_.ConnectEthernet(); break;
+      case PortKind::Ethernet: printer_.ConnectEthernet(); break;
     }
     // Faults: bit 0 a refused or short first write, bit 1 a failed read,
     // bit 2 an empty read before the replies (devices only; on Ethernet
     // bit 1 refuses the connection instead).
     const uint8_t faults = in.Byte();
-    if (kind_ == Ethernet) {
+    if (kind_ == PortKind::Ethernet) {
       if (faults & 1) printer_.tcp.script.sendResults = {static_cast<long>(in.Byte() % 4)};
       if (faults & 2) printer_.tcp.script.connectResult = ConnectResult::Refused;
     } else {
@@ -108,7 +108,7 @@ class ScriptedPort {
 
   test::FakePrinter printer_;
   std::shared_ptr<test::DeviceScript> device_;  // none for Ethernet
-  PortKind kind_ = Serial;
+  PortKind kind_ = PortKind::Serial;
   std::string stream_;
   size_t mark_ = 0;
 

@@ -27,6 +27,7 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
 #include "settings/core/settings_commands.h"
 

@@ -24,8 +24,10 @@
 #include <string>
 
 #include "fuzz_input.h"
+#include "port/memory_bank.h"
 #include "port/printer_socket.h"
 #include "port/settings_exchange.h"
+#include "port/strict_query.h"
 #include "scripted_port.h"
 
 namespace {
@@ -36,17 +38,17 @@ using fuzz::Printable;
 using fuzz::ScriptedPort;
 
 std::string Describe(ScriptedPort& port, long expected) {
-  return "kind " + std::to_string(port.Kind()) + ", expected " + std::to_string(expected) + ", stream " +
+  return "kind " + std::to_string(static_cast<int>(port.Kind())) + ", expected " + std::to_string(expected) + ", stream " +
          Printable(port.Stream());
 }
 
 long ReadLimit(ScriptedPort& port, long capacity) {
-  return port.Kind() == Ethernet ? std::min<long>(capacity, PrinterSocket::RECEIVE_LIMIT) : capacity;
+  return port.Kind() == PortKind::Ethernet ? std::min<long>(capacity, PrinterSocket::RECEIVE_LIMIT) : capacity;
 }
 
 void CheckCount(ScriptedPort& port, long count, long capacity, const std::string& what) {
   FUZZ_CHECK(count <= ReadLimit(port, capacity), what);
-  FUZZ_CHECK(count >= (port.Kind() == Ethernet ? -1 : 0), what);
+  FUZZ_CHECK(count >= (port.Kind() == PortKind::Ethernet ? -1 : 0), what);
 }
 
 void CheckReads(ScriptedPort& port, long capacity, const std::string& what) {
