@@ -1,5 +1,7 @@
 #include "app/tool_windows.h"
 
+#include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "port/printer_port.h"
 #include "settings/user_setting_manager.h"
 #include "tester/tester_window.h"
@@ -36,6 +38,8 @@ TesterOpeners TesterWindowOpeners(PrinterPort& port) {
 
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
   table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
+  table["PCX File Downloader"] = ModalWindow<PcxDownloaderWindow>(port);
+  table["File Transfer Manager"] = ModalWindow<FileTransferWindow>(port);
   table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));
 }
 
