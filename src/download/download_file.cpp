@@ -7,7 +7,8 @@ namespace tagwright {
 bool OpenDownloadFile(QFile& file, const QString& path) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
   file.setFileName(path);
-  return file.open(QIODevice::ReadOnly);
+  // Unbuffered: a piece is read when it is sent, and no more of the file.
+  return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }

@@ -5,6 +5,7 @@
 // the printer.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,6 +54,8 @@ struct DeviceScript {
   SerialSettings lastSettings;
   CommTimeouts timeouts = NORMAL_COMM_TIMEOUTS;
   int opens = 0, closes = 0;
+  // Called after every write, e.g. to look at a window during a transfer.
+  std::function<void()> onWrite;
   std::string Written() const;  // all bytes written, concatenated
   std::vector<std::string> Writes() const;
   int CountOf(DeviceEvent::Kind kind) const;
@@ -141,6 +144,7 @@ struct TcpScript {
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
   std::vector<long> receiveMaxima;
+  std::function<void()> onSend;  // called after every send
   std::string AllSent() const;
 };
 
