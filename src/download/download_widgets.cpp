@@ -44,6 +44,7 @@ FileInformationParts MakeFileInformation(QWidget* parent, const QString& title) 
   grid->addWidget(new QLabel(sizeCaption, parts.group), 1, 0);
   grid->addWidget(parts.size, 1, 1);
   grid->setColumnStretch(1, 1);
+  grid->setRowStretch(2, 1);
   return parts;
 }
 
