@@ -9,6 +9,7 @@ PACKAGES=(
   libudev-dev                       # USB printer discovery
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks under bench/
+  libxcb1-dev                       # the start-up benchmark watches the X server
   nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
   fonts-dejavu-core                 # readable text in the windows

@@ -5,10 +5,9 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "version.h"
 
 namespace tagwright {
-
-inline constexpr const char* PROGRAM_VERSION = "1.4.6";
 
 struct CommandLineOptions {
   MainWindowPreset preset;

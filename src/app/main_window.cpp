@@ -17,8 +17,13 @@
 #include "ui/ip_address_edit.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
+#include "version.h"
 
 namespace tagwright {
+
+QString MainWindowCaption() {
+  return QStringLiteral("Tagwright  (Version %1)").arg(QString::fromLatin1(PROGRAM_VERSION));
+}
 
 namespace {
 constexpr int BAUD_RATES[] = {9600, 19200, 38400, 57600, 115200};
@@ -45,7 +50,7 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
   // No system menu and no close box: the window closes through Exit only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
   setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
-  setWindowTitle(QString::fromLatin1(MAIN_WINDOW_CAPTION));
+  setWindowTitle(MainWindowCaption());
   BuildControls();
 
   exchange_.Radio({radios_[0], radios_[1], radios_[2], radios_[3]}, &values_.interfaceChoice);

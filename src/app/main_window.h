@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/tool_windows.h"
+#include "port/printer_socket.h"
 #include "ui/exchange.h"
 
 class QComboBox;
@@ -28,7 +29,8 @@ class SpoolerGuard {
   virtual void Restore() = 0;
 };
 
-inline constexpr const char* MAIN_WINDOW_CAPTION = "Tagwright  (Version 1.4.6)";
+// "Tagwright  (Version 1.4.6)", with the program's version.
+QString MainWindowCaption();
 
 // How the window opens: the defaults, or what the command line asked for.
 struct MainWindowPreset {
@@ -39,8 +41,8 @@ struct MainWindowPreset {
   int dataBitsIndex = 1;    // 8
   int parityIndex = 0;      // None
   int stopBitsIndex = 0;    // 1
-  std::string address = "192.168.100.185";
-  int tcpPort = 9100;
+  std::string address = DEFAULT_PRINTER_ADDRESS;
+  int tcpPort = DEFAULT_PRINTER_TCP_PORT;
 };
 
 class MainWindow : public QDialog {

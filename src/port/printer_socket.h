@@ -8,6 +8,11 @@
 
 namespace tagwright {
 
+// Where a printer answers out of the box: the Ethernet connection's
+// starting address and the raw printing port.
+inline constexpr const char* DEFAULT_PRINTER_ADDRESS = "192.168.100.185";
+inline constexpr int DEFAULT_PRINTER_TCP_PORT = 9100;
+
 // The blocking TCP client behind the Ethernet connection.
 class PrinterSocket {
  public:
@@ -38,8 +43,8 @@ class PrinterSocket {
   TcpSocketFactory& factory_;
   Clock& clock_;
   PortAlerts& alerts_;
-  std::string address_ = "192.168.100.185";
-  int port_ = 9100;
+  std::string address_ = DEFAULT_PRINTER_ADDRESS;
+  int port_ = DEFAULT_PRINTER_TCP_PORT;
   std::unique_ptr<TcpSocket> socket_;
 };
 

@@ -26,7 +26,7 @@ QString Text(const char* latin) { return QString::fromLatin1(latin); }
 
 QLineEdit* MakeNumberEdit(QWidget* parent) {
   auto* edit = new QLineEdit(QStringLiteral("0"), parent);
-  MakeDigitsOnly(edit);
+  ui::MakeDigitsOnly(edit);
   edit->setEnabled(false);
   edit->setMaximumWidth(120);
   return edit;
@@ -45,6 +45,35 @@ QWidget* MakeRadioRow(const QStringList& captions, std::vector<QAbstractButton*>
   row->addStretch(1);
   return box;
 }
+
+// The rows whose setting is one memory-bank byte: its bank, the words of
+// its messages, its coding, and whether the choice shows none while a Get
+// runs.
+struct BankRowRule {
+  int row;
+  int bank;
+  const char* what;  // "Getting <what> is successful", "Setting <what> is failed", ...
+  int (*decode)(uint8_t bank);
+  uint8_t (*encode)(int choice);
+  bool clearWhileGetting;
+};
+
+constexpr BankRowRule BANK_ROW_RULES[] = {
+    {PrintPage::ROW_STROBE, BANK_STROBE_GAP, "strobe", DecodeStrobe, EncodeStrobe, true},
+    {PrintPage::ROW_GAP_DETECT, BANK_STROBE_GAP, "gap detect position", DecodeGapDetect, EncodeGapDetect, true},
+    {PrintPage::ROW_SPEED, BANK_ICS_SPEED, "speed", DecodeSpeed, EncodeSpeed, false},
+};
+
+const BankRowRule& BankRule(int row) {
+  for (const BankRowRule& rule : BANK_ROW_RULES)
+    if (rule.row == row) return rule;
+  return BANK_ROW_RULES[0];
+}
+
+QString Outcome(const char* verb, const BankRowRule& rule, const char* result) {
+  return QStringLiteral("%1 %2 is %3").arg(QLatin1String(verb), QLatin1String(rule.what), QLatin1String(result));
+}
+
 }  // namespace
 
 PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port_(port), exchange_(this) {
@@ -172,16 +201,15 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     connect(getButtons_[static_cast<size_t>(id)], &QPushButton::clicked, this, [this, id] { GetNumber(id); });
     connect(setButtons_[static_cast<size_t>(id)], &QPushButton::clicked, this, [this, id] { SetNumber(id); });
   }
-  connect(getButtons_[ROW_STROBE], &QPushButton::clicked, this, &PrintPage::GetStrobe);
-  connect(setButtons_[ROW_STROBE], &QPushButton::clicked, this, &PrintPage::SetStrobe);
-  connect(getButtons_[ROW_SPEED], &QPushButton::clicked, this, &PrintPage::GetSpeed);
-  connect(setButtons_[ROW_SPEED], &QPushButton::clicked, this, &PrintPage::SetSpeed);
+  for (const BankRowRule& rule : BANK_ROW_RULES) {
+    const int row = rule.row;
+    connect(getButtons_[static_cast<size_t>(row)], &QPushButton::clicked, this, [this, row] { GetBankRow(row); });
+    connect(setButtons_[static_cast<size_t>(row)], &QPushButton::clicked, this, [this, row] { SetBankRow(row); });
+  }
   connect(getButtons_[ROW_OFFSET], &QPushButton::clicked, this, [this] { GetPosition(false); });
   connect(setButtons_[ROW_OFFSET], &QPushButton::clicked, this, [this] { SetPosition(false); });
   connect(getButtons_[ROW_TEAR_OFF], &QPushButton::clicked, this, [this] { GetPosition(true); });
   connect(setButtons_[ROW_TEAR_OFF], &QPushButton::clicked, this, [this] { SetPosition(true); });
-  connect(getButtons_[ROW_GAP_DETECT], &QPushButton::clicked, this, &PrintPage::GetGapDetect);
-  connect(setButtons_[ROW_GAP_DETECT], &QPushButton::clicked, this, &PrintPage::SetGapDetect);
   connect(initializeButton_, &QPushButton::clicked, this, &PrintPage::Initialize);
   connect(labelLengthSet_, &QPushButton::clicked, this, &PrintPage::SetLabelLengthCheck);
 }
@@ -222,75 +250,54 @@ void PrintPage::SetNumber(int id) {
   ui::ReportOutcome(this, ok != 0, Text(row.setSuccess), Text(row.setFailure));
 }
 
-void PrintPage::GetStrobe() {
-  exchange_.Take();
-  values_.strobeChoice = -1;
-  ShowRadioChoice(strobe_, -1);
-  const BankByte bank = MemoryBankRead(port_, BANK_STROBE_GAP, PRINT_PAGE_BANK_PAUSE_MS);
-  if (!bank.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Getting strobe is failed"));
-    return;
+
+PrintPage::BankRowControls PrintPage::BankControls(int row) {
+  switch (row) {
+    case ROW_STROBE:
+      return {&values_.strobeChoice, strobe_, nullptr};
+    case ROW_GAP_DETECT:
+      return {&values_.gapDetectIndex, {}, gapDetectList_};
+    default:
+      return {&values_.speedIndex, {}, speedList_};
   }
-  values_.strobeChoice = DecodeStrobe(bank.value);
-  ShowRadioChoice(strobe_, values_.strobeChoice);
-  for (QAbstractButton* b : strobe_) b->setEnabled(true);
-  setButtons_[ROW_STROBE]->setEnabled(true);
-  ui::ShowInformation(this, QStringLiteral("Getting strobe is successful"));
 }
 
-void PrintPage::SetStrobe() {
+void PrintPage::ShowBankChoice(const BankRowControls& controls) {
+  if (controls.list)
+    ShowListChoice(controls.list, *controls.value);
+  else
+    ShowRadioChoice(controls.radios, *controls.value);
+}
+
+void PrintPage::GetBankRow(int row) {
+  const BankRowRule& rule = BankRule(row);
+  const BankRowControls controls = BankControls(row);
+  exchange_.Take();
+  if (rule.clearWhileGetting) {
+    *controls.value = -1;
+    ShowBankChoice(controls);
+  }
+  const BankByte bank = MemoryBankRead(port_, rule.bank, PRINT_PAGE_BANK_PAUSE_MS);
+  if (!bank.Ok()) {
+    ui::ShowWarnning(this, Outcome("Getting", rule, "failed"));
+    return;
+  }
+  *controls.value = rule.decode(bank.value);
+  ShowBankChoice(controls);
+  if (controls.list) controls.list->setEnabled(true);
+  for (QAbstractButton* b : controls.radios) b->setEnabled(true);
+  setButtons_[static_cast<size_t>(row)]->setEnabled(true);
+  ui::ShowInformation(this, Outcome("Getting", rule, "successful"));
+}
+
+void PrintPage::SetBankRow(int row) {
+  const BankRowRule& rule = BankRule(row);
+  const BankRowControls controls = BankControls(row);
   exchange_.Take();
   // The choice on screen, even when a field before it failed validation.
-  exchange_.Take({strobe_.front()});
-  const int ok = MemoryBankWrite(port_, BANK_STROBE_GAP, EncodeStrobe(values_.strobeChoice), true);
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting strobe is successful"),
-                    QStringLiteral("Setting strobe is failed"));
-}
-
-void PrintPage::GetGapDetect() {
-  exchange_.Take();
-  values_.gapDetectIndex = -1;
-  ShowListChoice(gapDetectList_, -1);
-  const BankByte bank = MemoryBankRead(port_, BANK_STROBE_GAP, PRINT_PAGE_BANK_PAUSE_MS);
-  if (!bank.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Getting gap detect position is failed"));
-    return;
-  }
-  values_.gapDetectIndex = DecodeGapDetect(bank.value);
-  ShowListChoice(gapDetectList_, values_.gapDetectIndex);
-  gapDetectList_->setEnabled(true);
-  setButtons_[ROW_GAP_DETECT]->setEnabled(true);
-  ui::ShowInformation(this, QStringLiteral("Getting gap detect position is successful"));
-}
-
-void PrintPage::SetGapDetect() {
-  exchange_.Take();
-  exchange_.Take({gapDetectList_});
-  const int ok = MemoryBankWrite(port_, BANK_STROBE_GAP, EncodeGapDetect(values_.gapDetectIndex), true);
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting gap detect position is successful"),
-                    QStringLiteral("Setting gap detect position is failed"));
-}
-
-void PrintPage::GetSpeed() {
-  exchange_.Take();
-  const BankByte bank = MemoryBankRead(port_, BANK_ICS_SPEED, PRINT_PAGE_BANK_PAUSE_MS);
-  if (!bank.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Getting speed is failed"));
-    return;
-  }
-  values_.speedIndex = DecodeSpeed(bank.value);
-  ShowListChoice(speedList_, values_.speedIndex);
-  speedList_->setEnabled(true);
-  setButtons_[ROW_SPEED]->setEnabled(true);
-  ui::ShowInformation(this, QStringLiteral("Getting speed is successful"));
-}
-
-void PrintPage::SetSpeed() {
-  exchange_.Take();
-  exchange_.Take({speedList_});
-  const int ok = MemoryBankWrite(port_, BANK_ICS_SPEED, EncodeSpeed(values_.speedIndex), true);
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting speed is successful"),
-                    QStringLiteral("Setting speed is failed"));
+  exchange_.Take({controls.list ? static_cast<QWidget*>(controls.list) : controls.radios.front()});
+  const int ok = MemoryBankWrite(port_, rule.bank, rule.encode(*controls.value), true);
+  ui::ReportOutcome(this, ok != 0, Outcome("Setting", rule, "successful"), Outcome("Setting", rule, "failed"));
 }
 
 void PrintPage::GetPosition(bool tearOff) {

@@ -49,12 +49,15 @@ class PrintPage : public QWidget {
 
   void GetNumber(int id);
   void SetNumber(int id);
-  void GetStrobe();
-  void SetStrobe();
-  void GetGapDetect();
-  void SetGapDetect();
-  void GetSpeed();
-  void SetSpeed();
+  // The rows of one memory-bank byte (strobe, speed, gap detect).
+  void GetBankRow(int row);
+  void SetBankRow(int row);
+  void GetStrobe() { GetBankRow(ROW_STROBE); }
+  void SetStrobe() { SetBankRow(ROW_STROBE); }
+  void GetGapDetect() { GetBankRow(ROW_GAP_DETECT); }
+  void SetGapDetect() { SetBankRow(ROW_GAP_DETECT); }
+  void GetSpeed() { GetBankRow(ROW_SPEED); }
+  void SetSpeed() { SetBankRow(ROW_SPEED); }
   void GetPosition(bool tearOff);
   void SetPosition(bool tearOff);
   void SetLabelLengthCheck();
@@ -78,6 +81,14 @@ class PrintPage : public QWidget {
  private:
   // The page field of a number row (NumberRowId).
   int& NumberValue(int id);
+  // A bank row's choice and the controls that show it: radio buttons or a list.
+  struct BankRowControls {
+    int* value;
+    std::vector<QAbstractButton*> radios;
+    QComboBox* list;
+  };
+  BankRowControls BankControls(int row);
+  void ShowBankChoice(const BankRowControls& controls);
 
   PrinterPort& port_;
   PrintValues values_;

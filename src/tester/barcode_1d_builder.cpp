@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "ui/barcode_builder_widgets.h"
 #include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
@@ -23,25 +22,25 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
 
   // Created in layout order, so that the tab order follows the layout.
   auto* fieldsBox = new QGroupBox(this);
-  auto* xSpin = NewPositionSpin(fieldsBox, 0, 1000);
-  auto* ySpin = NewPositionSpin(fieldsBox, 0, 1000);
-  x_ = xSpin->Line();
-  y_ = ySpin->Line();
-  barcode_ = NewBarcodeCombo(fieldsBox, BARCODE_1D_NAMES);
-  narrow_ = NewBarcodeSpin(fieldsBox, 1, 100);
-  wide_ = NewBarcodeSpin(fieldsBox, 1, 100);
-  height_ = NewBarcodeSpin(fieldsBox, 0, 1000);
-  rotation_ = NewBarcodeCombo(fieldsBox, BARCODE_ROTATION_NAMES);
-  hri_ = NewBarcodeCombo(fieldsBox, BARCODE_HRI_NAMES);
+  auto* xSpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
+  auto* ySpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
+  x_ = SpinLine(xSpin);
+  y_ = SpinLine(ySpin);
+  barcode_ = NewCombo(fieldsBox, ComboItems(BARCODE_1D_NAMES));
+  narrow_ = NewSpin(fieldsBox, 1, 100);
+  wide_ = NewSpin(fieldsBox, 1, 100);
+  height_ = NewSpin(fieldsBox, 0, 1000);
+  rotation_ = NewCombo(fieldsBox, ComboItems(BARCODE_ROTATION_NAMES));
+  hri_ = NewCombo(fieldsBox, ComboItems(BARCODE_HRI_NAMES));
   quietZone_ = new QCheckBox(QStringLiteral("Q-Zone"), fieldsBox);
-  quietZoneWidth_ = NewBarcodeSpin(fieldsBox, 0, 20);
+  quietZoneWidth_ = NewSpin(fieldsBox, 0, 20);
   ui::NameControl(quietZoneWidth_, QStringLiteral("Quiet Zone"));
   data_ = new QLineEdit(fieldsBox);
   ui::NameControl(data_, QStringLiteral("Data"));
   ui::NameControl(xSpin, QStringLiteral("X pos"));
   ui::NameControl(ySpin, QStringLiteral("Y pos"));
 
-  auto* grid = BarcodeFieldGrid({{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
+  auto* grid = CommandFieldGrid(fieldsBox, {{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
                                  {QStringLiteral(","), QStringLiteral("Y pos"), ySpin},
                                  {QStringLiteral(","), QStringLiteral("Barcode"), barcode_},
                                  {QStringLiteral(","), QStringLiteral("N-Bar W"), narrow_},

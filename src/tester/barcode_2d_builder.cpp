@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "ui/barcode_builder_widgets.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -53,23 +52,23 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
 
   // Created in layout order, so that the tab order follows the layout.
   auto* fieldsBox = new QGroupBox(this);
-  auto* xSpin = NewPositionSpin(fieldsBox, 0, 1000);
-  auto* ySpin = NewPositionSpin(fieldsBox, 0, 1000);
-  x_ = xSpin->Line();
-  y_ = ySpin->Line();
+  auto* xSpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
+  auto* ySpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
+  x_ = SpinLine(xSpin);
+  y_ = SpinLine(ySpin);
   type_ = new QLineEdit(fieldsBox);
   type_->setReadOnly(true);
   type_->setMaximumWidth(40);
-  mode_ = NewBarcodeCombo(fieldsBox, MAXICODE_MODE_NAMES);
-  maxRow_ = NewBarcodeSpin(fieldsBox, 3, 90);
-  maxCol_ = NewBarcodeSpin(fieldsBox, 1, 30);
-  ecl_ = NewBarcodeCombo(fieldsBox, PDF417_ECL_NAMES);
-  compress_ = NewBarcodeCombo(fieldsBox, PDF417_COMPRESS_NAMES);
-  hri_ = NewBarcodeCombo(fieldsBox, BARCODE_HRI_NAMES);
-  origin_ = NewBarcodeCombo(fieldsBox, PDF417_ORIGIN_NAMES);
-  moduleWidth_ = NewBarcodeSpin(fieldsBox, 2, 9);
-  barHeight_ = NewBarcodeSpin(fieldsBox, 4, 99);
-  rotation_ = NewBarcodeCombo(fieldsBox, BARCODE_ROTATION_NAMES);
+  mode_ = NewCombo(fieldsBox, ComboItems(MAXICODE_MODE_NAMES));
+  maxRow_ = NewSpin(fieldsBox, 3, 90);
+  maxCol_ = NewSpin(fieldsBox, 1, 30);
+  ecl_ = NewCombo(fieldsBox, ComboItems(PDF417_ECL_NAMES));
+  compress_ = NewCombo(fieldsBox, ComboItems(PDF417_COMPRESS_NAMES));
+  hri_ = NewCombo(fieldsBox, ComboItems(BARCODE_HRI_NAMES));
+  origin_ = NewCombo(fieldsBox, ComboItems(PDF417_ORIGIN_NAMES));
+  moduleWidth_ = NewSpin(fieldsBox, 2, 9);
+  barHeight_ = NewSpin(fieldsBox, 4, 99);
+  rotation_ = NewCombo(fieldsBox, ComboItems(BARCODE_ROTATION_NAMES));
   data_ = new QPlainTextEdit(fieldsBox);
   data_->setTabChangesFocus(true);  // Tab leaves the edit; Enter starts a new line
   data_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -88,7 +87,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   QLabel* moduleLabel = nullptr;
   QLabel* rotationLabel = nullptr;
   const QString comma = QStringLiteral(",");
-  auto* grid = BarcodeFieldGrid({{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
+  auto* grid = CommandFieldGrid(fieldsBox, {{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
                                  {comma, QStringLiteral("Start Y"), ySpin},
                                  {comma, QStringLiteral("Type"), type_},
                                  {comma, QStringLiteral("Mode"), mode_, &modeLabel_},
@@ -111,7 +110,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   fieldsLayout->addLayout(grid);
   fieldsLayout->addLayout(dataRow);
 
-  symbology_ = NewBarcodeCombo(this, SYMBOLOGY_2D_NAMES);
+  symbology_ = NewCombo(this, ComboItems(SYMBOLOGY_2D_NAMES));
   auto* symbologyRow = new QHBoxLayout;
   symbologyRow->addWidget(ui::MakeLabel(QStringLiteral("2D Barcode Type :"), symbology_, this));
   symbologyRow->addWidget(symbology_);

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "ui/barcode_builder_widgets.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"

@@ -36,21 +36,6 @@ namespace tagwright {
 
 namespace {
 
-QGroupBox* ButtonGroup(QWidget* parent, const QString& title, std::vector<QPushButton*>& buttons,
-                       std::initializer_list<const char*> captions, int columns) {
-  auto* box = new QGroupBox(title, parent);
-  auto* grid = new QGridLayout(box);
-  int i = 0;
-  for (const char* c : captions) {
-    auto* b = NewButton(box, QString::fromLatin1(c));
-    b->setAutoDefault(false);
-    grid->addWidget(b, i / columns, i % columns);
-    buttons.push_back(b);
-    ++i;
-  }
-  return box;
-}
-
 // Reads the file up to, not including, its first zero byte. Reading stops
 // there, so a device or endless file that yields a zero ends the read too.
 bool ReadUpToZero(QFile& file, std::string& out) {
@@ -93,24 +78,23 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   commandLayout->addWidget(edit_);
 
   std::vector<QPushButton*> b;
-  QGroupBox* printing = ButtonGroup(this, QStringLiteral("Printing Setting"), b, {"Speed && Density && Direction"}, 1);
-  QGroupBox* paper = ButtonGroup(this, QStringLiteral("Paper Setting"), b, {"Margin && Width && Length"}, 1);
+  QGroupBox* printing = NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
+  QGroupBox* paper = NewButtonBox(this, QStringLiteral("Paper Setting"), {"Margin && Width && Length"}, 1, b);
   QGroupBox* module =
-      ButtonGroup(this, QStringLiteral("Printing Module"), b,
-                  {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"},
-                  2);
-  QGroupBox* editing = ButtonGroup(this, QStringLiteral("KAVO Command Edit"), b, {"Cut", "Copy", "Paste", "Clean"}, 2);
-  QGroupBox* status = ButtonGroup(this, QStringLiteral("Printer Status"), b, {"Check Printer Status"}, 1);
-  QGroupBox* codes = ButtonGroup(this, QStringLiteral("2Byte Code"), b, {"Print Codes"}, 1);
+      NewButtonBox(this, QStringLiteral("Printing Module"), {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"}, 2, b);
+  QGroupBox* editing = NewButtonBox(this, QStringLiteral("KAVO Command Edit"), {"Cut", "Copy", "Paste", "Clean"}, 2, b);
+  QGroupBox* status = NewButtonBox(this, QStringLiteral("Printer Status"), {"Check Printer Status"}, 1, b);
+  QGroupBox* codes = NewButtonBox(this, QStringLiteral("2Byte Code"), {"Print Codes"}, 1, b);
   QGroupBox* rfid =
-      ButtonGroup(this, QStringLiteral("RFID Write and Read"), b, {"Write", "Read", "Password", "Security", "Kill"}, 3);
+      NewButtonBox(this, QStringLiteral("RFID Write and Read"), {"Write", "Read", "Password", "Security", "Kill"}, 3, b);
+  for (QPushButton* button : b) button->setAutoDefault(false);
   enum {
     SPEED, MARGIN, LINE_BOX, BARCODE_1D, BARCODE_2D, COPIES, BITMAP_TEXT, VECTOR_TEXT, CHARACTER_SET,
     CUT, COPY, PASTE, CLEAN, CHECK_STATUS, PRINT_CODES, RFID_WRITE, RFID_READ, RFID_PASSWORD, RFID_SECURITY, RFID_KILL
   };
 
   auto* multiSend = NewButton(this, QStringLiteral("Multi Send"));
-  ui::SpinEdit* count = NewSpin(this, 0, 10000, true);
+  ui::SpinEdit* count = NewSpin(this, 0, 10000, SpinText::DigitsOnly);
   ui::NameControl(count, QStringLiteral("Send count"));
   count->setMinimumWidth(80);
   counter_ = new QLabel(this);

@@ -13,7 +13,6 @@
 #include <algorithm>
 
 #include "port/printer_port.h"
-#include "ui/barcode_builder_widgets.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"

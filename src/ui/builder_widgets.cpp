@@ -15,11 +15,13 @@
 
 namespace tagwright {
 
-ui::SpinEdit* NewSpin(QWidget* parent, int min, int max, bool digitsOnly) {
+ui::SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text) {
   auto* spin = new ui::SpinEdit(parent);
   spin->SetRange(min, max);
-  spin->SetDigitsOnly(digitsOnly);
-  spin->setMinimumWidth(72);
+  spin->SetDigitsOnly(text == SpinText::DigitsOnly);
+  // Room for a few digits beside the arrows.
+  const char* widest = text == SpinText::Decimal ? "0000.00" : "00000";
+  spin->setMinimumWidth(spin->fontMetrics().horizontalAdvance(QString::fromLatin1(widest)) + 36);
   return spin;
 }
 
@@ -33,7 +35,33 @@ QComboBox* NewCombo(QWidget* parent, const QStringList& items) {
   return combo;
 }
 
+QStringList ComboItems(const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list.push_back(ui::FromBytes(item));
+  return list;
+}
+
+void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
+  combo->clear();
+  combo->addItems(ComboItems(items));
+}
+
 QPushButton* NewButton(QWidget* parent, const QString& caption) { return new QPushButton(caption, parent); }
+
+QGroupBox* NewButtonBox(QWidget* parent, const QString& title, const QStringList& captions, int columns,
+                        std::vector<QPushButton*>& buttons) {
+  auto* box = new QGroupBox(title, parent);
+  auto* grid = new QGridLayout(box);
+  if (columns < 1) columns = 1;
+  int i = 0;
+  for (const QString& caption : captions) {
+    auto* b = NewButton(box, caption);
+    grid->addWidget(b, i / columns, i % columns);
+    buttons.push_back(b);
+    ++i;
+  }
+  return box;
+}
 
 std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& captions) {
   auto* column = new QVBoxLayout(box);
@@ -61,8 +89,12 @@ QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& 
       sep->setTextFormat(Qt::PlainText);
       grid->addWidget(sep, row + 1, col, Qt::AlignRight | Qt::AlignVCenter);
     }
-    if (!f.caption.isEmpty()) {
-      grid->addWidget(ui::MakeLabel(f.caption, f.control, parent), row, col + 1, Qt::AlignLeft | Qt::AlignBottom);
+    if (f.captionWidget) {
+      grid->addWidget(f.captionWidget, row, col + 1, Qt::AlignLeft | Qt::AlignBottom);
+    } else if (!f.caption.isEmpty()) {
+      QLabel* caption = ui::MakeLabel(f.caption, f.control, parent);
+      if (f.captionLabel) *f.captionLabel = caption;
+      grid->addWidget(caption, row, col + 1, Qt::AlignLeft | Qt::AlignBottom);
     }
     grid->addWidget(f.control, row + 1, col + 1);
   }
@@ -72,6 +104,17 @@ QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& 
     grid->addWidget(end, row + 1, col + 2, Qt::AlignLeft | Qt::AlignVCenter);
   }
   return grid;
+}
+
+void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control,
+                  int columnSpan) {
+  grid->addWidget(ui::MakeLabel(caption, control, grid->parentWidget()), row, column);
+  grid->addWidget(control, row, column + 1, 1, columnSpan);
+}
+
+void SetCaption(QLabel* label, QWidget* control, const QString& caption) {
+  label->setText(caption);
+  ui::NameControl(control, caption);
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {

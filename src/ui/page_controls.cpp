@@ -14,29 +14,6 @@
 
 namespace tagwright {
 
-namespace {
-class DigitsOnlyFilter : public QObject {
- public:
-  using QObject::QObject;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress) {
-      auto* key = static_cast<QKeyEvent*>(event);
-      const QString text = key->text();
-      const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-      if (!shortcut && !text.isEmpty() && text[0].isPrint()) {
-        for (QChar c : text)
-          if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
-      }
-    }
-    return QObject::eventFilter(watched, event);
-  }
-};
-}  // namespace
-
-void MakeDigitsOnly(QLineEdit* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
-
 void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index) {
   for (size_t i = 0; i < buttons.size(); ++i) {
     QAbstractButton* b = buttons[i];

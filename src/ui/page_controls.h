@@ -15,11 +15,6 @@ class QWidget;
 
 namespace tagwright {
 
-// Makes a line edit accept typed digits only (other printable keys are
-// dropped); pasted text and text set by the program pass, so the value
-// exchange judges them.
-void MakeDigitsOnly(QLineEdit* edit);
-
 // Shows a radio choice; -1 clears every button of the group.
 void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index);
 // Shows a list choice; an index outside the list shows none.

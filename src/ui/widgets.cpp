@@ -1,11 +1,37 @@
 #include "ui/widgets.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
 #include "ui/exchange.h"
 
 namespace tagwright::ui {
+
+namespace {
+class DigitsOnlyFilter : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      const bool shortcut = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+      if (!shortcut && !text.isEmpty() && text[0].isPrint()) {
+        for (QChar c : text)
+          if (c < QLatin1Char('0') || c > QLatin1Char('9')) return true;
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+};
+}  // namespace
+
+void MakeDigitsOnly(QWidget* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
+
 
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -20,7 +46,10 @@ void SpinEdit::SetRange(int min, int max) {
   update();
 }
 
-void SpinEdit::SetDigitsOnly(bool digitsOnly) { digitsOnly_ = digitsOnly; }
+void SpinEdit::SetDigitsOnly(bool digitsOnly) {
+  if (digitsOnly && !digitsOnly_) MakeDigitsOnly(this);
+  digitsOnly_ = digitsOnly_ || digitsOnly;
+}
 
 QString SpinEdit::Text() const { return lineEdit()->text(); }
 
@@ -44,12 +73,6 @@ void SpinEdit::stepBy(int steps) {
   emit TextEdited(Text());
 }
 
-QValidator::State SpinEdit::validate(QString& input, int&) const {
-  if (!digitsOnly_) return QValidator::Acceptable;
-  for (QChar c : input)
-    if (!c.isDigit()) return QValidator::Invalid;
-  return QValidator::Acceptable;
-}
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
   if (!isEnabled()) return StepNone;

@@ -4,18 +4,21 @@
 #include <QString>
 
 class QLabel;
+class QLineEdit;
 class QWidget;
 
 namespace tagwright::ui {
 
 // An edit field with up/down arrows: the arrows (and the Up/Down keys) step
 // the number between the limits; whatever is typed is kept as typed, for
-// the exchange to check. With digitsOnly only the digits 0-9 can be typed.
+// the exchange to check. With digitsOnly only the digits 0-9 can be typed
+// (MakeDigitsOnly).
 class SpinEdit : public QAbstractSpinBox {
   Q_OBJECT
  public:
   explicit SpinEdit(QWidget* parent = nullptr);
   void SetRange(int min, int max);
+  // Digits only, from now on (it cannot be undone).
   void SetDigitsOnly(bool digitsOnly);
   int Minimum() const { return min_; }
   int Maximum() const { return max_; }
@@ -23,7 +26,6 @@ class SpinEdit : public QAbstractSpinBox {
   void SetText(const QString& text);
   void SetValue(int value) { SetText(QString::number(value)); }
   void stepBy(int steps) override;
-  QValidator::State validate(QString& input, int& pos) const override;
 
  signals:
   void TextEdited(const QString& text);
@@ -36,6 +38,11 @@ class SpinEdit : public QAbstractSpinBox {
   int max_ = 100;
   bool digitsOnly_ = false;
 };
+
+// Makes an edit field accept typed digits only (other printable keys are
+// dropped); pasted text and text set by the program pass, so the value
+// exchange judges them.
+void MakeDigitsOnly(QWidget* edit);
 
 // The accessible name a caption gives: mnemonic marks removed ("&&" shows
 // as "&"), line breaks read as blanks, trailing colons and blanks dropped.

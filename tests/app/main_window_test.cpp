@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "app/main_window.h"
+#include "version.h"
 #include "doubles/fake_platform.h"
 #include "ui/ip_address_edit.h"
 #include "doubles/recording_services.h"
@@ -50,7 +51,7 @@ const QStringList TOOLS = {"User Setting Manager", "Calibration Setting Manager"
                            "File Transfer Manager", "Set Configuration", "Write/Read", "KAVO Tester"};
 
 TEST_F(MainWindowTest, OpensWithTheDefaults) {
-  EXPECT_EQ(window_->windowTitle(), "Tagwright  (Version 1.4.6)");
+  EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tagwright  (Version %1)").arg(PROGRAM_VERSION));
   EXPECT_TRUE(Control<QRadioButton>("Serial")->isChecked());
   EXPECT_EQ(Control<QComboBox>("COM Port")->currentText(), "COM1:");
   EXPECT_EQ(Control<QComboBox>("COM Port")->count(), 10);

@@ -18,6 +18,7 @@
 #include "settings/printer_info_page.h"
 #include "settings/serial_page.h"
 #include "doubles/recording_services.h"
+#include "e2e_fixture.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
@@ -40,7 +41,7 @@ class StoreSkippingClock : public Clock {
   std::vector<int> skipped;
 };
 
-class SettingsEndToEnd : public ::testing::Test {
+class SettingsEndToEnd : public EndToEndTest {
  protected:
   void StartPrinter(json state) {
     testing::VirtualPrinterOptions options;
@@ -49,21 +50,8 @@ class SettingsEndToEnd : public ::testing::Test {
   }
   // The printer started with these options, and the port connected to it.
   void StartPrinterWith(const testing::VirtualPrinterOptions& options) {
-    vp = std::make_unique<testing::VirtualPrinter>(options);
-    std::string error;
-    ASSERT_TRUE(vp->Start(&error)) << error;
-    ASSERT_TRUE(linux_platform::PrepareProcessForSockets());
-    platform = linux.Get();
-    platform.clock = &clock;
-    port = std::make_unique<PrinterPort>(platform, alerts);
-    port->SetPortName("ETHERNET");
-    port->SetNetworkParameters("127.0.0.1", vp->Port());
-    ASSERT_EQ(port->Open(), 1);
-  }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const auto& m : services.messages.messages) out.push_back(m.text);
-    return out;
+    portClock = &storeClock;
+    ConnectEthernet(options);
   }
   // The printer's state once it has taken in the given number of commands
   // (each write is its own connection, handled as it comes).
@@ -83,13 +71,7 @@ class SettingsEndToEnd : public ::testing::Test {
     return all;
   }
 
-  linux_platform::LinuxPlatform linux;
-  Platform platform;
-  StoreSkippingClock clock;
-  test::RecordingAlerts alerts;
-  ui::RecordingServices services;
-  std::unique_ptr<testing::VirtualPrinter> vp;
-  std::unique_ptr<PrinterPort> port;
+  StoreSkippingClock storeClock;
 };
 
 TEST_F(SettingsEndToEnd, SerialPageGetAndSet) {
@@ -182,7 +164,7 @@ TEST_F(SettingsEndToEnd, HardwareInfoPageGetSetAndInitialize) {
   page.Set(2);
   EXPECT_EQ(Texts().back(), QStringLiteral("Set printer ID is successful"));
   page.Initialize(0);
-  EXPECT_EQ(clock.skipped, (std::vector<int>{5700, 5700}));
+  EXPECT_EQ(storeClock.skipped, (std::vector<int>{5700, 5700}));
   const json state = State(3);
   EXPECT_EQ(state["identity"]["printerId"], "DOCK9");
   EXPECT_EQ(state["identity"]["hardwareVersion"], "A1");

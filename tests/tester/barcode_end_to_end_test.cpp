@@ -11,7 +11,14 @@
 namespace tagwright {
 namespace {
 
-using BarcodeEndToEnd = TesterEndToEndTest;
+// Connected over loopback Ethernet before each test.
+class BarcodeEndToEnd : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    ConnectEthernet();
+  }
+};
 
 TEST_F(BarcodeEndToEnd, BarcodeTestPrintsArriveExactly) {
   Barcode1DBuilder oneD(*port);
@@ -28,8 +35,8 @@ TEST_F(BarcodeEndToEnd, BarcodeTestPrintsArriveExactly) {
       "B1100,100,7,2,7,100,0,1,12,'123456789'\rP1\r"
       "B2100,100,Q,2,L,4,0,'FIRST LINE\r\nSECOND LINE'\rP1\r";
   EXPECT_EQ(Received(expected.size()), expected);
-  EXPECT_TRUE(vp.WaitForLog([](const auto& log) { return log.labels.size() == 2; }, 5000));
-  const auto log = vp.ReadLog();
+  EXPECT_TRUE(vp->WaitForLog([](const auto& log) { return log.labels.size() == 2; }, 5000));
+  const auto log = vp->ReadLog();
   EXPECT_TRUE(log.unparsed.empty()) << log.unparsed.size() << " unparsed";
   EXPECT_TRUE(alerts.entries.empty());
 }
@@ -53,7 +60,7 @@ TEST_F(BarcodeEndToEnd, CodepageLabelsArriveExactlyOnePerLeadByte) {
   const std::string received = Received(expected.size());
   EXPECT_EQ(received.size(), expected.size());
   EXPECT_TRUE(received == expected) << "the bytes differ";
-  EXPECT_TRUE(vp.WaitForLog([](const auto& log) { return log.labels.size() == 3; }, 5000));
+  EXPECT_TRUE(vp->WaitForLog([](const auto& log) { return log.labels.size() == 3; }, 5000));
   EXPECT_TRUE(services.messages.messages.empty());
 }
 

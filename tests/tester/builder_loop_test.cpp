@@ -26,14 +26,14 @@ class BuilderLoopTest : public TesterFixture {
 TEST_F(BuilderLoopTest, TwoInsertsAppendTwoLinesAtTheEndWhateverTheCaret) {
   TesterWindow tester(port());
   TypeWithCaretAtStart(tester, "P1\nX");
-  services.modal.steps = {Press("Insert to label"),
+  services.modal.steps = {Pressing("Insert to label"),
                           [](QDialog& d) {
                             Type(d, "X Pos", "12.7");
-                            Click(d, "Insert to label");
+                            Press(d, "Insert to label");
                             return d.result();
                           },
-                          Press("Close")};
-  Click(tester, "Bitmap Text");
+                          Pressing("Close")};
+  Press(tester, "Bitmap Text");
   EXPECT_EQ(tester.CommandText(),
             "P1\r\nXT20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'\r\nT12,20,3,1,1,0,0,N,N,'VARNELO Label Printer'\r\n");
   // One builder shown three times, nothing written to the printer.
@@ -49,10 +49,10 @@ TEST_F(BuilderLoopTest, CloseAppendsNothingAndEndsTheLoop) {
   TypeWithCaretAtStart(tester, "typed");
   services.modal.steps = {[](QDialog& d) {
     Type(d, "X Pos", "300");
-    Click(d, "Close");
+    Press(d, "Close");
     return d.result();
   }};
-  Click(tester, "Vector Text");
+  Press(tester, "Vector Text");
   EXPECT_EQ(tester.CommandText(), "typed");
   EXPECT_EQ(services.modal.titles.size(), 1u);
 }
@@ -64,7 +64,7 @@ TEST_F(BuilderLoopTest, ABuilderReappearsWithItsValuesAndAFreshPressStartsFromDe
                             Choose(d, "Bold", "Bold");
                             Choose(d, "Justification", "Center");
                             Choose(d, "Text Direction", "Right to Left");
-                            Click(d, "Insert to label");
+                            Press(d, "Insert to label");
                             return d.result();
                           },
                           [](QDialog& d) {
@@ -72,54 +72,54 @@ TEST_F(BuilderLoopTest, ABuilderReappearsWithItsValuesAndAFreshPressStartsFromDe
                             EXPECT_EQ(Find<QComboBox>(d, "Bold")->currentText(), "Bold");
                             EXPECT_EQ(Find<QComboBox>(d, "Justification")->currentText(), "Center");
                             EXPECT_EQ(Find<QComboBox>(d, "Text Direction")->currentText(), "Right to Left");
-                            Click(d, "Close");
+                            Press(d, "Close");
                             return d.result();
                           }};
-  Click(tester, "Vector Text");
+  Press(tester, "Vector Text");
   EXPECT_EQ(tester.CommandText(), "V20,20,U,35,35,-5,B,N,N,0,C,1,'VARNELO Label Printer'\r\n");
   EXPECT_TRUE(services.modal.steps.empty());
 
   services.modal.steps = {[](QDialog& d) {
     EXPECT_EQ(TextOf(d, "Font Space"), "1");
     EXPECT_EQ(Find<QComboBox>(d, "Bold")->currentText(), "None");
-    Click(d, "Close");
+    Press(d, "Close");
     return d.result();
   }};
-  Click(tester, "Vector Text");
+  Press(tester, "Vector Text");
   EXPECT_TRUE(services.modal.steps.empty());
 }
 
 TEST_F(BuilderLoopTest, LinesTypedBetweenShowingsAreKept) {
   TesterWindow tester(port());
-  services.modal.steps = {Press("Insert to label"), [&tester](QDialog& d) {
+  services.modal.steps = {Pressing("Insert to label"), [&tester](QDialog& d) {
                             // The user cannot type into the tester while a
                             // builder is open, but the loop takes the box
                             // again after every showing all the same.
                             auto* edit = Find<QPlainTextEdit>(tester, "KAVO Command");
                             edit->moveCursor(QTextCursor::End);
                             edit->insertPlainText("ZZ");
-                            Click(d, "Insert to label");
+                            Press(d, "Insert to label");
                             return d.result();
                           }};
-  Click(tester, "Copies");
+  Press(tester, "Copies");
   EXPECT_EQ(tester.CommandText(), "P1,1\r\nZZP1,1\r\n");
 }
 
 TEST_F(BuilderLoopTest, SettingBuildersAppendOneLinePerSettingOrNone) {
   TesterWindow tester(port());
-  services.modal.steps = {Press("Insert to label"),
+  services.modal.steps = {Pressing("Insert to label"),
                           [](QDialog& d) {
-                            for (const char* box : {"Width", "Length", "Apply"}) Click(d, box);
-                            Click(d, "Insert to label");
+                            for (const char* box : {"Width", "Length", "Apply"}) Press(d, box);
+                            Press(d, "Insert to label");
                             return d.result();
                           },
-                          Press("Close")};
-  Click(tester, "Margin && Width && Length");
+                          Pressing("Close")};
+  Press(tester, "Margin && Width && Length");
   EXPECT_EQ(tester.CommandText(), "SW812\r\nSL1219,24,G\r\nSM40,40\r\n");
   EXPECT_EQ(services.modal.titles.size(), 3u);
 
-  services.modal.steps = {Press("Insert to label")};
-  Click(tester, "Speed && Density && Direction");
+  services.modal.steps = {Pressing("Insert to label")};
+  Press(tester, "Speed && Density && Direction");
   EXPECT_EQ(tester.CommandText(), "SW812\r\nSL1219,24,G\r\nSM40,40\r\nSS3\r\nSD20\r\nSOT\r\n");
 }
 

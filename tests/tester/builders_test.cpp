@@ -23,18 +23,18 @@ using Lines = std::vector<std::string>;
 
 TEST_F(BuildersTest, LabelSettingUnitChangeConvertsTheShownNumbers) {
   LabelSettingBuilder b(port());
-  Click(b, "mm");
+  Press(b, "mm");
   EXPECT_EQ(TextOf(b, "Width"), "101.6");
   EXPECT_EQ(TextOf(b, "Length"), "152.4");
   EXPECT_EQ(TextOf(b, "X Margin"), "5.08");
-  Click(b, "dots");
+  Press(b, "dots");
   EXPECT_EQ(TextOf(b, "Width"), "812.8");
   for (QLabel* l : b.findChildren<QLabel*>())
     if (l->text() == "inch" || l->text() == "mm") ADD_FAILURE() << "unit label still " << l->text().toStdString();
   // The selected unit clicked again converts nothing.
-  Click(b, "dots");
+  Press(b, "dots");
   EXPECT_EQ(TextOf(b, "Width"), "812.8");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_TRUE(b.InsertMarked());
   EXPECT_EQ(b.CommandLines(), (Lines{"SW812", "SL1219,24,G", "SM40,40"}));
 }
@@ -42,13 +42,13 @@ TEST_F(BuildersTest, LabelSettingUnitChangeConvertsTheShownNumbers) {
 TEST_F(BuildersTest, LabelSettingTakesTypedValuesBeforeConverting) {
   LabelSettingBuilder b(port());
   Type(b, "Length", "100");
-  Click(b, "Continuous");
-  Click(b, "inch");  // unit unchanged, fields taken
+  Press(b, "Continuous");
+  Press(b, "inch");  // unit unchanged, fields taken
   EXPECT_EQ(TextOf(b, "Length"), "100");
   Type(b, "Width", "2.99");
-  Click(b, "dots");
+  Press(b, "dots");
   EXPECT_EQ(TextOf(b, "Width"), "607.568");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), (Lines{"SW607", "SL20320,0,C", "SM40,40"}));
   EXPECT_TRUE(Find<QRadioButton>(b, "Continuous")->isChecked());
 }
@@ -64,10 +64,10 @@ TEST_F(BuildersTest, PrintingSettingSliderAndTestPrint) {
   slider->setValue(20);
   EXPECT_EQ(shown->text(), "0");
 
-  Click(b, "Bottm");
-  Click(b, "Apply Speed");
-  Click(b, "Apply Density");
-  Click(b, "Test Print");
+  Press(b, "Bottm");
+  Press(b, "Apply Speed");
+  Press(b, "Apply Density");
+  Press(b, "Test Print");
   PrintingSettingValues expected;
   expected.speedOn = expected.densityOn = false;
   expected.densityPosition = 20;
@@ -77,8 +77,8 @@ TEST_F(BuildersTest, PrintingSettingSliderAndTestPrint) {
   EXPECT_FALSE(b.InsertMarked());
   EXPECT_TRUE(services.messages.messages.empty());
 
-  Click(b, "Apply Density");
-  Click(b, "Insert to label");
+  Press(b, "Apply Density");
+  Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), (Lines{"SD0", "SOB"}));
 }
 
@@ -86,7 +86,7 @@ TEST_F(BuildersTest, CopiesShowOneAndOneOnEveryShowing) {
   PrintingCopiesBuilder b(port());
   Type(b, "First count", "3");
   Type(b, "Second count", "2");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), Lines{"P3,2"});
   b.PrepareShowing();
   EXPECT_EQ(TextOf(b, "First count"), "1");
@@ -98,7 +98,7 @@ TEST_F(BuildersTest, BitmapTextTestPrintIsTheCommandAndTrailerInOneWrite) {
   Choose(b, "Rotation", "270");
   Choose(b, "Font", "a");
   Type(b, "Text", "it's");
-  Click(b, "Test Print");
+  Press(b, "Test Print");
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], "T20,20,a,1,1,0,3,N,N,'it's'\rP1\r");
   EXPECT_FALSE(b.InsertMarked());
@@ -108,7 +108,7 @@ TEST_F(BuildersTest, BitmapTextRefusesPositionsOutsideTheRangeAndGoesOn) {
   BitmapTextBuilder b(port());
   Type(b, "Y Pos", "1000");
   Type(b, "H Multi", "3");
-  Click(b, "Test Print");
+  Press(b, "Test Print");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, "Please enter a number between 0 and 999.");
   // The fields after the refused one keep their values; the print goes on.
@@ -126,14 +126,14 @@ TEST_F(BuildersTest, BlockDrawTypeChangesSetOptionalAndEndY) {
   EXPECT_EQ(TextOf(b, "Optional"), "10");
   EXPECT_EQ(TextOf(b, "End Y"), "300");
   EXPECT_EQ(TextOf(b, "Start X"), "99.99");
-  Click(b, "Test Print");
+  Press(b, "Test Print");
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], "BD99,100,800,300,S,10\rP1\r");
 
   Choose(b, "Type", "B");
   EXPECT_EQ(TextOf(b, "Optional"), "20");
   EXPECT_EQ(TextOf(b, "End Y"), "120");
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), Lines{"BD99,100,800,120,B,20"});
   b.PrepareShowing();
   EXPECT_TRUE(optional->isEnabled());
@@ -141,7 +141,7 @@ TEST_F(BuildersTest, BlockDrawTypeChangesSetOptionalAndEndY) {
 
   Choose(b, "Type", "D");
   EXPECT_FALSE(optional->isEnabled());
-  Click(b, "Insert to label");
+  Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), Lines{"BD99,100,800,120,D"});
 }
 
@@ -152,13 +152,13 @@ TEST_F(BuildersTest, ARefusedNumberStopsAChangeAndKeepsWhatWasTyped) {
   LabelSettingBuilder label(port());
   Type(label, "Width", "4x");
   Type(label, "Length", "7");
-  Click(label, "mm");
+  Press(label, "mm");
   EXPECT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(TextOf(label, "Width"), "4x");
   EXPECT_EQ(TextOf(label, "Length"), "7");
   EXPECT_TRUE(Find<QRadioButton>(label, "inch")->isChecked());
   Type(label, "Width", "4");
-  Click(label, "mm");
+  Press(label, "mm");
   EXPECT_EQ(TextOf(label, "Length"), "177.8");
 
   BlockDrawBuilder block(port());
@@ -175,7 +175,7 @@ TEST_F(BuildersTest, ARefusedNumberStopsAChangeAndKeepsWhatWasTyped) {
   CharacterSetWindow charset(port());
   Type(charset, "X Pos", "");
   Type(charset, "Y Pos", "66");
-  Click(charset, "Vector Font");
+  Press(charset, "Vector Font");
   EXPECT_EQ(services.messages.messages.size(), 3u);
   EXPECT_EQ(TextOf(charset, "Y Pos"), "66");
   EXPECT_EQ(TextOf(charset, "H Multi"), "1");
@@ -190,7 +190,7 @@ TEST_F(BuildersTest, EveryConvertButtonShowsTheConverter) {
   BitmapTextBuilder bitmap(port());
   VectorTextBuilder vector(port());
   BlockDrawBuilder block(port());
-  for (QDialog* d : std::vector<QDialog*>{&bitmap, &vector, &block}) Click(*d, "Convert");
+  for (QDialog* d : std::vector<QDialog*>{&bitmap, &vector, &block}) Press(*d, "Convert");
   EXPECT_EQ(services.modal.titles, (std::vector<QString>(3, "Convert Unit")));
   EXPECT_TRUE(Writes().empty());
 }
@@ -198,18 +198,18 @@ TEST_F(BuildersTest, EveryConvertButtonShowsTheConverter) {
 TEST_F(BuildersTest, CharacterSetVectorFontKeepsPositionsAndSetsSizes) {
   CharacterSetWindow w(port());
   Type(w, "X Pos", "55");
-  Click(w, "Vector Font");
+  Press(w, "Vector Font");
   EXPECT_EQ(TextOf(w, "X Pos"), "55");
   EXPECT_EQ(TextOf(w, "Width"), "35");
   EXPECT_EQ(TextOf(w, "Height"), "35");
   EXPECT_FALSE(Find(w, "Font")->isEnabled());
   EXPECT_EQ(Find<ui::SpinEdit>(w, "Width")->Maximum(), 100);
-  Click(w, "Under 80H");
+  Press(w, "Under 80H");
   ASSERT_EQ(Writes().size(), 2u);
   EXPECT_EQ(Writes()[0], "SW780\rCS0,0\rV55,20,U,35,35,+1,N,N,N,0,L,0,'" + CharactersUnder80() + "'\rP1\r");
   EXPECT_EQ(Writes()[1], "SW830\r");
 
-  Click(w, "Bitmap Font");
+  Press(w, "Bitmap Font");
   EXPECT_EQ(TextOf(w, "H Multi"), "1");
   EXPECT_EQ(Find<ui::SpinEdit>(w, "H Multi")->Maximum(), 4);
   EXPECT_TRUE(Find(w, "Font")->isEnabled());
@@ -220,14 +220,14 @@ TEST_F(BuildersTest, CharacterSetInternationalAndOver80H) {
   auto* table = Find<QComboBox>(w, "Code Table");
   table->setCurrentIndex(table->findText("WPC1257"));
   Type(w, "H Multi", "2");
-  Click(w, "International");
+  Press(w, "International");
   ASSERT_EQ(Writes().size(), 17u);
   for (int k = 0; k < 16; ++k)
     EXPECT_EQ(Writes()[k].substr(0, Writes()[k].find('\r')), "CS" + std::to_string(k) + ",21");
   EXPECT_EQ(Writes()[0], "CS0,21\rT30,50,3,2,1,10,0,N,N,'" + InternationalSample() + "'\r");
   EXPECT_EQ(Writes()[16], "P1\r");
   script->events.clear();
-  Click(w, "Over 80H");
+  Press(w, "Over 80H");
   ASSERT_EQ(Writes().size(), 2u);
   EXPECT_EQ(Writes()[0], "SW780\rCS0,21\rT20,20,3,2,1,10,0,N,N,'" + CharactersOver80() + "'\rP1\r");
 }
@@ -235,20 +235,20 @@ TEST_F(BuildersTest, CharacterSetInternationalAndOver80H) {
 TEST_F(BuildersTest, ConvertUnitWindow) {
   ConvertUnitWindow w;
   Type(w, "inch", "1");
-  Click(w, "inch to dots");
+  Press(w, "inch to dots");
   EXPECT_EQ(TextOf(w, "dots"), "0");  // captions change, numbers do not
-  Click(w, "Convert Unit");
+  Press(w, "Convert Unit");
   EXPECT_EQ(TextOf(w, "dots"), "203.2");
 
-  Click(w, "dots to inch");
+  Press(w, "dots to inch");
   Type(w, "dots", "203.2");
-  Click(w, "Convert Unit");
+  Press(w, "Convert Unit");
   EXPECT_EQ(TextOf(w, "inch"), "1");
 
-  Click(w, "mm to dots");
+  Press(w, "mm to dots");
   Type(w, "mm", "5");
   EXPECT_EQ(TextOf(w, "dots"), "1");
-  Click(w, "Convert Unit");
+  Press(w, "Convert Unit");
   EXPECT_EQ(TextOf(w, "dots"), "40");
   // Only one conversion is chosen across the three groups.
   int checked = 0;
@@ -257,7 +257,7 @@ TEST_F(BuildersTest, ConvertUnitWindow) {
 
   // A refused input leaves the output as it was.
   Type(w, "mm", "five");
-  Click(w, "Convert Unit");
+  Press(w, "Convert Unit");
   EXPECT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(TextOf(w, "dots"), "40");
 }
@@ -265,11 +265,11 @@ TEST_F(BuildersTest, ConvertUnitWindow) {
 TEST_F(BuildersTest, DotsToMmAndInchToMm) {
   ConvertUnitWindow w;
   Type(w, "inch", "4");
-  Click(w, "Convert Unit");
+  Press(w, "Convert Unit");
   EXPECT_EQ(TextOf(w, "mm"), "101.6");
-  Click(w, "dots to mm");
+  Press(w, "dots to mm");
   Type(w, "dots", "1");
-  Click(w, "Convert Unit");
+  Press(w, "Convert Unit");
   EXPECT_EQ(TextOf(w, "mm"), "0.125");
 }
 

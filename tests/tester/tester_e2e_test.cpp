@@ -14,7 +14,14 @@
 namespace tagwright {
 namespace {
 
-using TesterEndToEnd = TesterEndToEndTest;
+// Connected over loopback Ethernet before each test.
+class TesterEndToEnd : public EndToEndTest {
+ protected:
+  void SetUp() override {
+    EndToEndTest::SetUp();
+    ConnectEthernet();
+  }
+};
 
 TEST_F(TesterEndToEnd, MultiSendDeliversTheTextEachTimeByteExact) {
   std::string text = "SW812\r\nT20,20,3,1,1,0,0,N,N,'";

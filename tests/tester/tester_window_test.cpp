@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <sys/stat.h>
@@ -64,7 +65,7 @@ TEST_F(TesterWindowTest, TypedLinesAreSentWithExactlyOneCrLfBetweenThem) {
   Key(box, Qt::Key_Return, "\r");
   box->insertPlainText("P1");
   EXPECT_EQ(w.CommandText(), "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1");
   EXPECT_EQ(Counter(w), "1");
@@ -98,20 +99,20 @@ TEST_F(TesterWindowTest, TypedCharactersBeyondEightBitsShowAsTheyAreStored) {
 TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
   TesterWindow w(port());
   SetCount(w, "3");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   // An empty text: three writes of zero bytes that each succeed.
   EXPECT_EQ(Writes(), (std::vector<std::string>(3, "")));
   EXPECT_EQ(Counter(w), "3");
 
   script->events.clear();
   SetCount(w, "0");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_TRUE(Writes().empty());
   EXPECT_EQ(Counter(w), "3");
 
   w.ShowCommandText("P1\r\n");
   SetCount(w, "2");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Writes(), (std::vector<std::string>{"P1\r\n", "P1\r\n"}));
   EXPECT_EQ(Counter(w), "2");
   EXPECT_TRUE(services.messages.messages.empty());
@@ -120,12 +121,12 @@ TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
 TEST_F(TesterWindowTest, TheCountFieldTakesDigitsOnlyAndRefusesMoreThanItsSpin) {
   TesterWindow w(port());
   auto* count = Find<ui::SpinEdit>(w, "Send count");
-  QString typed = "1a";
-  int pos = 2;
-  EXPECT_EQ(count->validate(typed, pos), QValidator::Invalid);
+  count->SetText("");
+  QTest::keyClicks(count, "1a");
+  EXPECT_EQ(count->Text().toStdString(), "1");
   EXPECT_EQ(count->Maximum(), 10000);
   SetCount(w, "10001");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, "Please enter an integer between 0 and 10000.");
   EXPECT_TRUE(Writes().empty());
@@ -136,7 +137,7 @@ TEST_F(TesterWindowTest, AFailedWriteStopsTheSendingAndEmptiesTheCounter) {
   TesterWindow w(port());
   w.ShowCommandText("P1\r\n");
   SetCount(w, "2");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "2");
   EXPECT_EQ(printer.tcp.script.AllSent(), "P1\r\nP1\r\n");
 
@@ -146,7 +147,7 @@ TEST_F(TesterWindowTest, AFailedWriteStopsTheSendingAndEmptiesTheCounter) {
   int connects = 0;
   services.messages.onShow = [](const ui::RecordedMessage&) { ADD_FAILURE() << "no message expected"; };
   printer.tcp.script.sendResults = {4, -1};
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "");
   connects = static_cast<int>(printer.tcp.script.connections.size());
   EXPECT_EQ(connects, 2);
@@ -157,11 +158,11 @@ TEST_F(TesterWindowTest, ARefusedConnectionIsAFailureEvenForAnEmptyText) {
   printer.ConnectEthernet("127.0.0.1", 9100);
   TesterWindow w(port());
   SetCount(w, "1");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "1");
   printer.tcp.script.connectResult = ConnectResult::Refused;
   SetCount(w, "3");
-  Click(w, "Multi Send");
+  Press(w, "Multi Send");
   EXPECT_EQ(Counter(w), "");
   EXPECT_FALSE(printer.alerts.entries.empty());  // the port's own error box
 }
@@ -173,17 +174,17 @@ TEST_F(TesterWindowTest, SaveThenLoadReproducesTheTextByteForByte) {
   const QString path = Path("KAVL.txt");
   WriteFile(path, "an older and much longer content that must go");
   services.files.answers = {path, path};
-  Click(w, "Save");
+  Press(w, "Save");
   EXPECT_EQ(ReadFile(path), text);
   ASSERT_EQ(services.files.requests.size(), 1u);
   EXPECT_TRUE(services.files.requests[0].save);
   EXPECT_EQ(services.files.requests[0].initialName, "KAVL.txt");
   EXPECT_EQ(services.files.requests[0].filter, "All files(*.*)|*.*|Text files(*.txt)|*.txt||");
 
-  Click(w, "Clean");
+  Press(w, "Clean");
   EXPECT_EQ(w.CommandText(), "");
   EXPECT_EQ(Box(w)->toPlainText(), "");
-  Click(w, "Load");
+  Press(w, "Load");
   EXPECT_EQ(w.CommandText(), text);
   EXPECT_EQ(w.TakeCommandText(), text);
   ASSERT_EQ(services.files.requests.size(), 2u);
@@ -199,7 +200,7 @@ TEST_F(TesterWindowTest, LoadStopsAtTheFirstZeroByte) {
   WriteFile(path, std::string("ABCD\0EF\0G", 9));
   TesterWindow w(port());
   services.files.answers = {path};
-  Click(w, "Load");
+  Press(w, "Load");
   EXPECT_EQ(w.CommandText(), "ABCD");
   EXPECT_EQ(Box(w)->toPlainText(), "ABCD");
 }
@@ -208,7 +209,7 @@ TEST_F(TesterWindowTest, CancelledDialogsWarn) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
   services.files.answers = {std::nullopt};
-  Click(w, "Save");
+  Press(w, "Save");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, "Don't select save file");
   EXPECT_EQ(services.messages.Last().title, "Warning");
@@ -218,7 +219,7 @@ TEST_F(TesterWindowTest, CancelledDialogsWarn) {
   // Load empties the text before the dialog shows.
   services.files.answers = {std::nullopt};
   services.messages.onShow = [&w](const ui::RecordedMessage&) { EXPECT_EQ(w.CommandText(), ""); };
-  Click(w, "Load");
+  Press(w, "Load");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().text, "Don't select load file");
   EXPECT_EQ(services.messages.Last().title, "Warning");
@@ -231,15 +232,15 @@ TEST_F(TesterWindowTest, FilesThatCannotBeOpenedAreReportedAndNothingIsLoaded) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
   services.files.answers = {Path("missing/folder/KAVL.txt"), Path("missing.txt"), dir.path()};
-  Click(w, "Save");
+  Press(w, "Save");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "typed");
-  Click(w, "Load");
+  Press(w, "Load");
   EXPECT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(w.CommandText(), "");
   w.ShowCommandText("again");
-  Click(w, "Load");  // a folder
+  Press(w, "Load");  // a folder
   EXPECT_EQ(services.messages.messages.size(), 3u);
   EXPECT_EQ(w.CommandText(), "");
 }
@@ -251,11 +252,11 @@ TEST_F(TesterWindowTest, APipeIsRefusedInsteadOfWaitedOn) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
   services.files.answers = {pipe, pipe};
-  Click(w, "Save");
+  Press(w, "Save");
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "typed");
-  Click(w, "Load");
+  Press(w, "Load");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(w.CommandText(), "");
@@ -269,48 +270,48 @@ TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
   c.setPosition(1);
   c.setPosition(4, QTextCursor::KeepAnchor);  // "B", break, "C"
   box->setTextCursor(c);
-  Click(w, "Copy");
+  Press(w, "Copy");
   EXPECT_EQ(services.clipboard.text, "B\nC");
   EXPECT_EQ(w.CommandText(), "AB\r\nCD");
-  Click(w, "Cut");
+  Press(w, "Cut");
   EXPECT_EQ(w.CommandText(), "AD");
   services.clipboard.text = "x\r\ny\nz\rw";
-  Click(w, "Paste");
+  Press(w, "Paste");
   EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rwD");
   services.clipboard.text = QString::fromUtf8("\u20AC");
-  Click(w, "Paste");
+  Press(w, "Paste");
   EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rw?D");
-  Click(w, "Clean");
+  Press(w, "Clean");
   EXPECT_EQ(w.CommandText(), "");
 }
 
 TEST_F(TesterWindowTest, CloseTakesTheFieldsAndCloses) {
   TesterWindow w(port());
-  Click(w, "Close");
+  Press(w, "Close");
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
 TEST_F(TesterWindowTest, HelperWindowsShowModallyAndLeaveTheTextAlone) {
   TesterWindow w(port());
   w.ShowCommandText("typed");
-  Click(w, "Character Set");
-  Click(w, "Convert");
+  Press(w, "Character Set");
+  Press(w, "Convert");
   EXPECT_EQ(services.modal.titles, (std::vector<QString>{"Character Set Command", "Convert Unit"}));
   EXPECT_EQ(w.CommandText(), "typed");
   EXPECT_TRUE(Writes().empty());
   // Not there yet: pressing them does nothing.
-  for (const char* b : {"Check Printer Status", "Write", "Read", "Password", "Security", "Kill"}) Click(w, b);
+  for (const char* b : {"Check Printer Status", "Write", "Read", "Password", "Security", "Kill"}) Press(w, b);
   EXPECT_EQ(services.modal.titles.size(), 2u);
 }
 
 TEST_F(TesterWindowTest, BarcodeAndCodePageButtonsOpenTheirWindows) {
   TesterWindow w(port());
   std::vector<QString> expected;
-  Click(w, "1D Barcode");
+  Press(w, "1D Barcode");
   expected.push_back("1D Barcode Command");
-  Click(w, "2D Barcode");
+  Press(w, "2D Barcode");
   expected.push_back("2D Barcode Command");
-  Click(w, "Print Codes");
+  Press(w, "Print Codes");
   expected.push_back(services.modal.titles.empty() ? QString() : services.modal.titles.back());
   EXPECT_FALSE(expected.back().isEmpty());
   EXPECT_EQ(services.modal.titles, expected);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
+#include <QTest>
 
 #include "ui/exchange.h"
 #include "doubles/recording_services.h"
@@ -180,11 +181,9 @@ TEST(SpinEdit, ArrowsStepWithinTheLimitsAndTypingIsKeptAsTyped) {
   EXPECT_EQ(spin.Text(), "1");
 
   spin.SetDigitsOnly(true);
-  QString text = "12a";
-  int pos = 0;
-  EXPECT_EQ(spin.validate(text, pos), QValidator::Invalid);
-  text = "120";
-  EXPECT_EQ(spin.validate(text, pos), QValidator::Acceptable);
+  spin.SetText("");
+  QTest::keyClicks(&spin, "12a0");
+  EXPECT_EQ(spin.Text(), "120");
 }
 
 TEST(AccessibleNames, ComeFromCaptionsWithoutMnemonicsAndColons) {

@@ -1,0 +1,97 @@
+#pragma once
+// End-to-end tests of the windows: a real PrinterPort on the Linux platform,
+// connected to the virtual printer over loopback Ethernet or its
+// pseudo-terminal (serial). The port's pauses go to a fake clock, so they
+// are recorded, not slept, unless a test gives the port a clock of its own.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "doubles/fake_platform.h"
+#include "doubles/recording_services.h"
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+#include "virtual_printer_harness.h"
+
+namespace tagwright {
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  // A pty stands in for a serial line; it has no modem lines, so the
+  // printer's CTS and DSR come from here.
+  struct PrinterReady : linux_platform::ModemStatusSource {
+    bool Get(int, bool& cts, bool& dsr) override {
+      cts = dsr = true;
+      return true;
+    }
+  };
+
+  void SetUp() override { ASSERT_TRUE(linux_platform::PrepareProcessForSockets()); }
+
+  // Starts the printer with these options (a pty too when serial is wanted).
+  void StartPrinter(const testing::VirtualPrinterOptions& options = {}) {
+    vp = std::make_unique<testing::VirtualPrinter>(options);
+    std::string error;
+    ASSERT_TRUE(vp->Start(&error)) << error;
+  }
+  // Starts the printer and connects the port over loopback Ethernet.
+  void ConnectEthernet(const testing::VirtualPrinterOptions& options = {}) {
+    StartPrinter(options);
+    MakePort();
+    port->SetPortName("ETHERNET");
+    port->SetNetworkParameters("127.0.0.1", vp->Port());
+    ASSERT_EQ(port->Open(), 1);
+  }
+  // Starts the printer with its pty and connects the port as "COM1:" on it.
+  void ConnectSerial(testing::VirtualPrinterOptions options = {}) {
+    options.pty = true;
+    StartPrinter(options);
+    ASSERT_FALSE(vp->PtyPath().empty());
+    linux.Names().SetOverride("COM1:", vp->PtyPath());
+    linux.SetModemStatusSource(&modem);
+    MakePort();
+    port->SetPortName("COM1:");
+    port->SetSerialParameters(115200, 0, 8, 0);
+    ASSERT_EQ(port->Open(), 1);
+  }
+  // Every byte the printer received, connection after connection, once at
+  // least `expected` bytes are in (or the wait ran out).
+  std::string Received(size_t expected) {
+    std::string all;
+    vp->WaitForLog(
+        [&](const testing::VirtualPrinterLog& log) {
+          all.clear();
+          for (const auto& [conn, bytes] : log.received) all += bytes;
+          return all.size() >= expected;
+        },
+        5000);
+    return all;
+  }
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const auto& m : services.messages.messages) out.push_back(m.text);
+    return out;
+  }
+
+  linux_platform::LinuxPlatform linux;
+  Platform platform;
+  test::FakeClock clock;
+  // The clock the port is made with; a test may point it elsewhere first.
+  Clock* portClock = &clock;
+  PrinterReady modem;
+  test::RecordingAlerts alerts;
+  ui::RecordingServices services;
+  std::unique_ptr<testing::VirtualPrinter> vp;
+  std::unique_ptr<PrinterPort> port;
+
+ private:
+  void MakePort() {
+    platform = linux.Get();
+    platform.clock = portClock;
+    port = std::make_unique<PrinterPort>(platform, alerts);
+  }
+};
+
+}  // namespace tagwright
