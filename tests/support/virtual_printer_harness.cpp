@@ -83,6 +83,20 @@ std::vector<std::string> VirtualPrinterLog::CommandKeys() const {
   return keys;
 }
 
+std::string VirtualPrinterLog::ReceivedOverTcp() const {
+  std::string out;
+  for (const auto& [conn, bytes] : received)
+    if (conn > 0) out += bytes;
+  return out;
+}
+
+std::vector<nlohmann::json> VirtualPrinterLog::Events(const std::string& kind) const {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : events)
+    if (e.value("event", "") == kind) out.push_back(e);
+  return out;
+}
+
 std::string VirtualPrinterLog::LabelBytes(const nlohmann::json& label) {
   std::string out;
   for (const auto& c : label.value("commands", nlohmann::json::array())) out += FromHex(c.value("hex", ""));

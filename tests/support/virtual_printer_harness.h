@@ -47,6 +47,10 @@ struct VirtualPrinterLog {
   std::vector<nlohmann::json> unparsed;     // "unparsed" events: hex, reason, conn
 
   std::vector<std::string> CommandKeys() const;  // keys of `commands`, in order
+  // Every byte received over TCP, in the order of the connections (a file
+  // transfer, whole, whatever was made of it).
+  std::string ReceivedOverTcp() const;
+  std::vector<nlohmann::json> Events(const std::string& kind) const;  // events of one kind, in order
   // The bytes of a label's commands, concatenated (its print command not included).
   static std::string LabelBytes(const nlohmann::json& label);
 };

@@ -307,7 +307,7 @@ void ParseCaret(Cursor& c, Command& cmd) {
     char op = c.OneOf("dsc", "d, s or c after ^MX");
     if (op == 'd') {
       c.Lit(",");
-      std::string dots = c.Number(false);
+      std::string dots = c.Number();  // a label length below 0 gives a negative dot count
       c.Lit(",");
       char t = c.OneOf("GB", "G or B");
       c.Lit("\r");

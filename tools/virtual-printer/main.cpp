@@ -28,8 +28,12 @@ const char* USAGE =
     "  --log FILE                JSON lines: bytes received and sent, commands, labels\n"
     "  --idle-ms N               quiet time after which a command lacking only its line\n"
     "                            end is complete (default 100)\n"
-    "  --stale-ms N              time after which half a command or image is given up\n"
+    "  --stale-ms N              time after which half a command is given up\n"
     "                            (default 2000)\n"
+    "  --image-ms N              time from IS after which an unfinished image is given up\n"
+    "                            (default: the stale time plus 1 ms per announced byte)\n"
+    "  --drop-idle-ms N          close a TCP connection that carries nothing for N ms\n"
+    "                            (default 0: never)\n"
     "Faults (also in the state file):\n"
     "  --fault KIND[@COMMAND][:key=value]...\n"
     "                            KIND: no-reply, short, split, delay, close; COMMAND: a\n"
@@ -38,6 +42,9 @@ const char* USAGE =
     "  --refuse-connections[=MS] refuse TCP connections (for MS milliseconds, or always)\n"
     "  --reset-connections N     accept and reset the next N connections\n"
     "  --close-after-bytes N     close every connection after it has carried N bytes\n"
+    "  --refuse-from N           refuse TCP connections from the N-th on (1 = the first)\n"
+    "  --reset-after-bytes N[@K] reset a connection (RST) once it has carried N bytes;\n"
+    "                            with @K only connection K\n"
     "  --slow-read BYTES:MS      read at most BYTES every MS milliseconds (a busy printer)\n"
     "  --help                    this text\n";
 
@@ -84,6 +91,7 @@ int main(int argc, char** argv) {
   vp::Faults cliFaults;
   bool refuse = false;
   int refuseMs = 0, resets = -1, closeAfter = -1, slowBytes = -1, slowMs = -1;
+  int refuseFrom = 0, resetAfter = 0, resetAfterConn = 0;
 
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -113,6 +121,19 @@ int main(int argc, char** argv) {
       if (!value(v) || !ParseInt(v, opt.idleMs)) return Fail("--idle-ms needs a number");
     } else if (a == "--stale-ms") {
       if (!value(v) || !ParseInt(v, opt.staleMs)) return Fail("--stale-ms needs a number");
+    } else if (a == "--image-ms") {
+      if (!value(v) || !ParseInt(v, opt.imageMs)) return Fail("--image-ms needs a number");
+    } else if (a == "--drop-idle-ms") {
+      if (!value(v) || !ParseInt(v, opt.dropIdleMs)) return Fail("--drop-idle-ms needs a number");
+    } else if (a == "--refuse-from") {
+      if (!value(v) || !ParseInt(v, refuseFrom) || refuseFrom < 1) return Fail("--refuse-from needs a number from 1");
+    } else if (a == "--reset-after-bytes") {
+      std::size_t at = std::string::npos;
+      if (!value(v)) return Fail("--reset-after-bytes needs N or N@K");
+      at = v.find('@');
+      if (!ParseInt(v.substr(0, at), resetAfter) || resetAfter < 1 ||
+          (at != std::string::npos && (!ParseInt(v.substr(at + 1), resetAfterConn) || resetAfterConn < 1)))
+        return Fail("--reset-after-bytes needs N or N@K (whole numbers from 1)");
     } else if (a == "--fault") {
       if (!value(v)) return Fail("--fault needs a description");
       vp::ReplyFault fault;
@@ -156,6 +177,11 @@ int main(int argc, char** argv) {
   }
   if (resets >= 0) f.resetConnections = resets;
   if (closeAfter >= 0) f.closeAfterBytes = closeAfter;
+  if (refuseFrom > 0) f.refuseFrom = refuseFrom;
+  if (resetAfter > 0) {
+    f.resetAfterBytes = resetAfter;
+    f.resetAfterBytesConn = resetAfterConn;
+  }
   if (slowBytes >= 0) {
     f.slowReadBytes = slowBytes;
     f.slowReadIntervalMs = slowMs;

@@ -2,17 +2,27 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 
 namespace vp {
 namespace {
 
+// A decimal field as an int; values beyond the int range saturate.
 int ToInt(const std::string& s, int fallback = 0) {
   try {
-    return std::stoi(s);
+    long long v = std::stoll(s);
+    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  } catch (const std::out_of_range&) {
+    return !s.empty() && s[0] == '-' ? INT_MIN : INT_MAX;
   } catch (const std::exception&) {
     return fallback;
   }
+}
+
+// Counters stop at their maximum instead of wrapping.
+void Bump(int& counter) {
+  if (counter < INT_MAX) ++counter;
 }
 
 // "+012", "-012": a sign and three digits, as the offset and tear-off
@@ -47,6 +57,18 @@ bool IsLabelPart(const std::string& key) {
 
 nlohmann::json CommandJson(const Command& cmd) {
   return {{"key", cmd.key}, {"hex", ToHex(cmd.raw)}, {"text", Printable(cmd.raw)}};
+}
+
+nlohmann::json CommandEvent(const Command& cmd, int conn) {
+  nlohmann::json ev = {{"event", "command"}, {"conn", conn}, {"key", cmd.key}, {"hex", ToHex(cmd.raw)},
+                       {"text", Printable(cmd.raw)}};
+  if (!cmd.args.empty()) {
+    nlohmann::json args = nlohmann::json::array();
+    for (const std::string& a : cmd.args) args.push_back(Printable(a));
+    ev["args"] = args;
+  }
+  if (!cmd.text.empty()) ev["data"] = Printable(cmd.text);
+  return ev;
 }
 
 void Printer::Note(int conn, const std::string& text) {
@@ -144,38 +166,47 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     const auto& base = a[1] == "G" ? s.sensing.gap : s.sensing.blackMark;
     std::string reply(64, '\0');
     for (int i = 0; i < 32; ++i) {
-      long long v = static_cast<long long>(base[i]) * dots / s.sensing.referenceDots;
+      long long v = s.sensing.scaleWithDots ? static_cast<long long>(base[i]) * std::max(0LL, dots) /
+                                                  s.sensing.referenceDots
+                                            : static_cast<long long>(base[i]);
       v = std::clamp(v, 0LL, 65535LL);
       reply[2 * i] = static_cast<char>(v & 0xFF);
       reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
     }
-    s.sensing.measurements++;
+    Bump(s.sensing.measurements);
+    s.sensing.lastDots = static_cast<int>(std::clamp(dots, -1LL, static_cast<long long>(INT_MAX)));
+    s.sensing.lastMedia = a[1];
+    if (dots <= 0) Note(conn, "^MXd with " + a[0] + " dots: nothing to measure, every count 0");
     return reply;
   }
   if (k == "^MXs") {
     s.sensing.threshold = ToInt(a[0]);
     s.sensing.gapCount = ToInt(a[1]);
+    Bump(s.sensing.saves);
     return std::nullopt;
   }
   if (k == "^MXc") {
-    s.sensing.cancels++;
+    Bump(s.sensing.cancels);
     return std::nullopt;
   }
   if (k == "^MA") {
     s.manual.detectCount = a[0];
     s.manual.detectMargin = a[1];
     s.manual.labelLength = a[2];
-    s.manual.executions++;
+    Bump(s.manual.executions);
     return std::nullopt;
   }
   if (k == "^MAC") {
-    s.manual.cancels++;
+    Bump(s.manual.cancels);
     return std::nullopt;
   }
-  if (k == "^cp") return std::string{static_cast<char>(s.statusCp[0]), static_cast<char>(s.statusCp[1])};
-  if (k == "^cu") return std::string(1, static_cast<char>(s.statusCu));
-  if (k == "^ee") return s.statusEe + "\r\n";
-  if (k == "CPS") return std::string(1, static_cast<char>(s.statusCps));
+  if (k == "^cp" || k == "^cu" || k == "^ee" || k == "CPS") {
+    Bump(s.statusQueries);
+    if (k == "^cp") return std::string{static_cast<char>(s.statusCp[0]), static_cast<char>(s.statusCp[1])};
+    if (k == "^cu") return std::string(1, static_cast<char>(s.statusCu));
+    if (k == "^ee") return s.statusEe + s.statusEeTail;
+    return std::string(1, static_cast<char>(s.statusCps));
+  }
   if (k == "SA" || k == "TA") {
     if (!AllDigits(a[1])) {
       Note(conn, k + " value \"" + Printable(a[1]) + "\" is not a number: ignored");
@@ -276,7 +307,7 @@ void Printer::RfidWrite(const Command& cmd, int conn) {
   bool hex = a[0] == "H" || (user && IsHexText(cmd.text));
   if (hex) {
     if (!FromHex(cmd.text, bytes)) {
-      r.voidCount++;
+      Bump(r.voidCount);
       Note(conn, "RFID data is not hexadecimal: tag not written");
       return;
     }
@@ -284,14 +315,14 @@ void Printer::RfidWrite(const Command& cmd, int conn) {
     bytes = cmd.text;
   }
   if (r.killed || r.locked) {
-    r.voidCount++;
+    Bump(r.voidCount);
     Note(conn, r.killed ? "RFID tag is killed: not written" : "RFID tag is locked: not written");
     return;
   }
   long long start = ToInt(a[1]);
   long long count = ToInt(a[2]);
   if (start + static_cast<long long>(bytes.size()) > MAX_TAG_BYTES) {
-    r.voidCount++;
+    Bump(r.voidCount);
     Note(conn, "RFID write beyond the tag's memory: not written");
     return;
   }
@@ -300,7 +331,7 @@ void Printer::RfidWrite(const Command& cmd, int conn) {
   auto& mem = user ? r.user : r.epc;
   if (mem.size() < static_cast<std::size_t>(start) + bytes.size()) mem.resize(start + bytes.size(), 0);
   std::copy(bytes.begin(), bytes.end(), mem.begin() + start);
-  r.validCount++;
+  Bump(r.validCount);
 }
 
 std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, LabelBuffer& label) {
@@ -339,7 +370,7 @@ std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, Label
 }
 
 void Printer::Print(const Command& cmd, int conn, LabelBuffer& label) {
-  state_.labelsPrinted++;
+  Bump(state_.labelsPrinted);
   nlohmann::json ev = {{"event", "label"},
                        {"conn", conn},
                        {"number", state_.labelsPrinted},

@@ -46,5 +46,8 @@ class Printer {
 };
 
 nlohmann::json CommandJson(const Command& cmd);
+// The log's "command" event: key, bytes, and the fields as parsed ("args",
+// "data": the quoted or free text), each readable with \r, \n, \xNN escapes.
+nlohmann::json CommandEvent(const Command& cmd, int conn);
 
 }  // namespace vp

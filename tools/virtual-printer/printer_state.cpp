@@ -27,7 +27,7 @@ class ObjectReader {
     auto it = j_.find(key);
     return it == j_.end() ? nullptr : &*it;
   }
-  void Int(const std::string& key, int& out, long lo = -2147483647L, long hi = 2147483647L) {
+  void Int(const std::string& key, int& out, long lo = -2147483647L - 1, long hi = 2147483647L) {
     if (const json* v = Find(key)) {
       if (!v->is_number_integer()) Fail(key + " must be an integer");
       long x = v->get<long>();
@@ -148,6 +148,12 @@ void ReadFaults(const json& j, Faults& f) {
   r.Int("refuseForMs", f.refuseForMs, 0, 3600000);
   r.Int("resetConnections", f.resetConnections, 0, 1 << 30);
   r.Int("closeAfterBytes", f.closeAfterBytes, 0, 1 << 30);
+  r.Int("refuseFrom", f.refuseFrom, 0, 1 << 30);
+  if (const json* reset = r.Find("resetAfterBytes")) {
+    ObjectReader rr(*reset, "faults.resetAfterBytes");
+    rr.Int("bytes", f.resetAfterBytes, 0, 1 << 30);
+    rr.Int("connection", f.resetAfterBytesConn, 0, 1 << 30);
+  }
   if (const json* slow = r.Find("slowRead")) {
     ObjectReader sr(*slow, "faults.slowRead");
     sr.Int("bytes", f.slowReadBytes, 0, 1 << 20);
@@ -169,6 +175,8 @@ json FaultsJson(const Faults& f) {
           {"refuseForMs", f.refuseForMs},
           {"resetConnections", f.resetConnections},
           {"closeAfterBytes", f.closeAfterBytes},
+          {"refuseFrom", f.refuseFrom},
+          {"resetAfterBytes", {{"bytes", f.resetAfterBytes}, {"connection", f.resetAfterBytesConn}}},
           {"slowRead", {{"bytes", f.slowReadBytes}, {"intervalMs", f.slowReadIntervalMs}}}};
 }
 
@@ -367,9 +375,15 @@ void ApplyState(PrinterState& s, const json& j) {
     sr.Array("gap", s.sensing.gap, 0, 65535);
     sr.Array("blackMark", s.sensing.blackMark, 0, 65535);
     sr.Int("referenceDots", s.sensing.referenceDots, 1, 1 << 24);
+    sr.Bool("scaleWithDots", s.sensing.scaleWithDots);
     sr.Int("threshold", s.sensing.threshold);
     sr.Int("gapCount", s.sensing.gapCount);
+    sr.Int("saves", s.sensing.saves, 0);
     sr.Int("measurements", s.sensing.measurements, 0);
+    sr.Int("lastDots", s.sensing.lastDots, -1);
+    sr.Str("lastMedia", s.sensing.lastMedia);
+    if (!s.sensing.lastMedia.empty() && s.sensing.lastMedia != "G" && s.sensing.lastMedia != "B")
+      sr.Fail("lastMedia must be \"\", \"G\" or \"B\"");
     sr.Int("cancels", s.sensing.cancels, 0);
   }
   if (const json* v = r.Find("manualCalibration")) {
@@ -385,7 +399,9 @@ void ApplyState(PrinterState& s, const json& j) {
     st.Array("cp", s.statusCp, 0, 255);
     st.Byte("cu", s.statusCu);
     st.Str("ee", s.statusEe);
+    st.Str("eeTail", s.statusEeTail);
     st.Byte("cps", s.statusCps);
+    st.Int("queries", s.statusQueries, 0);
     if (s.statusEe.size() != 2) st.Fail("ee must be two characters");
   }
   if (const json* v = r.Find("rfid")) {
@@ -484,16 +500,21 @@ json StateToJson(const PrinterState& s) {
   j["sensing"] = {{"gap", s.sensing.gap},
                   {"blackMark", s.sensing.blackMark},
                   {"referenceDots", s.sensing.referenceDots},
+                  {"scaleWithDots", s.sensing.scaleWithDots},
                   {"threshold", s.sensing.threshold},
                   {"gapCount", s.sensing.gapCount},
+                  {"saves", s.sensing.saves},
                   {"measurements", s.sensing.measurements},
+                  {"lastDots", s.sensing.lastDots},
+                  {"lastMedia", s.sensing.lastMedia},
                   {"cancels", s.sensing.cancels}};
   j["manualCalibration"] = {{"detectCount", s.manual.detectCount},
                             {"detectMargin", s.manual.detectMargin},
                             {"labelLength", s.manual.labelLength},
                             {"executions", s.manual.executions},
                             {"cancels", s.manual.cancels}};
-  j["status"] = {{"cp", s.statusCp}, {"cu", s.statusCu}, {"ee", s.statusEe}, {"cps", s.statusCps}};
+  j["status"] = {{"cp", s.statusCp},     {"cu", s.statusCu},   {"ee", s.statusEe},
+                 {"eeTail", s.statusEeTail}, {"cps", s.statusCps}, {"queries", s.statusQueries}};
   const RfidState& f = s.rfid;
   j["rfid"] = {{"tagType", f.tagType},
                {"power", f.power},

@@ -30,6 +30,9 @@ struct Faults {
   int refuseForMs = 0;             // with refuseConnections: start listening after this long (0 = never)
   int resetConnections = 0;        // accept and reset the next N connections
   int closeAfterBytes = 0;         // close each connection after it has carried N bytes (0 = off)
+  int refuseFrom = 0;              // refuse TCP connections from the n-th on (0 = off)
+  int resetAfterBytes = 0;         // reset a connection (RST) once it has carried N bytes (0 = off) ...
+  int resetAfterBytesConn = 0;     // ... only the connection with this number (0 = every connection)
   int slowReadBytes = 0;           // a busy printer: read at most this many bytes ...
   int slowReadIntervalMs = 0;      // ... per interval (0 = read at once)
 };
@@ -59,9 +62,13 @@ struct SensingState {
   std::array<std::uint32_t, 32> gap{};
   std::array<std::uint32_t, 32> blackMark{};
   int referenceDots = 1200;
+  bool scaleWithDots = true;  // false: the counts are replied as they stand, whatever the dot count
   int threshold = 0;  // saved by ^MXs
   int gapCount = 0;
+  int saves = 0;      // ^MXs received
   int measurements = 0;
+  int lastDots = -1;        // dot count of the last ^MXd (-1: none yet)
+  std::string lastMedia;    // "G" or "B" of the last ^MXd
   int cancels = 0;
 };
 
@@ -111,6 +118,8 @@ struct PrinterState {
   std::array<std::uint8_t, 2> statusCp = {0, 0};
   std::uint8_t statusCu = 0;
   std::string statusEe = "00";
+  std::string statusEeTail = "\r\n";  // what follows the two ^ee digits
+  int statusQueries = 0;               // ^cp, ^cu, ^ee and CPS answered
   std::uint8_t statusCps = 0;
   RfidState rfid;
   std::map<std::string, std::string> images;  // name -> bytes

@@ -26,6 +26,15 @@ namespace {
 constexpr std::size_t READ_CHUNK = 64 * 1024;
 constexpr std::size_t MAX_IMAGE = 64u << 20;
 constexpr std::size_t MAX_QUEUED = 1u << 20;  // reply bytes waiting for a reader
+// Unfinished bytes kept from closed connections: more than any one command
+// can hold (a command gives up at twice its longest quoted text).
+constexpr std::size_t MAX_CARRY = 256u << 10;
+// Input handled in one go before the loop looks at the other connections,
+// the timers and the signals again.
+constexpr std::size_t WORK_BUDGET = 256u << 10;
+constexpr std::size_t COMPACT_AT = 64u << 10;
+constexpr std::size_t MAX_UNPARSED_EVENT = 64u << 10;  // bytes shown in one unparsed event
+constexpr std::size_t SWALLOWED_SHOWN = 64;           // head and tail of an abandoned image in the log
 // Bulk data goes out in pieces of whole kilobytes (4096 on a network
 // connection, 5120 for images); a stream that stops right after such a
 // piece is expected to go on, so its unfinished command is kept.
@@ -166,6 +175,10 @@ bool Server::Listen(std::string& error) {
   port_ = v6 ? ntohs(reinterpret_cast<sockaddr_in6*>(&addr)->sin6_port)
              : ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
   // Bound but not listening, the port refuses connections.
+  if (state_.faults.refuseFrom == 1) {
+    refusing_ = true;
+    return true;
+  }
   if (state_.faults.refuseConnections) {
     if (state_.faults.refuseForMs > 0)
       timers_.Add(Clock::now() + Ms(state_.faults.refuseForMs), [this] {
@@ -181,7 +194,17 @@ bool Server::Listen(std::string& error) {
   return true;
 }
 
+void Server::StopListening() {
+  if (!listening_) return;
+  // A listener that is shut down is bound but closed: connects are refused.
+  ::shutdown(listenFd_, SHUT_RD);
+  listening_ = false;
+  refusing_ = true;
+  log_.Write({{"event", "fault"}, {"kind", "refuse-from"}, {"from", state_.faults.refuseFrom}});
+}
+
 bool Server::StartListening() {
+  if (refusing_) return false;
   if (::listen(listenFd_, 128) != 0) return false;
   listening_ = true;
   return true;
@@ -238,7 +261,7 @@ void Server::Accept() {
         // once, again and again. Look at the listener again a little later.
         listening_ = false;
         log_.Write({{"event", "note"}, {"text", std::string("accept: ") + std::strerror(errno)}});
-        timers_.Add(Clock::now() + Ms(100), [this] { listening_ = true; });
+        timers_.Add(Clock::now() + Ms(100), [this] { listening_ = !refusing_; });
       }
       return;
     }
@@ -255,6 +278,16 @@ void Server::Accept() {
     }
     int id = nextConnId_++;
     std::string peer = std::string(host) + ":" + std::to_string(peerPort);
+    int refuseFrom = state_.faults.refuseFrom;
+    if (refuseFrom > 0 && id >= refuseFrom) {
+      // Made before the listener could stop: it never reaches the printer.
+      linger l{1, 0};
+      ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+      ::close(fd);
+      log_.Write({{"event", "refused"}, {"conn", id}, {"peer", peer}, {"late", true}});
+      StopListening();
+      continue;
+    }
     if (state_.faults.resetConnections > 0) {
       state_.faults.resetConnections--;
       linger l{1, 0};
@@ -271,11 +304,14 @@ void Server::Accept() {
     c->port = &tcpPort_;
     conns_[id] = std::move(c);
     log_.Write({{"event", "open"}, {"conn", id}, {"peer", peer}});
+    if (Conn* added = Find(id)) ArmDrop(*added);
+    if (refuseFrom > 0 && id + 1 >= refuseFrom) StopListening();
   }
 }
 
 bool Server::IsPieceBoundary(const Conn& c) const {
-  return c.port->transport == Transport::Tcp && c.received > 0 && c.received % PIECE_UNIT == 0 && !c.in.empty();
+  return c.port->transport == Transport::Tcp && c.received > 0 && c.received % PIECE_UNIT == 0 &&
+         !c.Pending().empty();
 }
 
 void Server::ArmStale(Port& port) {
@@ -287,32 +323,65 @@ void Server::ArmStale(Port& port) {
   });
 }
 
+void Server::ArmDrop(Conn& c) {
+  if (opt_.dropIdleMs <= 0 || c.port->transport != Transport::Tcp) return;
+  timers_.Cancel(c.dropTimer);
+  int id = c.id;
+  c.dropTimer = timers_.Add(Clock::now() + Ms(opt_.dropIdleMs), [this, id] {
+    Conn* cc = Find(id);
+    if (!cc) return;
+    cc->dropTimer = 0;
+    log_.Write({{"event", "note"}, {"conn", id},
+                {"text", "nothing for " + std::to_string(opt_.dropIdleMs) + " ms: connection closed"}});
+    OnPeerClosed(*cc);  // what it sent is handled as at a close by the peer
+    if (!cc->dead && !cc->moreWork) CloseConn(*cc, "idle");
+  });
+}
+
 void Server::ReadFrom(Conn& c, std::size_t max) {
   bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
   if (c.port->transport == Transport::Tcp && !slow) {
     // Connections are served in the order they were made: an earlier one
     // that stopped in the middle of a command may have ended meanwhile, and
-    // its end goes on in this one.
+    // its end goes on in this one. One chunk from each per loop turn, so
+    // that one busy sender cannot starve the rest.
     for (auto& [id, other] : conns_) {
       if (id >= c.id) break;
       Conn& o = *other;
-      while (id != 0 && !o.dead && !o.peerClosed && !o.in.empty() && o.port == c.port) {
-        long long before = o.received;
+      if (id != 0 && !o.dead && !o.peerClosed && !o.Pending().empty() && o.port == c.port &&
+          o.readTurn != turn_)
         ReadOnce(o, READ_CHUNK);
-        if (o.received == before) break;
-      }
     }
   }
+  if (c.readTurn == turn_ && !slow) return;
   ReadOnce(c, max);
+}
+
+void Server::CarryOver(Port& port, int from, std::string_view bytes) {
+  port.carry.append(bytes);
+  port.carryFrom = from;
+  if (port.carry.size() > MAX_CARRY) {
+    // Only the end can still be the start of a command.
+    std::size_t drop = port.carry.size() - MAX_CARRY;
+    std::string dropped = port.carry.substr(0, drop);
+    port.carry.erase(0, drop);
+    log_.Write({{"event", "unparsed"}, {"conn", from}, {"hex", ToHex(dropped)}, {"text", Printable(dropped)},
+                {"reason", "unfinished bytes beyond " + std::to_string(MAX_CARRY) + " carried: dropped"}});
+  }
 }
 
 void Server::ReadOnce(Conn& c, std::size_t max) {
   static std::vector<char> buf(READ_CHUNK);
   std::size_t want = std::min(max, buf.size());
-  int limit = state_.faults.closeAfterBytes;
+  const Faults& f = state_.faults;
   bool tcp = c.port->transport == Transport::Tcp;
+  int limit = f.closeAfterBytes;
   if (tcp && limit > 0) want = std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, limit - c.received)));
+  bool resetHere = tcp && f.resetAfterBytes > 0 && (f.resetAfterBytesConn == 0 || f.resetAfterBytesConn == c.id);
+  if (resetHere)
+    want = std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, f.resetAfterBytes - c.received)));
   if (want == 0) return;
+  c.readTurn = turn_;
   ssize_t n = ::read(c.fd, buf.data(), want);
   if (n < 0) {
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return;
@@ -323,34 +392,118 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
     if (tcp) OnPeerClosed(c);
     return;
   }
-  std::string bytes(buf.data(), static_cast<std::size_t>(n));
-  log_.Write({{"event", "recv"}, {"conn", c.id}, {"hex", ToHex(bytes)}});
+  std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
+  log_.Write({{"event", "recv"}, {"conn", c.id}, {"hex", ToHex(std::string(bytes))}});
   Port& port = *c.port;
+  if (c.inPos > 0) {
+    c.in.erase(0, c.inPos);
+    c.inPos = 0;
+  }
   if (!port.carry.empty()) {
     log_.Write({{"event", "carry"}, {"from", port.carryFrom}, {"to", c.id}, {"hex", ToHex(port.carry)}});
     c.in.insert(0, port.carry);
     port.carry.clear();
   }
   c.received += n;
-  c.in += bytes;
+  c.in.append(bytes);
   ArmStale(port);
+  ArmDrop(c);
   timers_.Cancel(c.idleTimer);
   int id = c.id;
   c.idleTimer = timers_.Add(Clock::now() + Ms(opt_.idleMs), [this, id] {
     Conn* cc = Find(id);
     if (!cc) return;
     cc->idleTimer = 0;
-    if (!IsPieceBoundary(*cc)) Process(*cc, true);
+    if (!IsPieceBoundary(*cc) && !cc->moreWork) Process(*cc, true, WORK_BUDGET);
   });
-  Process(c, false);
-  if (tcp && limit > 0 && c.received >= limit && !c.dead) {
+  // Input of an earlier connection still waiting for its turn comes first.
+  bool earlierWaits = false;
+  for (auto& [oid, other] : conns_) {
+    if (oid >= c.id) break;
+    if (other->moreWork && other->port == c.port && !other->dead) earlierWaits = true;
+  }
+  if (earlierWaits || c.moreWork) {
+    c.moreWork = true;
+  } else {
+    Process(c, false, WORK_BUDGET);
+  }
+  if (c.dead) return;
+  if (tcp && limit > 0 && c.received >= limit) {
     log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "close-after-bytes"}, {"bytes", limit}});
     FlushOut(c);
     if (!c.dead) CloseConn(c, "printer");
+  } else if (resetHere && c.received >= f.resetAfterBytes) {
+    // A reset, so that the sender's next write fails.
+    log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "reset-after-bytes"}, {"bytes", f.resetAfterBytes}});
+    if (!c.moreWork && !IsPieceBoundary(c)) Process(c, true, WORK_BUDGET);
+    if (!c.Pending().empty() && !c.moreWork) {
+      CarryOver(port, c.id, c.Pending());
+      c.in.clear();
+      c.inPos = 0;
+    }
+    linger l{1, 0};
+    ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    CloseConn(c, "reset");
   }
 }
 
-void Server::Process(Conn& c, bool atEnd) {
+void Server::StartImage(Conn& c, const Command& cmd) {
+  PendingImage& img = c.port->image;
+  std::size_t size = 0;
+  try {
+    size = std::stoull(cmd.args[0]);
+  } catch (const std::exception&) {
+    size = MAX_IMAGE + 1;
+  }
+  if (size > MAX_IMAGE) {
+    log_.Write({{"event", "note"}, {"conn", c.id}, {"text", "IS size too large: image refused"}});
+    return;
+  }
+  if (size == 0) {
+    printer_.StoreImage(cmd.text, "", c.id);
+    return;
+  }
+  img.active = true;
+  img.name = cmd.text;
+  img.size = size;
+  img.conn = c.id;
+  // Its own deadline from its IS: reads of other connections do not keep
+  // an image alive that never ends.
+  long long ms = opt_.imageMs > 0 ? opt_.imageMs : opt_.staleMs + static_cast<long long>(size);
+  Port* p = c.port;
+  img.deadline = timers_.Add(Clock::now() + std::chrono::milliseconds(ms), [this, p] {
+    p->image.deadline = 0;
+    AbandonImage(*p, "its time since IS ran out");
+  });
+}
+
+void Server::AbandonImage(Port& port, const char* why) {
+  PendingImage& img = port.image;
+  if (!img.active) return;
+  timers_.Cancel(img.deadline);
+  const std::string& d = img.data;
+  // The swallowed bytes were taken as image data and never read as commands.
+  nlohmann::json ev = {{"event", "image-abandoned"},
+                       {"conn", img.conn},
+                       {"name", Printable(img.name)},
+                       {"size", img.size},
+                       {"received", d.size()},
+                       {"reason", why},
+                       {"text", "image " + Printable(img.name) + " incomplete: " + std::to_string(d.size()) + " of " +
+                                    std::to_string(img.size) + " bytes; not stored"}};
+  if (d.size() <= 2 * SWALLOWED_SHOWN) {
+    ev["hex"] = ToHex(d);
+  } else {
+    ev["headHex"] = ToHex(d.substr(0, SWALLOWED_SHOWN));
+    ev["tailHex"] = ToHex(d.substr(d.size() - SWALLOWED_SHOWN));
+  }
+  if (d.find("\r\rIR") != std::string::npos)
+    ev["hint"] = "the data holds CR CR IR: the size in IS is probably larger than the image";
+  log_.Write(ev);
+  img = PendingImage{};
+}
+
+void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
   std::string unparsed, reason;
   auto flushUnparsed = [&] {
     if (unparsed.empty()) return;
@@ -359,79 +512,119 @@ void Server::Process(Conn& c, bool atEnd) {
     unparsed.clear();
     reason.clear();
   };
-  while (!c.in.empty() && !c.dead) {
-    PendingImage& img = c.port->image;
+  c.moreWork = false;
+  while (c.inPos < c.in.size() && !c.dead) {
+    if (budget == 0) {
+      // Enough for one turn: the loop comes back after it has looked at
+      // the other connections and the signals.
+      c.moreWork = true;
+      c.moreAtEnd = atEnd;
+      break;
+    }
+    std::string_view rest = c.Pending();
+    Port& port = *c.port;
+    PendingImage& img = port.image;
     if (img.active) {
-      std::size_t take = std::min(img.size - img.data.size(), c.in.size());
-      img.data.append(c.in, 0, take);
-      c.in.erase(0, take);
+      std::size_t take = std::min(img.size - img.data.size(), rest.size());
+      img.data.append(rest.substr(0, take));
+      c.inPos += take;
+      budget -= std::min(budget, take);
       if (img.data.size() == img.size) {
+        timers_.Cancel(img.deadline);
         printer_.StoreImage(img.name, img.data, c.id);
+        if (img.data.find("\r\rIR") != std::string::npos)
+          log_.Write({{"event", "note"}, {"conn", c.id},
+                      {"text", "image " + Printable(img.name) +
+                                   " holds CR CR IR: the size in IS is probably larger than the image"}});
+        port.imageJustStored = img.name;
+        port.imageJustStoredSize = img.size;
         img = PendingImage{};
       }
       continue;
     }
-    ParseResult r = ParseCommand(c.in, atEnd);
+    ParseResult r = ParseCommand(rest, atEnd);
     if (r.status == ParseStatus::NeedMore) break;
+    if (!port.imageJustStored.empty()) {
+      // After the image data comes its CR; anything else means the size in
+      // IS did not match the data.
+      if (r.status != ParseStatus::Done || r.length != 1 || rest[0] != '\r')
+        log_.Write({{"event", "note"}, {"conn", c.id},
+                    {"text", "the bytes after image " + Printable(port.imageJustStored) + " (" +
+                                 std::to_string(port.imageJustStoredSize) +
+                                 " bytes) are not its CR: the size in IS is probably smaller than the image"}});
+      port.imageJustStored.clear();
+    }
+    budget -= std::min(budget, std::max<std::size_t>(r.length, 64));
     if (r.status == ParseStatus::Invalid) {
       if (reason.empty()) reason = r.reason;
-      unparsed.append(c.in, 0, r.length);
-      c.in.erase(0, r.length);
+      if (unparsed.size() < MAX_UNPARSED_EVENT) unparsed.append(rest.substr(0, r.length));
+      else if (reason.find("(shortened)") == std::string::npos) reason += " (shortened)";
+      c.inPos += r.length;
       continue;
     }
-    c.in.erase(0, r.length);
+    c.inPos += r.length;
     if (r.command.key.empty()) continue;  // a blank line end
     flushUnparsed();
     const Command& cmd = r.command;
-    log_.Write({{"event", "command"}, {"conn", c.id}, {"key", cmd.key}, {"hex", ToHex(cmd.raw)},
-                {"text", Printable(cmd.raw)}});
+    log_.Write(CommandEvent(cmd, c.id));
     if (cmd.key == "IS") {
-      std::size_t size = 0;
-      try {
-        size = std::stoull(cmd.args[0]);
-      } catch (const std::exception&) {
-        size = MAX_IMAGE + 1;
-      }
-      if (size > MAX_IMAGE) {
-        log_.Write({{"event", "note"}, {"conn", c.id}, {"text", "IS size too large: image refused"}});
-        continue;
-      }
-      if (size == 0) {
-        printer_.StoreImage(cmd.text, "", c.id);
-        continue;
-      }
-      img.active = true;
-      img.name = cmd.text;
-      img.size = size;
-      img.conn = c.id;
+      StartImage(c, cmd);
       continue;
     }
     std::optional<std::string> reply = printer_.Execute(cmd, c.port->transport, c.id, c.port->label);
     if (reply) SendReply(c, cmd.key, *reply);
   }
   flushUnparsed();
+  if (c.inPos == c.in.size()) {
+    c.in.clear();
+    c.inPos = 0;
+  } else if (c.inPos > COMPACT_AT) {
+    c.in.erase(0, c.inPos);
+    c.inPos = 0;
+  }
+  if (!c.moreWork && c.peerClosed && !c.dead) FinishClosed(c);
+}
+
+void Server::ContinueWork() {
+  // In the order the connections were made, within one budget per turn.
+  for (auto& [id, c] : conns_) {
+    if (c->dead || !c->moreWork) continue;
+    Process(*c, c->moreAtEnd || c->peerClosed, WORK_BUDGET);
+  }
 }
 
 void Server::HardFlush(Conn& c, const char* reason) {
-  if (c.in.empty()) return;
-  log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(c.in)}, {"text", Printable(c.in)},
-              {"reason", reason}});
+  std::string_view rest = c.Pending();
+  if (rest.empty()) return;
+  std::string bytes(rest.substr(0, MAX_UNPARSED_EVENT));
+  log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(bytes)}, {"text", Printable(bytes)},
+              {"reason", reason}, {"bytes", rest.size()}});
   c.in.clear();
+  c.inPos = 0;
 }
 
 void Server::OnPeerClosed(Conn& c) {
   if (c.peerClosed) return;
   c.peerClosed = true;
   timers_.Cancel(c.idleTimer);
-  if (!IsPieceBoundary(c)) Process(c, true);
-  if (!c.in.empty() && !c.dead) {
+  timers_.Cancel(c.dropTimer);
+  if (c.moreWork) return;  // ContinueWork finishes it
+  if (!IsPieceBoundary(c)) {
+    Process(c, true, WORK_BUDGET);  // calls FinishClosed when it is done
+    return;
+  }
+  FinishClosed(c);
+}
+
+void Server::FinishClosed(Conn& c) {
+  if (c.dead) return;
+  if (!c.Pending().empty()) {
     // Kept for the next connection: a command may go on there.
-    c.port->carry += c.in;
-    c.port->carryFrom = c.id;
+    CarryOver(*c.port, c.id, c.Pending());
     c.in.clear();
+    c.inPos = 0;
     ArmStale(*c.port);
   }
-  if (c.dead) return;
   if (c.out.empty()) CloseConn(c, "peer");
   else c.closeWhenSent = true;
 }
@@ -442,24 +635,18 @@ void Server::ResolveStale(Port& port) {
     ghost.id = port.carryFrom;
     ghost.port = &port;
     ghost.in = std::move(port.carry);
-    ghost.peerClosed = true;
     ghost.dead = false;
     port.carry.clear();
-    Process(ghost, true);
+    Process(ghost, true, SIZE_MAX);  // bounded: the carry is
     HardFlush(ghost, "incomplete command");
   }
   if (port.transport == Transport::Pty) {
     if (Conn* c = Find(0)) {
-      Process(*c, true);
-      HardFlush(*c, "incomplete command");
+      if (!c->moreWork) {
+        Process(*c, true, WORK_BUDGET);
+        if (!c->moreWork) HardFlush(*c, "incomplete command");
+      }
     }
-  }
-  if (port.image.active) {
-    log_.Write({{"event", "note"}, {"conn", port.image.conn},
-                {"text", "image " + Printable(port.image.name) + " incomplete: " +
-                             std::to_string(port.image.data.size()) + " of " + std::to_string(port.image.size) +
-                             " bytes; not stored"}});
-    port.image = PendingImage{};
   }
 }
 
@@ -468,16 +655,14 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
   auto& faults = state_.faults.replies;
   auto it = std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
   Clock::time_point now = Clock::now();
-  std::size_t queued = 0;
-  for (const Out& o : c.out) queued += o.bytes.size();
-  if (c.fd < 0 || queued > MAX_QUEUED) {  // nobody to answer, or nobody reading
+  if (c.fd < 0 || c.queued > MAX_QUEUED) {  // nobody to answer, or nobody reading
     ev["dropped"] = true;
     log_.Write(ev);
     return;
   }
   if (it == faults.end()) {
     log_.Write(ev);
-    c.out.push_back({now, bytes, false});
+    Push(c, {now, bytes, false});
     FlushOut(c);
     return;
   }
@@ -494,25 +679,30 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
     case ReplyFault::Kind::NoReply:
       return;
     case ReplyFault::Kind::Short:
-      c.out.push_back({first, bytes.substr(0, clampBytes(half)), false});
+      Push(c, {first, bytes.substr(0, clampBytes(half)), false});
       break;
     case ReplyFault::Kind::Split: {
       std::size_t at = clampBytes(half);
-      c.out.push_back({first, bytes.substr(0, at), false});
-      c.out.push_back({first + Ms(f.gapMs), bytes.substr(at), false});
+      Push(c, {first, bytes.substr(0, at), false});
+      Push(c, {first + Ms(f.gapMs), bytes.substr(at), false});
       break;
     }
     case ReplyFault::Kind::Delay:
-      c.out.push_back({first, bytes, false});
+      Push(c, {first, bytes, false});
       break;
     case ReplyFault::Kind::Close: {
       std::size_t n = clampBytes(0);
       // A pty cannot be closed from this end; the reply just stops.
-      c.out.push_back({first, bytes.substr(0, n), c.port->transport == Transport::Tcp});
+      Push(c, {first, bytes.substr(0, n), c.port->transport == Transport::Tcp});
       break;
     }
   }
   FlushOut(c);
+}
+
+void Server::Push(Conn& c, Out out) {
+  c.queued += out.bytes.size();
+  c.out.push_back(std::move(out));
 }
 
 void Server::FlushOut(Conn& c) {
@@ -542,10 +732,12 @@ void Server::FlushOut(Conn& c) {
           return;
         }
         c.out.clear();
+        c.queued = 0;
         if (c.port->transport == Transport::Tcp) CloseConn(c, "error");
         return;
       }
       log_.Write({{"event", "send"}, {"conn", c.id}, {"hex", ToHex(o.bytes.substr(0, static_cast<std::size_t>(n)))}});
+      c.queued -= static_cast<std::size_t>(n);
       if (static_cast<std::size_t>(n) < o.bytes.size()) {
         o.bytes.erase(0, static_cast<std::size_t>(n));
         c.waitingWritable = true;
@@ -569,9 +761,10 @@ void Server::CloseConn(Conn& c, const char* by) {
   c.dead = true;
   timers_.Cancel(c.idleTimer);
   timers_.Cancel(c.outTimer);
+  timers_.Cancel(c.dropTimer);
   if (c.fd >= 0) ::close(c.fd);
   c.fd = -1;
-  log_.Write({{"event", "close"}, {"conn", c.id}, {"by", by}});
+  log_.Write({{"event", "close"}, {"conn", c.id}, {"by", by}, {"bytes", c.received}});
 }
 
 void Server::SlowReadTick() {
@@ -596,11 +789,13 @@ void Server::Shutdown() {
   // What lacks only its line end is complete now; the rest is given up.
   for (auto& [id, c] : conns_)
     if (!c->dead) {
-      Process(*c, true);
+      Process(*c, true, SIZE_MAX);
       HardFlush(*c, "incomplete command at exit");
     }
   ResolveStale(tcpPort_);
   if (opt_.pty) ResolveStale(ptyPort_);
+  AbandonImage(tcpPort_, "the printer stopped");
+  AbandonImage(ptyPort_, "the printer stopped");
   WriteDump();
   log_.Write({{"event", "stop"}});
   log_.Flush();
@@ -631,7 +826,10 @@ int Server::Run() {
     timespec ts{};
     timespec* tsp = nullptr;
     Clock::time_point next;
-    if (timers_.Next(next)) {
+    bool work = std::any_of(conns_.begin(), conns_.end(), [](const auto& kv) { return kv.second->moreWork; });
+    if (work) {
+      tsp = &ts;  // only look, and come back to the work
+    } else if (timers_.Next(next)) {
       auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count();
       if (wait < 0) wait = 0;
       ts.tv_sec = wait / 1000000000;
@@ -667,7 +865,9 @@ int Server::Run() {
         ReadFrom(*c, READ_CHUNK);
       }
     }
+    ContinueWork();
     timers_.RunDue(Clock::now());
+    ++turn_;
     for (auto it = conns_.begin(); it != conns_.end();)
       it = it->second->dead ? conns_.erase(it) : std::next(it);
   }

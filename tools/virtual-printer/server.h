@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "event_log.h"
 #include "printer.h"
@@ -26,6 +27,8 @@ struct ServerOptions {
   std::string dumpPath;
   int idleMs = 100;    // a stream quiet this long: a command that lacks only its line end is complete
   int staleMs = 2000;  // a half command or image left this long is given up
+  int imageMs = 0;     // an image unfinished this long after its IS is given up (0: staleMs + 1 ms a byte)
+  int dropIdleMs = 0;  // a TCP connection that carries nothing this long is closed (0: never)
 };
 
 using Clock = std::chrono::steady_clock;
@@ -60,15 +63,19 @@ class Server {
     std::size_t size = 0;
     std::string data;
     int conn = 0;
+    Timers::Id deadline = 0;
   };
   // What one input port (all TCP connections, or the pty) shares.
   struct Port {
+    explicit Port(Transport t) : transport(t) {}
     Transport transport;
     LabelBuffer label;
     PendingImage image;
     std::string carry;  // the unfinished end of a closed connection
     int carryFrom = 0;
     Timers::Id staleTimer = 0;
+    std::string imageJustStored;  // an image whose data has just ended: its CR should follow
+    std::size_t imageJustStoredSize = 0;
   };
   struct Out {
     Clock::time_point due;
@@ -79,24 +86,39 @@ class Server {
     int id = 0;
     int fd = -1;
     Port* port = nullptr;
-    std::string in;
+    std::string in;       // input; the bytes before `inPos` are consumed
+    std::size_t inPos = 0;
     long long received = 0;
     std::deque<Out> out;
+    std::size_t queued = 0;      // bytes in `out`
+    bool moreWork = false;       // input left unprocessed to give other connections a turn
+    bool moreAtEnd = false;
+    std::uint64_t readTurn = 0;  // the loop turn of the last read
+    std::string_view Pending() const { return std::string_view(in).substr(inPos); }
     bool waitingWritable = false;
     bool peerClosed = false;
     bool closeWhenSent = false;
     bool dead = false;
     Timers::Id idleTimer = 0;
     Timers::Id outTimer = 0;
+    Timers::Id dropTimer = 0;
   };
 
   bool Listen(std::string& error);
   bool StartListening();
+  void StopListening();
   bool OpenPty(std::string& error);
   void Accept();
   void ReadFrom(Conn& c, std::size_t max);
   void ReadOnce(Conn& c, std::size_t max);
-  void Process(Conn& c, bool atEnd);
+  void Process(Conn& c, bool atEnd, std::size_t budget);
+  void ContinueWork();
+  void FinishClosed(Conn& c);
+  void StartImage(Conn& c, const Command& cmd);
+  void AbandonImage(Port& port, const char* why);
+  void ArmDrop(Conn& c);
+  void CarryOver(Port& port, int from, std::string_view bytes);
+  void Push(Conn& c, Out out);
   void HardFlush(Conn& c, const char* reason);
   void OnPeerClosed(Conn& c);
   void ResolveStale(Port& port);
@@ -117,13 +139,15 @@ class Server {
   Timers timers_;
   int listenFd_ = -1;
   bool listening_ = false;
+  bool refusing_ = false;  // refuseFrom reached: never listens again
   int signalFd_ = -1;
   int ptySlave_ = -1;
   std::string ptyPath_;
   int port_ = 0;
   int nextConnId_ = 1;
-  Port tcpPort_{Transport::Tcp, {}, {}, {}, 0, 0};
-  Port ptyPort_{Transport::Pty, {}, {}, {}, 0, 0};
+  std::uint64_t turn_ = 1;
+  Port tcpPort_{Transport::Tcp};
+  Port ptyPort_{Transport::Pty};
   std::map<int, std::unique_ptr<Conn>> conns_;  // by id; the pty is id 0
   bool stop_ = false;
 };
