@@ -15,8 +15,10 @@ class TcpSocket {
   virtual bool Create() = 0;
   // Connects, waiting at most timeoutMs.
   virtual ConnectResult Connect(const std::string& address, int port, int timeoutMs) = 0;
-  // Blocking send; bytes accepted, or -1 on error.
-  virtual long Send(const char* data, size_t count) = 0;
+  // Sends all count bytes, waiting at most timeoutMs in all: count, or -1
+  // when they could not all go out (an error, or the time ran out with the
+  // peer not taking them). A partial send is a failed send.
+  virtual long Send(const char* data, size_t count, int timeoutMs) = 0;
   // One receive of at most maximum bytes, waiting at most timeoutMs for the
   // first byte: count, 0 when the peer closed or the wait ran out, -1 on error.
   virtual long Receive(char* buffer, size_t maximum, int timeoutMs) = 0;

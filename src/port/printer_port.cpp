@@ -129,7 +129,10 @@ long PrinterPort::Write(const char* data, long length) {
   if (length < 0) return 0;
   if (kind_ == Ethernet) {
     if (!Open()) return 0;
-    return socket_.SendAll(data, length);
+    // Callers take any result but 0 as success: a piece that did not go
+    // out whole fails the write.
+    const long sent = socket_.SendAll(data, length);
+    return sent == length ? sent : 0;
   }
   if (kind_ == Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
   long result = WriteDevice(data, length);
@@ -159,10 +162,13 @@ long PrinterPort::Read(char* buffer, long maximum) {
         platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
     }
     if (count < 0) {
-      if (kind_ == Serial)
-        alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
+      if (kind_ == Serial) alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
       count = 0;
     }
+  } else if (kind_ == Serial) {
+    // No device to read from (a re-open failed, the adapter was unplugged):
+    // a failed read, told as one.
+    alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
   }
   if (kind_ == Usb && !keepOpen_) Close();
   return count;

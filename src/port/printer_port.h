@@ -38,8 +38,8 @@ class PrinterPort {
   int Open();
   void Close();
   // Serial, parallel, USB: 1 when every byte went out, 0 when the device
-  // kept refusing (after the port error box). Ethernet: bytes sent, 0 when
-  // the connection failed.
+  // kept refusing (after the port error box). Ethernet: the byte count when
+  // every byte went out, else 0 (the connection or a piece failed).
   long Write(const char* data, long length);
   long Write(const std::string& bytes) { return Write(bytes.data(), static_cast<long>(bytes.size())); }
   // One reply, at most maximum bytes (at most 32 on Ethernet); 0 when

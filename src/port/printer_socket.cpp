@@ -33,17 +33,20 @@ int PrinterSocket::ConnectToPrinter() {
 }
 
 long PrinterSocket::SendAll(const char* data, long count) {
-  if (!socket_) return 0;
+  if (!socket_ || count < 0) return 0;
   long sent = 0;
   while (count - sent > PIECE_SIZE) {
-    if (socket_->Send(data + sent, PIECE_SIZE) < 1) return sent;
+    if (!SendPiece(data + sent, PIECE_SIZE, sent)) return sent;
     clock_.SleepMs(PIECE_PAUSE_MS);
-    sent += PIECE_SIZE;
   }
-  long rest = count - sent;
-  long result = socket_->Send(data + sent, static_cast<size_t>(rest));
-  if (result >= 1) sent += rest;
+  SendPiece(data + sent, count - sent, sent);
   return sent;
+}
+
+bool PrinterSocket::SendPiece(const char* data, long size, long& sent) {
+  const long result = socket_->Send(data, static_cast<size_t>(size), sendTimeoutMs_);
+  if (result > 0) sent += std::min(result, size);
+  return result == size;
 }
 
 long PrinterSocket::ReceiveReply(char* buffer, long maximum, int waitMs) {

@@ -20,6 +20,9 @@ class PrinterSocket {
   static constexpr int PIECE_PAUSE_MS = 500;
   static constexpr int CONNECT_TIMEOUT_MS = 5000;
   static constexpr int RECEIVE_LIMIT = 32;
+  // How long one piece may take to go out; a printer that stops reading
+  // must not hold the program for ever.
+  static constexpr int SEND_TIMEOUT_MS = 30000;
 
   PrinterSocket(TcpSocketFactory& factory, Clock& clock, PortAlerts& alerts);
   ~PrinterSocket();
@@ -32,19 +35,27 @@ class PrinterSocket {
   // 1 on success; 0 after showing the create or connect error box.
   int ConnectToPrinter();
   // Sends in 4096-byte pieces with a pause after each piece that is not the
-  // last; returns the bytes sent.
+  // last; returns the bytes that went out, stopping at the first piece that
+  // could not go out whole.
   long SendAll(const char* data, long count);
+  // The time one piece may take (SEND_TIMEOUT_MS unless a test shortens it).
+  void SetSendTimeout(int ms) { sendTimeoutMs_ = ms; }
   // One receive of at most min(maximum, 32) bytes, waiting at most waitMs.
   long ReceiveReply(char* buffer, long maximum, int waitMs);
   void Close();
   bool IsOpen() const { return socket_ != nullptr; }
 
  private:
+  // One piece through the socket; adds what went out to sent. True when the
+  // whole piece went.
+  bool SendPiece(const char* data, long size, long& sent);
+
   TcpSocketFactory& factory_;
   Clock& clock_;
   PortAlerts& alerts_;
   std::string address_ = DEFAULT_PRINTER_ADDRESS;
   int port_ = DEFAULT_PRINTER_TCP_PORT;
+  int sendTimeoutMs_ = SEND_TIMEOUT_MS;
   std::unique_ptr<TcpSocket> socket_;
 };
 

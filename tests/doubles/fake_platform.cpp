@@ -163,14 +163,17 @@ class FakeTcpSocket : public TcpSocket {
     index_ = static_cast<int>(script_.connections.size()) - 1;
     return ConnectResult::Connected;
   }
-  long Send(const char* data, size_t count) override {
+  long Send(const char* data, size_t count, int timeoutMs) override {
+    script_.sendTimeouts.push_back(timeoutMs);
     long result = static_cast<long>(count);
     if (!script_.sendResults.empty()) {
       result = script_.sendResults.front();
       script_.sendResults.pop_front();
     }
+    // What the peer got: all of it, or the part a forced result names.
     if (index_ >= 0 && result > 0)
-      script_.connections[static_cast<size_t>(index_)].sends.emplace_back(clock_.now, std::string(data, count));
+      script_.connections[static_cast<size_t>(index_)].sends.emplace_back(
+          clock_.now, std::string(data, std::min(count, static_cast<size_t>(result))));
     if (script_.onSend) script_.onSend();
     return result;
   }

@@ -143,6 +143,7 @@ struct TcpScript {
   ConnectResult connectResult = ConnectResult::Connected;
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
+  std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::function<void()> onSend;  // called after every send
   std::string AllSent() const;

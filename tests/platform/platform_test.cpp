@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <linux/lp.h>
+#include <sys/ioctl.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -52,6 +55,29 @@ TEST(ParallelStatus, OnlySelectedReadyPaperAndNoErrorPasses) {
       {0, 0x00},
   };
   for (const auto& c : cases) EXPECT_EQ(ParallelStatusFromLp(c.lp), c.expected) << std::hex << c.lp;
+}
+
+TEST(ModemLines, DevicesWithoutModemLinesCountAsReadyOthersAreCheckedExactly) {
+  struct {
+    int result, error, lines;
+    bool ok, cts, dsr;
+  } cases[] = {
+      {0, 0, TIOCM_CTS | TIOCM_DSR, true, true, true},
+      {0, 0, TIOCM_CTS, true, true, false},
+      {0, 0, TIOCM_DSR | TIOCM_CAR, true, false, true},
+      {0, 0, 0, true, false, false},
+      {-1, ENOTTY, 0, true, true, true},  // a pseudo-terminal
+      {-1, EINVAL, 0, true, true, true},  // an adapter without the lines
+      {-1, EIO, TIOCM_CTS | TIOCM_DSR, false, false, false},
+      {-1, EBADF, 0, false, false, false},
+  };
+  for (const auto& c : cases) {
+    bool cts = false, dsr = false;
+    EXPECT_EQ(ModemLinesFromIoctl(c.result, c.error, c.lines, cts, dsr), c.ok) << c.result << " " << c.error;
+    if (!c.ok) continue;
+    EXPECT_EQ(cts, c.cts) << std::hex << c.lines;
+    EXPECT_EQ(dsr, c.dsr) << std::hex << c.lines;
+  }
 }
 
 TEST(UsbDeviceIdText, BuildsTheLowerCaseFormFromSysfsAttributes) {

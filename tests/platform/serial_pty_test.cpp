@@ -5,6 +5,8 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "doubles/fake_platform.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
@@ -39,12 +41,13 @@ class SerialPty : public ::testing::Test {
     ::close(slave_);
     ::close(master_);
   }
-  // What the printer end receives, waiting at most a generous bound.
-  std::string ReceiveAtPrinter(size_t count) {
+  // What the printer end receives, waiting for each piece at most a
+  // generous bound (a short one where the bytes should not come).
+  std::string ReceiveAtPrinter(size_t count, int waitMs = 5000) {
     std::string got;
     while (got.size() < count) {
       pollfd p{master_, POLLIN, 0};
-      if (::poll(&p, 1, 5000) <= 0) break;
+      if (::poll(&p, 1, waitMs) <= 0) break;
       char buffer[256];
       ssize_t n = ::read(master_, buffer, sizeof buffer);
       if (n <= 0) break;
@@ -96,6 +99,155 @@ TEST_F(SerialPty, SecondProgramCannotShareTheOpenPort) {
   EXPECT_EQ(OpenSerialDevice(slavePath_, modem_), nullptr);
   port_->Close();
   EXPECT_NE(OpenSerialDevice(slavePath_, modem_), nullptr);
+}
+
+TEST_F(SerialPty, WithoutModemLinesThePrinterCountsAsReady) {
+  // The real modem-line source: TIOCMGET fails on a pty with ENOTTY.
+  bool cts = false, dsr = false;
+  auto device = OpenSerialDevice(slavePath_, IoctlModemStatus());
+  ASSERT_NE(device, nullptr);
+  EXPECT_TRUE(device->GetModemStatus(cts, dsr));
+  EXPECT_TRUE(cts);
+  EXPECT_TRUE(dsr);
+  device.reset();
+
+  LinuxPlatform plain;
+  plain.Names().SetOverride("COM1:", slavePath_);
+  PrinterPort port(plain.Get(), alerts_);
+  port.SetPortName("COM1:");
+  port.SetSerialParameters(115200, 0, 8, 0);
+  ASSERT_EQ(port.Open(), 1);
+  EXPECT_EQ(port.Write("P1\r", 3), 1);
+  EXPECT_EQ(ReceiveAtPrinter(3), "P1\r");
+}
+
+// Bytes that Write counted must reach the printer whatever ends the
+// connection right after: the output must never be flushed.
+enum class Ending { Close, KeepOpenCleared, KeepOpenSet, Destroyed };
+struct EndingCase {
+  const char* name;
+  Ending ending;
+  size_t size;
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialPtyEnding : public SerialPty, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(SerialPtyEnding, EveryCountedByteIsDelivered) {
+  const EndingCase& c = GetParam();
+  ASSERT_EQ(port_->Open(), 1);
+  if (c.ending == Ending::KeepOpenCleared) port_->SetKeepOpen(true);
+  std::string data;
+  for (size_t i = 0; i < c.size; ++i) data += static_cast<char>('A' + i % 26);
+  ASSERT_EQ(port_->Write(data), 1);
+  switch (c.ending) {
+    case Ending::Close: port_->Close(); break;
+    case Ending::KeepOpenCleared: port_->SetKeepOpen(false); break;
+    case Ending::KeepOpenSet: port_->SetKeepOpen(true); break;  // closes and reopens, as before a download
+    case Ending::Destroyed: port_.reset(); break;
+  }
+  EXPECT_EQ(ReceiveAtPrinter(data.size()), data);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SerialPtyEnding,
+    ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000}, EndingCase{"Close8000", Ending::Close, 8000},
+                      EndingCase{"KeepOpenCleared3000", Ending::KeepOpenCleared, 3000},
+                      EndingCase{"KeepOpenCleared8000", Ending::KeepOpenCleared, 8000},
+                      EndingCase{"KeepOpenSet3000", Ending::KeepOpenSet, 3000},
+                      EndingCase{"Destroyed3000", Ending::Destroyed, 3000},
+                      EndingCase{"Destroyed8000", Ending::Destroyed, 8000}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+// The printer's lines and its end of the output queue. While CTS is low
+// nothing leaves the queue: the bytes a write put there (which the pty hands
+// to its master at once) count as queued, and taking them off the queue
+// takes them from the master, as if they had never gone out.
+struct HeldLines : ModemStatusSource, OutputQueue {
+  explicit HeldLines(int master) : master(master) {}
+  bool Get(int, bool& c, bool& d) override {
+    c = cts;
+    d = true;
+    return true;
+  }
+  long Pending(int) override { return cts ? 0 : 1; }
+  long Withdraw(int, long atMost) override {
+    ++withdrawals;
+    long taken = 0;
+    char buffer[256];
+    while (taken < atMost) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 5000) <= 0) break;  // a bound against a hang only
+      ssize_t n = ::read(master, buffer, std::min<size_t>(sizeof buffer, static_cast<size_t>(atMost - taken)));
+      if (n <= 0) break;
+      taken += n;
+    }
+    if (withdrawals == releaseAfter) cts = true;
+    return taken;
+  }
+  int master;
+  bool cts = true;
+  int withdrawals = 0;
+  int releaseAfter = -1;  // raise CTS after this many withdrawals; -1 never
+};
+
+class SerialPtyHeld : public SerialPty {
+ protected:
+  void SetUp() override {
+    SerialPty::SetUp();
+    lines_ = std::make_unique<HeldLines>(master_);
+    platform_.SetModemStatusSource(lines_.get());
+    platform_.SetOutputQueue(lines_.get());
+    platform_.SetClock(&clock_);
+    port_ = std::make_unique<PrinterPort>(platform_.Get(), alerts_);
+    port_->SetPortName("COM1:");
+    port_->SetSerialParameters(115200, 0, 8, 0);
+    ASSERT_EQ(port_->Open(), 1);
+  }
+  test::FakeClock clock_;
+  std::unique_ptr<HeldLines> lines_;
+};
+
+TEST_F(SerialPtyHeld, CtsHeldLowFailsTheWriteAfterItsTimeOutsAndRetries) {
+  lines_->cts = false;
+  const std::string command = "^PI0\r\n";
+  const int64_t before = clock_.NowMs();
+  EXPECT_EQ(port_->Write(command), 0);
+  EXPECT_EQ(lines_->withdrawals, 4);  // the first write and three retries, each taken off the line
+  // Each device write waits its whole time-out of n + 3000 ms; 10 ms between.
+  EXPECT_EQ(clock_.NowMs() - before, 4 * (6 + 3000) + 3 * 10);
+  ASSERT_EQ(alerts_.entries.size(), 1u);
+  EXPECT_EQ(alerts_.entries[0].text, PORT_ERROR_TEXT);
+  port_->Close();
+  lines_->cts = true;
+  EXPECT_EQ(ReceiveAtPrinter(1, 200), "");  // nothing left on the line
+}
+
+TEST_F(SerialPtyHeld, RetryAfterCtsReturnsSendsTheBytesOnce) {
+  lines_->cts = false;
+  lines_->releaseAfter = 1;
+  const std::string command = "^MBS3,1\r";
+  EXPECT_EQ(port_->Write(command), 1);
+  EXPECT_EQ(lines_->withdrawals, 1);
+  EXPECT_TRUE(alerts_.entries.empty());
+  EXPECT_EQ(ReceiveAtPrinter(command.size()), command);
+  EXPECT_EQ(ReceiveAtPrinter(1, 200), "");
+}
+
+TEST_F(SerialPtyHeld, PrinterThatStopsReadingFailsTheWrite) {
+  // Nobody reads the master: the pty fills up and takes no more.
+  std::string data;
+  for (int i = 0; i < 100000; ++i) data += static_cast<char>('a' + i % 26);
+  EXPECT_EQ(port_->Write(data), 0);
+  ASSERT_EQ(alerts_.entries.size(), 1u);
+  EXPECT_EQ(alerts_.entries[0].text, PORT_ERROR_TEXT);
+  EXPECT_EQ(std::count(clock_.sleeps.begin(), clock_.sleeps.end(), PrinterPort::WRITE_RETRY_PAUSE_MS), 3);
+  // What did go out arrived once, in order.
+  const std::string got = ReceiveAtPrinter(data.size(), 200);
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LT(got.size(), data.size());
+  EXPECT_EQ(got, data.substr(0, got.size()));
 }
 
 TEST_F(SerialPty, KeepOpenReopensTheSameDevice) {

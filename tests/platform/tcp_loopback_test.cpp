@@ -84,6 +84,38 @@ class Listener {
   std::vector<std::string> connections_;
 };
 
+// A printer that takes connections and then stops reading, with a small
+// receive buffer so that a connection fills quickly.
+class StalledPrinter {
+ public:
+  StalledPrinter() {
+    fd_ = test::BindLoopback(&port_);
+    int small = 4096;
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);  // the accepted sockets inherit it
+    ::listen(fd_, 8);
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) accepted_.push_back(::accept(fd_, nullptr, nullptr));
+      }
+    });
+  }
+  ~StalledPrinter() {
+    stop_ = true;
+    thread_.join();
+    for (int c : accepted_) ::close(c);
+    ::close(fd_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::vector<int> accepted_;
+};
+
 class EthernetLoopback : public ::testing::Test {
  protected:
   void Connect(int tcpPort) {
@@ -145,6 +177,36 @@ TEST_F(EthernetLoopback, SilentPrinterGivesZeroAfterTheReceiveWait) {
   EXPECT_EQ(socket->Receive(buffer, 8, 1), 0);
   socket->Close();
   EXPECT_EQ(socket->Receive(buffer, 8, 1), -1);
+}
+
+TEST_F(EthernetLoopback, SendThatCannotFinishIsAFailedSend) {
+  StalledPrinter printer;
+  auto socket = NewPosixTcpSocket(4096);
+  ASSERT_TRUE(socket->Create());
+  ASSERT_EQ(socket->Connect("127.0.0.1", printer.Port(), 5000), ConnectResult::Connected);
+  const std::string data(1 << 20, 'x');
+  // Much of it fits into the buffers on both ends; not all of it.
+  EXPECT_EQ(socket->Send(data.data(), data.size(), 200), -1);
+}
+
+TEST_F(EthernetLoopback, WriteToAPrinterThatStopsReadingFails) {
+  StalledPrinter printer;
+  test::FakeClock clock;  // the pauses between pieces are counted, not slept
+  platform_.SetClock(&clock);
+  platform_.SetSocketSendBuffer(4096);
+  Connect(printer.Port());
+  ASSERT_EQ(port_->Open(), 1);
+  port_->Socket().SetSendTimeout(200);
+  const std::string data(1 << 20, 'y');
+  EXPECT_EQ(port_->Write(data), 0);
+  EXPECT_TRUE(alerts_.entries.empty());
+
+  // What the pieces report: whole pieces only, fewer than all.
+  ASSERT_EQ(port_->Open(), 1);
+  const long sent = port_->Socket().SendAll(data.data(), static_cast<long>(data.size()));
+  EXPECT_EQ(sent % PrinterSocket::PIECE_SIZE, 0);
+  EXPECT_LT(sent, static_cast<long>(data.size()));
+  EXPECT_EQ(clock.sleeps, std::vector<int>(clock.sleeps.size(), PrinterSocket::PIECE_PAUSE_MS));
 }
 
 TEST_F(EthernetLoopback, BadAddressTextIsAFailedConnect) {

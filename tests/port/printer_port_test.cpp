@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "doubles/fake_platform.h"
 
 namespace tagwright {
@@ -182,14 +184,48 @@ TEST(Ethernet, ExactMultipleOfThePieceSizeHasNoTrailingPause) {
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{500}));
 }
 
-TEST(Ethernet, FailedSendStopsAndReportsWhatWentOut) {
-  FakePrinter printer;
-  printer.ConnectEthernet();
-  printer.tcp.script.sendResults = {4096, -1};
-  EXPECT_EQ(printer.port->Write(std::string(10000, 'z')), 4096);
-  printer.tcp.script.sendResults = {-1};
-  EXPECT_EQ(printer.port->Write(std::string(10, 'z')), 0);
+// The socket layer reports a piece that did not go out whole as failed (-1)
+// or, from an older layer, as the part that went; either way the write fails.
+struct SendCase {
+  const char* name;
+  long length;
+  std::deque<long> sendResults;
+  long sentByPieces;  // what SendAll reports as gone out
+  long writeResult;
+};
+
+void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
+
+class EthernetSendTest : public ::testing::TestWithParam<SendCase> {};
+
+TEST_P(EthernetSendTest, WriteSucceedsOnlyWhenEveryByteWentOut) {
+  const SendCase& c = GetParam();
+  for (bool throughWrite : {false, true}) {
+    FakePrinter printer;
+    printer.ConnectEthernet();
+    printer.tcp.script.sendResults = c.sendResults;
+    const std::string data(static_cast<size_t>(c.length), 'z');
+    if (throughWrite) {
+      EXPECT_EQ(printer.port->Write(data), c.writeResult) << c.name;
+    } else {
+      EXPECT_EQ(printer.port->Socket().SendAll(data.data(), c.length), c.sentByPieces) << c.name;
+    }
+    EXPECT_EQ(static_cast<long>(printer.tcp.script.AllSent().size()), c.sentByPieces) << c.name;
+    EXPECT_TRUE(printer.tcp.script.sendResults.empty()) << c.name << ": no send after a failed piece";
+    // One deadline for each whole piece.
+    for (int timeout : printer.tcp.script.sendTimeouts) EXPECT_EQ(timeout, PrinterSocket::SEND_TIMEOUT_MS);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, EthernetSendTest,
+    ::testing::Values(SendCase{"AllGoOut", 8192, {}, 8192, 8192},
+                      SendCase{"SecondPieceFails", 10000, {4096, -1}, 4096, 0},
+                      SendCase{"SecondPieceGoesHalf", 8192, {4096, 2048}, 6144, 0},
+                      SendCase{"LastPieceShort", 10000, {4096, 4096, 1000}, 9192, 0},
+                      SendCase{"OnlyPieceFails", 10, {-1}, 0, 0},
+                      SendCase{"OnlyPieceSendsNothing", 10, {0}, 0, 0}),
+    [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
 
 TEST(Ethernet, ConnectFailuresShowTheirBoxesAndWriteSendsNothing) {
   FakePrinter printer;
@@ -286,6 +322,33 @@ TEST(Read, FailedSerialReadShowsTheSerialSettingsBox) {
   FakePrinter parallel;
   auto p = parallel.ConnectParallel();
   p->readFailures = {-1};
+  EXPECT_EQ(parallel.port->Read(buffer, 8), 0);
+  EXPECT_TRUE(parallel.alerts.entries.empty());
+}
+
+TEST(Read, SerialReadWithoutADeviceIsAFailedRead) {
+  // After a re-open that failed (the adapter was unplugged) and before any
+  // open at all.
+  for (bool connectedFirst : {true, false}) {
+    FakePrinter printer;
+    if (connectedFirst) ASSERT_TRUE(printer.ConnectSerial() != nullptr);
+    printer.devices.missing = {"COM1:"};
+    printer.port->SetPortName("COM1:");
+    ASSERT_EQ(printer.port->Open(), 0);
+    ASSERT_FALSE(printer.port->HasHandle());
+    char buffer[8];
+    EXPECT_EQ(printer.port->Read(buffer, 8), 0);
+    ASSERT_EQ(printer.alerts.entries.size(), 1u) << connectedFirst;
+    EXPECT_EQ(printer.alerts.entries[0].text, SERIAL_READ_ERROR_TEXT);
+    EXPECT_EQ(printer.alerts.entries[0].title, "Warning");
+    EXPECT_EQ(printer.alerts.entries[0].icon, AlertIcon::Warning);
+  }
+  // The other kinds stay silent.
+  FakePrinter parallel;
+  parallel.devices.missing = {"LPT1:"};
+  parallel.port->SetPortName("LPT1:");
+  ASSERT_EQ(parallel.port->Open(), 0);
+  char buffer[8];
   EXPECT_EQ(parallel.port->Read(buffer, 8), 0);
   EXPECT_TRUE(parallel.alerts.entries.empty());
 }

@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 
@@ -66,24 +67,10 @@ long TimedRead(int fd, char* buffer, size_t maximum, int64_t totalMs) {
   return static_cast<long>(got);
 }
 
-long TimedWrite(int fd, const char* data, size_t count, int64_t totalMs) {
-  const int64_t deadline = MonotonicMs() + totalMs;
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::write(fd, data + done, count - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-      continue;
-    }
-    if (n < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? static_cast<long>(done) : -1;
-    int64_t left = deadline - MonotonicMs();
-    if (left <= 0 || !WaitFor(fd, POLLOUT, left)) break;
-  }
-  if (count == 0) {
-    // A zero-byte write still proves the device can be written.
-    if (::write(fd, data, 0) < 0 && errno != EAGAIN) return -1;
-  }
-  return static_cast<long>(done);
+// The wait left until deadline, capped at one pacing step.
+int StepUntil(Clock& clock, int64_t deadline) {
+  const int64_t left = deadline - clock.NowMs();
+  return static_cast<int>(left < DEVICE_PACE_MS ? (left > 0 ? left : 0) : DEVICE_PACE_MS);
 }
 
 speed_t SpeedCode(int baud) {
@@ -103,23 +90,60 @@ speed_t SpeedCode(int baud) {
 
 class LinuxSerialDevice : public SerialDevice {
  public:
-  LinuxSerialDevice(int fd, ModemStatusSource& modem) : fd_(fd), modem_(modem) {}
+  LinuxSerialDevice(int fd, ModemStatusSource& modem, OutputQueue& queue, Clock& clock)
+      : fd_(fd), modem_(modem), queue_(queue), clock_(clock) {}
   ~LinuxSerialDevice() override {
-    ::tcflush(fd_, TCIOFLUSH);
+    // Never flush output here: on a pty that throws away what the printer
+    // has not read yet, even after a drain.
+    Purge();
     ::ioctl(fd_, TIOCNXCL);
     ::close(fd_);
   }
+  // Counts only the bytes that left the output queue within the write's
+  // time-out; what is still queued then is taken off the line, so that the
+  // caller's retry sends it once.
   long Write(const char* data, size_t count) override {
-    return TimedWrite(fd_, data, count,
-                      static_cast<int64_t>(count) * timeouts_.writeTotalTimeoutMultiplier +
-                          timeouts_.writeTotalTimeoutConstant);
+    const int64_t deadline = clock_.NowMs() + static_cast<int64_t>(count) * timeouts_.writeTotalTimeoutMultiplier +
+                             timeouts_.writeTotalTimeoutConstant;
+    size_t accepted = 0;
+    bool refused = false;
+    while (accepted < count) {
+      ssize_t n = ::write(fd_, data + accepted, count - accepted);
+      if (n > 0) {
+        accepted += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) {
+        refused = true;
+        break;
+      }
+      if (clock_.NowMs() >= deadline) break;
+      // A full queue: a real port says when there is room, a pty may not.
+      if (!WaitFor(fd_, POLLOUT, 0)) clock_.SleepMs(StepUntil(clock_, deadline));
+    }
+    if (count == 0) {
+      // A zero-byte write still proves the device can be written.
+      if (::write(fd_, data, 0) < 0 && errno != EAGAIN) return -1;
+    }
+    if (refused && accepted == 0) return -1;
+    if (!Drain(deadline)) {
+      const long taken = queue_.Withdraw(fd_, static_cast<long>(accepted));
+      accepted -= std::min(accepted, static_cast<size_t>(taken > 0 ? taken : 0));
+    }
+    return static_cast<long>(accepted);
   }
   long Read(char* buffer, size_t maximum) override {
     return TimedRead(fd_, buffer, maximum,
                      static_cast<int64_t>(maximum) * timeouts_.readTotalTimeoutMultiplier +
                          timeouts_.readTotalTimeoutConstant);
   }
-  bool Purge() override { return ::tcflush(fd_, TCIOFLUSH) == 0; }
+  // Lets what is queued go out (within one write time-out), then drops
+  // stale input only.
+  bool Purge() override {
+    Drain(clock_.NowMs() + timeouts_.writeTotalTimeoutConstant);
+    return ::tcflush(fd_, TCIFLUSH) == 0;
+  }
   bool GetModemStatus(bool& cts, bool& dsr) override { return modem_.Get(fd_, cts, dsr); }
   bool Configure(const SerialSettings& s) override {
     termios tio{};
@@ -162,28 +186,175 @@ class LinuxSerialDevice : public SerialDevice {
   }
 
  private:
+  // Waits until the output queue is empty; false when bytes are still
+  // queued at the deadline.
+  bool Drain(int64_t deadline) {
+    while (queue_.Pending(fd_) > 0) {
+      if (clock_.NowMs() >= deadline) return false;
+      clock_.SleepMs(StepUntil(clock_, deadline));
+    }
+    return true;
+  }
+
   int fd_;
   ModemStatusSource& modem_;
+  OutputQueue& queue_;
+  Clock& clock_;
   CommTimeouts timeouts_ = NORMAL_COMM_TIMEOUTS;
 };
 
-// A parallel port or a USB printer node: plain writes, and reads that
-// return what came within a short wait (the connection repeats them).
-class LinuxPrinterDevice : public ParallelDevice {
+// The time-out of a parallel or USB write of n bytes, as a serial write's.
+int64_t PrinterWriteTimeoutMs(size_t count) {
+  return static_cast<int64_t>(count) * NORMAL_COMM_TIMEOUTS.writeTotalTimeoutMultiplier +
+         NORMAL_COMM_TIMEOUTS.writeTotalTimeoutConstant;
+}
+// How long one device read of a printer node waits for its first byte; the
+// connection repeats empty reads.
+constexpr int PRINTER_READ_WAIT_MS = 50;
+
+// A parallel port. /dev/lpN cannot be waited on (poll always says ready and
+// the non-blocking calls give EAGAIN while the printer is busy), so the
+// loops sleep between attempts instead of spinning. Its writes are done
+// when the call returns: the driver hands the bytes to the port itself.
+class LinuxParallelDevice : public ParallelDevice {
  public:
-  explicit LinuxPrinterDevice(int fd) : fd_(fd) {}
-  ~LinuxPrinterDevice() override { ::close(fd_); }
+  LinuxParallelDevice(std::unique_ptr<PrinterNode> node, Clock& clock) : node_(std::move(node)), clock_(clock) {}
   long Write(const char* data, size_t count) override {
-    return TimedWrite(fd_, data, count, static_cast<int64_t>(count) + 3000);
+    const int64_t deadline = clock_.NowMs() + PrinterWriteTimeoutMs(count);
+    size_t done = 0;
+    while (done < count) {
+      long n = node_->Write(data + done, count - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? static_cast<long>(done) : -1;
+      if (clock_.NowMs() >= deadline) break;
+      clock_.SleepMs(StepUntil(clock_, deadline));
+    }
+    if (count == 0 && node_->Write(data, 0) < 0 && errno != EAGAIN) return -1;
+    return static_cast<long>(done);
   }
-  long Read(char* buffer, size_t maximum) override { return TimedRead(fd_, buffer, maximum, 50); }
+  long Read(char* buffer, size_t maximum) override {
+    const int64_t deadline = clock_.NowMs() + PRINTER_READ_WAIT_MS;
+    size_t got = 0;
+    while (got < maximum) {
+      long n = node_->Read(buffer + got, maximum - got);
+      if (n > 0) {
+        got += static_cast<size_t>(n);
+        continue;
+      }
+      if (n == 0) break;
+      if (errno != EAGAIN && errno != EINTR) return got > 0 ? static_cast<long>(got) : -1;
+      if (got > 0 || clock_.NowMs() >= deadline) break;
+      clock_.SleepMs(StepUntil(clock_, deadline));
+    }
+    return static_cast<long>(got);
+  }
   bool Purge() override { return true; }
   bool QueryStatus(uint8_t& status) override {
     int lp = 0;
-    if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return false;
+    if (!node_->QueryStatus(lp)) return false;
     status = ParallelStatusFromLp(lp);
     return true;
   }
+
+ private:
+  std::unique_ptr<PrinterNode> node_;
+  Clock& clock_;
+};
+
+// A USB printer node. usblp takes a non-blocking write as soon as it has
+// submitted the transfer (at most its buffer, 8 KiB, per call) and cancels
+// whatever is still in flight when the node is closed. So each piece
+// counts only once the node says the transfer completed (POLLOUT: usblp's
+// "write complete"), within the write's time-out, and closing waits for it
+// too. A transfer that does not complete in time is counted as not sent;
+// the device then refuses further writes, since the transfer may still go
+// out and a retry would send its bytes twice.
+class LinuxUsbPrinterDevice : public PortDevice {
+ public:
+  LinuxUsbPrinterDevice(std::unique_ptr<PrinterNode> node, Clock& clock) : node_(std::move(node)), clock_(clock) {}
+  ~LinuxUsbPrinterDevice() override { WaitForTransfer(clock_.NowMs() + PrinterWriteTimeoutMs(0)); }
+  long Write(const char* data, size_t count) override {
+    if (stuck_ || gone_) return -1;
+    const int64_t deadline = clock_.NowMs() + PrinterWriteTimeoutMs(count);
+    size_t done = 0;
+    while (done < count) {
+      long n = node_->Write(data + done, count - done);
+      if (n > 0) {
+        inFlight_ = static_cast<size_t>(n);
+        if (!WaitForTransfer(deadline)) {
+          if (!gone_) stuck_ = true;
+          break;
+        }
+        done += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? static_cast<long>(done) : -1;
+      if (clock_.NowMs() >= deadline) break;
+      clock_.SleepMs(StepUntil(clock_, deadline));
+    }
+    if (count == 0 && node_->Write(data, 0) < 0 && errno != EAGAIN) return -1;
+    if (done == 0 && gone_) return -1;
+    return static_cast<long>(done);
+  }
+  long Read(char* buffer, size_t maximum) override {
+    const int64_t deadline = clock_.NowMs() + PRINTER_READ_WAIT_MS;
+    for (;;) {
+      long n = node_->Read(buffer, maximum);
+      if (n >= 0) return n;
+      if (errno != EAGAIN && errno != EINTR) return -1;
+      const int64_t left = deadline - clock_.NowMs();
+      if (left <= 0) return 0;
+      short ready = node_->Wait(POLLIN, static_cast<int>(left));
+      if (ready & (POLLERR | POLLHUP | POLLNVAL)) return -1;
+    }
+  }
+  bool Purge() override { return WaitForTransfer(clock_.NowMs() + PrinterWriteTimeoutMs(0)); }
+
+ private:
+  // Waits for the submitted transfer, if any, to complete. False when it is
+  // still in flight at the deadline or the printer went away.
+  bool WaitForTransfer(int64_t deadline) {
+    while (inFlight_ > 0) {
+      const int64_t left = deadline - clock_.NowMs();
+      short ready = node_->Wait(POLLOUT, static_cast<int>(left > 0 ? left : 0));
+      if (ready & (POLLERR | POLLHUP | POLLNVAL)) {
+        gone_ = true;
+        inFlight_ = 0;
+      } else if (ready & POLLOUT) {
+        inFlight_ = 0;
+      } else if (left <= 0) {
+        return false;
+      }
+    }
+    return !gone_;
+  }
+
+  std::unique_ptr<PrinterNode> node_;
+  Clock& clock_;
+  size_t inFlight_ = 0;  // bytes of the submitted transfer not yet seen complete
+  bool stuck_ = false;   // a transfer outlived its write's time-out
+  bool gone_ = false;    // the printer was unplugged
+};
+
+class DescriptorPrinterNode : public PrinterNode {
+ public:
+  explicit DescriptorPrinterNode(int fd) : fd_(fd) {}
+  ~DescriptorPrinterNode() override { ::close(fd_); }
+  long Write(const char* data, size_t count) override { return static_cast<long>(::write(fd_, data, count)); }
+  long Read(char* buffer, size_t maximum) override { return static_cast<long>(::read(fd_, buffer, maximum)); }
+  short Wait(short events, int waitMs) override {
+    pollfd p{fd_, events, 0};
+    int r;
+    do {
+      r = ::poll(&p, 1, waitMs < 0 ? 0 : waitMs);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return POLLERR;
+    return r == 0 ? 0 : p.revents;
+  }
+  bool QueryStatus(int& lpStatus) override { return ::ioctl(fd_, LPGETSTATUS, &lpStatus) == 0; }
 
  private:
   int fd_;
@@ -193,10 +364,26 @@ class TiocmModemStatus : public ModemStatusSource {
  public:
   bool Get(int fd, bool& cts, bool& dsr) override {
     int lines = 0;
-    if (::ioctl(fd, TIOCMGET, &lines) != 0) return false;
-    cts = (lines & TIOCM_CTS) != 0;
-    dsr = (lines & TIOCM_DSR) != 0;
-    return true;
+    const int result = ::ioctl(fd, TIOCMGET, &lines);
+    return ModemLinesFromIoctl(result, result == 0 ? 0 : errno, lines, cts, dsr);
+  }
+};
+
+class TiocOutputQueue : public OutputQueue {
+ public:
+  long Pending(int fd) override {
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) return 0;
+    return queued;
+  }
+  long Withdraw(int fd, long atMost) override {
+    // Stop the line first, so that the count and the flush see the same bytes.
+    ::tcflow(fd, TCOOFF);
+    int queued = 0;
+    if (::ioctl(fd, TIOCOUTQ, &queued) != 0) queued = 0;
+    ::tcflush(fd, TCOFLUSH);
+    ::tcflow(fd, TCOON);
+    return std::min<long>(queued, atMost);
   }
 };
 
@@ -207,6 +394,27 @@ ModemStatusSource& IoctlModemStatus() {
   return source;
 }
 
+OutputQueue& IoctlOutputQueue() {
+  static TiocOutputQueue queue;
+  return queue;
+}
+
+bool ModemLinesFromIoctl(int result, int error, int lines, bool& cts, bool& dsr) {
+  if (result == 0) {
+    cts = (lines & TIOCM_CTS) != 0;
+    dsr = (lines & TIOCM_DSR) != 0;
+    return true;
+  }
+  if (error == ENOTTY || error == EINVAL) {
+    // No modem-control lines to read: nothing says the printer is off.
+    cts = dsr = true;
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<PrinterNode> DescriptorNode(int fd) { return std::make_unique<DescriptorPrinterNode>(fd); }
+
 uint8_t ParallelStatusFromLp(int lpStatus) {
   const bool notBusy = (lpStatus & LP_PBUSY) != 0;  // the busy line is inverted
   const bool paperOut = (lpStatus & LP_POUTPA) != 0;
@@ -215,7 +423,8 @@ uint8_t ParallelStatusFromLp(int lpStatus) {
   return (selected && notBusy && !paperOut && noError) ? 0x80 : 0x00;
 }
 
-std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem) {
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem,
+                                               OutputQueue& queue, Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
   // Refuse further opens of the line, also by other programs that take no lock.
@@ -227,19 +436,29 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemSta
     ::close(fd);
     return nullptr;
   }
-  return std::make_unique<LinuxSerialDevice>(fd, modem);
+  return std::make_unique<LinuxSerialDevice>(fd, modem, queue, clock);
 }
 
-std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path) {
-  int fd = OpenLocked(path, true);
-  if (fd < 0) return nullptr;
-  return std::make_unique<LinuxPrinterDevice>(fd);
+std::unique_ptr<ParallelDevice> ParallelDeviceOn(std::unique_ptr<PrinterNode> node, Clock& clock) {
+  return std::make_unique<LinuxParallelDevice>(std::move(node), clock);
 }
 
-std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path) {
+std::unique_ptr<PortDevice> UsbPrinterDeviceOn(std::unique_ptr<PrinterNode> node, Clock& clock) {
+  return std::make_unique<LinuxUsbPrinterDevice>(std::move(node), clock);
+}
+
+std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return std::make_unique<LinuxPrinterDevice>(fd);
+  return ParallelDeviceOn(DescriptorNode(fd), clock);
+}
+
+// Opened non-blocking (the exclusive open must not wait), so writes are
+// followed up for their completion, see LinuxUsbPrinterDevice.
+std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path, Clock& clock) {
+  int fd = OpenLocked(path, true);
+  if (fd < 0) return nullptr;
+  return UsbPrinterDeviceOn(DescriptorNode(fd), clock);
 }
 
 }  // namespace tagwright::linux_platform

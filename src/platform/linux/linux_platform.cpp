@@ -7,8 +7,6 @@
 
 namespace tagwright::linux_platform {
 
-std::unique_ptr<TcpSocket> NewPosixTcpSocket();
-
 namespace {
 
 bool AllDigits(const std::string& text) {
@@ -71,15 +69,18 @@ class LinuxPlatform::Opener : public DeviceOpener {
  public:
   explicit Opener(PortNameMap& names) : names_(names) {}
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override {
-    return OpenSerialDevice(names_.DeviceFor(portName), modem ? *modem : IoctlModemStatus());
+    return OpenSerialDevice(names_.DeviceFor(portName), modem ? *modem : IoctlModemStatus(),
+                            queue ? *queue : IoctlOutputQueue(), *clock);
   }
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override {
-    return OpenParallelDevice(names_.DeviceFor(portName));
+    return OpenParallelDevice(names_.DeviceFor(portName), *clock);
   }
   std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override {
-    return OpenUsbPrinterDevice(devicePath);
+    return OpenUsbPrinterDevice(devicePath, *clock);
   }
   ModemStatusSource* modem = nullptr;
+  OutputQueue* queue = nullptr;
+  Clock* clock = &SystemClock();
 
  private:
   PortNameMap& names_;
@@ -101,7 +102,8 @@ class LinuxPlatform::NullRegistry : public Registry {
 
 class LinuxPlatform::SocketFactory : public TcpSocketFactory {
  public:
-  std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(); }
+  std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(sendBufferBytes); }
+  int sendBufferBytes = 0;
 };
 
 LinuxPlatform::LinuxPlatform(const std::string& devDir)
@@ -115,7 +117,7 @@ LinuxPlatform::~LinuxPlatform() = default;
 
 Platform LinuxPlatform::Get() {
   Platform p;
-  p.clock = &SystemClock();
+  p.clock = clock_;
   p.devices = opener_.get();
   p.usb = &usb_;
   p.registry = registry_.get();
@@ -125,5 +127,14 @@ Platform LinuxPlatform::Get() {
 }
 
 void LinuxPlatform::SetModemStatusSource(ModemStatusSource* source) { opener_->modem = source; }
+
+void LinuxPlatform::SetOutputQueue(OutputQueue* queue) { opener_->queue = queue; }
+
+void LinuxPlatform::SetSocketSendBuffer(int bytes) { sockets_->sendBufferBytes = bytes; }
+
+void LinuxPlatform::SetClock(Clock* clock) {
+  clock_ = clock ? clock : &SystemClock();
+  opener_->clock = clock_;
+}
 
 }  // namespace tagwright::linux_platform

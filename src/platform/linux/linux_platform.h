@@ -42,14 +42,60 @@ class ModemStatusSource {
 };
 ModemStatusSource& IoctlModemStatus();
 
+// What a TIOCMGET result means for the open check: a device that reports
+// its lines gives them as they are; a device without modem-control lines
+// (the call fails with ENOTTY or EINVAL: a pseudo-terminal, some adapters)
+// counts as CTS and DSR on. Any other failure: false.
+bool ModemLinesFromIoctl(int result, int error, int lines, bool& cts, bool& dsr);
+
+// The output queue of a serial device: bytes the kernel accepted from a
+// write but has not put on the line yet. Tests replace it where a
+// pseudo-terminal has no queue of its own (a printer holding CTS low).
+class OutputQueue {
+ public:
+  virtual ~OutputQueue() = default;
+  // Bytes still queued; 0 when empty or when the device cannot tell.
+  virtual long Pending(int fd) = 0;
+  // Takes the queued bytes off the queue without sending them, at most
+  // the last write's own count; returns how many were taken off.
+  virtual long Withdraw(int fd, long atMost) = 0;
+};
+OutputQueue& IoctlOutputQueue();
+
+// The calls that a printer node (/dev/lpN, /dev/usb/lpN) takes. The Linux
+// devices make them on a descriptor; tests stand in nodes whose timing is
+// their own (a transfer that completes later, a port that stays busy).
+class PrinterNode {
+ public:
+  virtual ~PrinterNode() = default;
+  // As write(2) and read(2) on a non-blocking descriptor: -1 with errno set.
+  virtual long Write(const char* data, size_t count) = 0;
+  virtual long Read(char* buffer, size_t maximum) = 0;
+  // As poll(2) on the node: the events that came within waitMs (0: none).
+  virtual short Wait(short events, int waitMs) = 0;
+  // LPGETSTATUS; false when refused.
+  virtual bool QueryStatus(int& lpStatus) = 0;
+};
+// A node on an open descriptor, which it owns.
+std::unique_ptr<PrinterNode> DescriptorNode(int fd);
+
 // Maps the Linux parallel status bits (LPGETSTATUS) onto the check the
 // connection makes: 0x80 when the printer is selected and neither busy, out
 // of paper nor in error; 0 otherwise.
 uint8_t ParallelStatusFromLp(int lpStatus);
 
-std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem);
-std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path);
-std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path);
+// How long the device loops sleep between attempts on a device that cannot
+// be waited on (a parallel port, a full serial queue being watched).
+constexpr int DEVICE_PACE_MS = 5;
+
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem,
+                                               OutputQueue& queue = IoctlOutputQueue(),
+                                               Clock& clock = SystemClock());
+std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Clock& clock = SystemClock());
+std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path, Clock& clock = SystemClock());
+// The same devices over a node of the caller's.
+std::unique_ptr<ParallelDevice> ParallelDeviceOn(std::unique_ptr<PrinterNode> node, Clock& clock);
+std::unique_ptr<PortDevice> UsbPrinterDeviceOn(std::unique_ptr<PrinterNode> node, Clock& clock);
 
 // Enumerates /sys/class/usbmisc through libudev.
 class UdevUsbBus : public UsbBus {
@@ -63,6 +109,10 @@ class UdevUsbBus : public UsbBus {
 // either is not four hexadecimal digits.
 std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduct);
 
+// A TCP client socket. sendBufferBytes > 0 sets SO_SNDBUF before the
+// connect (tests make it small to fill a connection quickly).
+std::unique_ptr<TcpSocket> NewPosixTcpSocket(int sendBufferBytes = 0);
+
 // Makes the process safe for sockets: a send to a closed connection must
 // not kill it. False when that cannot be set up.
 bool PrepareProcessForSockets();
@@ -74,8 +124,13 @@ class LinuxPlatform {
   ~LinuxPlatform();
   Platform Get();
   PortNameMap& Names() { return names_; }
-  // Tests of the serial path over a pseudo-terminal replace the modem lines.
+  // Tests of the serial path over a pseudo-terminal replace the modem lines
+  // and the output queue, and may run everything on a clock of their own.
   void SetModemStatusSource(ModemStatusSource* source);
+  void SetOutputQueue(OutputQueue* queue);
+  void SetClock(Clock* clock);
+  // The send buffer of new TCP connections; 0 leaves the system's.
+  void SetSocketSendBuffer(int bytes);
 
  private:
   class Opener;
@@ -88,6 +143,7 @@ class LinuxPlatform {
   std::unique_ptr<NullRegistry> registry_;
   std::unique_ptr<SocketFactory> sockets_;
   UdevUsbBus usb_;
+  Clock* clock_ = &SystemClock();
 };
 
 }  // namespace tagwright::linux_platform

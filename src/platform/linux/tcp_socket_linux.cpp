@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/linux/linux_platform.h"
@@ -17,11 +19,15 @@
 namespace tagwright::linux_platform {
 namespace {
 
-// A printer that stops reading must not block a send for ever.
-constexpr int SEND_TIMEOUT_MS = 30000;
+int64_t NowMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 class PosixTcpSocket : public TcpSocket {
  public:
+  explicit PosixTcpSocket(int sendBufferBytes) : sendBufferBytes_(sendBufferBytes) {}
   ~PosixTcpSocket() override { Close(); }
 
   bool Create() override {
@@ -52,6 +58,7 @@ class PosixTcpSocket : public TcpSocket {
     } else {
       return ConnectResult::BadAddress;
     }
+    if (sendBufferBytes_ > 0) ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &sendBufferBytes_, sizeof sendBufferBytes_);
     int flags = ::fcntl(fd_, F_GETFL, 0);
     ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
     int r = ::connect(fd_, reinterpret_cast<sockaddr*>(&storage), length);
@@ -69,24 +76,31 @@ class PosixTcpSocket : public TcpSocket {
         return ConnectResult::Refused;
     }
     ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    timeval tv{SEND_TIMEOUT_MS / 1000, 0};
-    ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     int one = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return ConnectResult::Connected;
   }
 
-  long Send(const char* data, size_t count) override {
+  long Send(const char* data, size_t count, int timeoutMs) override {
     if (fd_ < 0) return -1;
+    // One deadline for the whole buffer: a peer that keeps taking a little
+    // cannot stretch it.
+    const int64_t deadline = NowMs() + (timeoutMs > 0 ? timeoutMs : 0);
     size_t done = 0;
     while (done < count) {
-      ssize_t n = ::send(fd_, data + done, count - done, MSG_NOSIGNAL);
+      ssize_t n = ::send(fd_, data + done, count - done, MSG_NOSIGNAL | MSG_DONTWAIT);
       if (n > 0) {
         done += static_cast<size_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      return done > 0 ? static_cast<long>(done) : -1;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return -1;
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) return -1;
+      pollfd p{fd_, POLLOUT, 0};
+      int ready = ::poll(&p, 1, static_cast<int>(left));
+      if (ready < 0 && errno != EINTR) return -1;
+      if (ready > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return -1;
     }
     return static_cast<long>(done);
   }
@@ -113,12 +127,15 @@ class PosixTcpSocket : public TcpSocket {
   }
 
  private:
+  int sendBufferBytes_;
   int fd_ = -1;
 };
 
 }  // namespace
 
-std::unique_ptr<TcpSocket> NewPosixTcpSocket() { return std::make_unique<PosixTcpSocket>(); }
+std::unique_ptr<TcpSocket> NewPosixTcpSocket(int sendBufferBytes) {
+  return std::make_unique<PosixTcpSocket>(sendBufferBytes);
+}
 
 bool PrepareProcessForSockets() { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }
 
