@@ -17,6 +17,8 @@
 
 #include "app/main_window.h"
 #include "doubles/fake_platform.h"
+#include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
         Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
         Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
-        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow")),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<FileTransferWindow>("FileTransferWindow"),
+        Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -196,8 +196,11 @@ TEST_P(PcxFailure, StopsAtTheFirstFailedWriteAndSaysHowFarItGot) {
     // The header and the last pieces are one send each on their
     // connection; a 5120-byte piece is two.
     const int sendsBefore[] = {0, 1, 3, 5, 6};
-    for (int i = 0; i < sendsBefore[c.failingWrite]; ++i) printer.tcp.script.sendResults.push_back(1);
-    printer.tcp.script.sendResults.push_back(0);
+    const int before = sendsBefore[c.failingWrite];
+    if (before == 0) printer.tcp.script.sendResults.push_back(0);
+    printer.tcp.script.onSend = [this, before, sends = 0]() mutable {
+      if (++sends == before) printer.tcp.script.sendResults.push_back(0);
+    };
   }
   Click(w, "DownLoad");
   ASSERT_EQ(services.messages.messages.size(), 1u);

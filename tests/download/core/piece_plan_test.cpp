@@ -205,6 +205,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, PieceFailure,
                                            FailureCase{"EthernetLast", PortKind::Ethernet, 3}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST(PieceTransfer, EthernetPartialSendIsAFailure) {
+  test::FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.tcp.script.sendResults = {4096, 1000};
+  StringReader reader(Pattern(3 * 4096));
+  const TransferOutcome outcome = SendPieces(*printer.port, reader, PlanPieces(3 * 4096, 4096));
+  EXPECT_FALSE(outcome.completed);
+  EXPECT_EQ(outcome.sent, 4096);
+}
+
 TEST(PieceTransfer, EthernetConnectionRefusedForAPieceStopsThere) {
   test::FakePrinter printer;
   printer.ConnectEthernet();
