@@ -16,6 +16,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -151,6 +152,8 @@ bool PlainEthernet(int port, const std::string& file, size_t piece) {
       if (fd >= 0) ::close(fd);
       return -1;
     }
+    const int one = 1;  // as the program's socket
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
   };
   int fd = connectOne();
