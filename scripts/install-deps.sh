@@ -12,7 +12,11 @@ PACKAGES=(
   libxcb1-dev                       # the start-up benchmark watches the X server
   nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
+  cups cups-filters libcups2-dev    # the spooler guard (libcups); a private scheduler and its serial/parallel backends in tests
   fonts-dejavu-core                 # readable text in the windows
+  desktop-file-utils appstream      # checks of the desktop entry and metainfo
+  groff-base                        # checks of the manual pages
+  dpkg-dev file                     # the Debian package (dpkg-shlibdeps) and its test
 )
 
 missing=()

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The layering of src/: a feature folder includes only ui/, port/, platform/
-# and itself; its core/ and port/ and platform/ include no Qt; only app/
+# and itself; every core/ folder (app/core/ too), port/ and platform/ include no Qt; only app/
 # knows every window. Prints each offending include and fails on any.
 set -u
 src="$1/src"
@@ -25,7 +25,7 @@ for low in port platform ui; do
       < <(grep -rnE "#include \"$up/" "$src/$low" 2>/dev/null)
   done
 done
-for plain in port platform; do
+for plain in port platform app/core; do
   while IFS= read -r hit; do report "$hit: plain code includes Qt"; done \
     < <(grep -rnE '#include <Q' "$src/$plain")
 done

@@ -6,10 +6,21 @@
 //     is printed all the same).
 //  2. The CPU time the calling thread spends while Read waits for a reply
 //     that never comes, on Ethernet (the receive wait) and on a serial port
-//     (a pseudo-terminal whose printer end stays silent). Budget 1% of the
-//     wait: the waits must sleep in the system, never spin.
+//     (a pseudo-terminal whose printer end stays silent).
+//  3. The same on the parallel path, over a stand-in for /dev/lpN that stays
+//     busy and cannot be waited on (poll says ready, the calls give EAGAIN):
+//     a Write that runs into its time-out and a Read that gets nothing.
+//     The waits of 2 and 3 must sleep, never spin. Each is judged against a
+//     floor measured here: the CPU time of a wait of the same length that
+//     only sleeps, in 5 ms steps. Budget: 1% of the wait above that floor.
+//  4. A bulk Ethernet Write (4 MiB in 4096-byte pieces) on a clock that
+//     counts the pauses between pieces instead of sleeping them, against the
+//     floor of the same bytes sent in the same pieces on a plain loopback
+//     socket. Budget: 2 times the floor plus 20 ms (the connect); the
+//     counted pauses must be exactly one per piece but the last.
 // Exits 1 when a budget is missed, 2 when the set-up fails.
 #include <arpa/inet.h>
+#include <linux/lp.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -26,6 +37,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <cerrno>
+#include <memory>
 
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
@@ -152,6 +166,101 @@ struct SerialModemOn : linux_platform::ModemStatusSource {
   }
 };
 
+// /dev/lpN with a busy printer.
+class BusyParallelNode : public linux_platform::PrinterNode {
+ public:
+  long Write(const char*, size_t) override { return Busy(); }
+  long Read(char*, size_t) override { return Busy(); }
+  short Wait(short events, int) override { return events; }
+  bool QueryStatus(int& lpStatus) override {
+    lpStatus = 0;
+    return true;
+  }
+
+ private:
+  long Busy() {
+    errno = EAGAIN;
+    return -1;
+  }
+};
+
+// The CPU time and wall time of a call on this thread.
+template <typename F>
+Wait Measure(F&& call) {
+  const double cpuBefore = ThreadCpuMs();
+  const auto start = Steady::now();
+  const long count = call();
+  return {Ms(Steady::now() - start), ThreadCpuMs() - cpuBefore, count};
+}
+
+// What a wait of wallMs costs that does nothing but sleep in steps of
+// FLOOR_STEP_MS, as a device loop that cannot wait on its device should:
+// timed over FLOOR_SPAN_MS and scaled.
+constexpr int FLOOR_STEP_MS = 5;
+constexpr double FLOOR_SPAN_MS = 500;
+double FloorCpuMs(double wallMs) {
+  const Wait floor = Measure([] {
+    const auto end = Steady::now() + std::chrono::milliseconds(static_cast<int>(FLOOR_SPAN_MS));
+    while (Steady::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(FLOOR_STEP_MS));
+    return 0L;
+  });
+  return floor.cpuMs * wallMs / floor.wallMs;
+}
+
+// A wait that came back with nothing passes when its CPU time stays within
+// 1% of its length above the floor.
+bool JudgeWait(const char* what, const Wait& w) {
+  const double floorMs = FloorCpuMs(w.wallMs);
+  const bool ok = w.count == 0 && w.cpuMs - floorMs <= CPU_BUDGET_SHARE * w.wallMs;
+  std::printf("%s: waited %.0f ms, CPU %.3f ms against a floor of %.3f ms (budget 1%% of the wait above it): %s\n",
+              what, w.wallMs, w.cpuMs, floorMs, ok ? "ok" : "OVER");
+  return ok;
+}
+
+// Real time, but the pauses are counted rather than slept.
+class CountingClock : public Clock {
+ public:
+  void SleepMs(int ms) override {
+    counted += ms;
+    ++pauses;
+  }
+  int64_t NowMs() override { return SystemClock().NowMs() + counted; }
+  int64_t counted = 0;
+  int pauses = 0;
+};
+
+// The same bytes in the same pieces on a plain loopback socket.
+double PlainSendMs(int port, const std::string& data) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  const auto start = Steady::now();
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    if (fd >= 0) ::close(fd);
+    return -1;
+  }
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  for (size_t at = 0; at < data.size();) {
+    const size_t piece = std::min<size_t>(PrinterSocket::PIECE_SIZE, data.size() - at);
+    size_t done = 0;
+    while (done < piece) {
+      ssize_t n = ::send(fd, data.data() + at + done, piece - done, MSG_NOSIGNAL);
+      if (n <= 0) {
+        ::close(fd);
+        return -1;
+      }
+      done += static_cast<size_t>(n);
+    }
+    at += piece;
+  }
+  const double ms = Ms(Steady::now() - start);
+  ::close(fd);
+  return ms;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -198,11 +307,7 @@ int main(int argc, char** argv) {
     port.SetPortName("ETHERNET");
     port.SetNetworkParameters("127.0.0.1", peer.Port());
     if (!port.Open() || port.Write(std::string("^PI0\r\n")) != 6) return 2;
-    const Wait w = MeasureSilentRead(port);
-    const bool ok = w.count == 0 && w.cpuMs <= CPU_BUDGET_SHARE * w.wallMs;
-    withinBudget = withinBudget && ok;
-    std::printf("Ethernet silent Read: waited %.0f ms, CPU %.3f ms (%.4f%%, budget 1%%): %s\n", w.wallMs, w.cpuMs,
-                100.0 * w.cpuMs / w.wallMs, ok ? "ok" : "OVER");
+    withinBudget = JudgeWait("Ethernet silent Read", MeasureSilentRead(port)) && withinBudget;
   }
 
   // 2b. CPU during a serial Read for a silent printer, over a pty.
@@ -219,14 +324,66 @@ int main(int argc, char** argv) {
       port.SetPortName("COM1:");
       port.SetSerialParameters(115200, 0, 8, 0);
       if (!port.Open()) return 2;
-      const Wait w = MeasureSilentRead(port);
-      const bool ok = w.count == 0 && w.cpuMs <= CPU_BUDGET_SHARE * w.wallMs;
-      withinBudget = withinBudget && ok;
-      std::printf("Serial silent Read: waited %.0f ms, CPU %.3f ms (%.4f%%, budget 1%%): %s\n", w.wallMs, w.cpuMs,
-                  100.0 * w.cpuMs / w.wallMs, ok ? "ok" : "OVER");
+      withinBudget = JudgeWait("Serial silent Read", MeasureSilentRead(port)) && withinBudget;
     }
     ::close(slave);
     ::close(master);
+  }
+
+  // 3. CPU on the parallel path while the printer stays busy.
+  {
+    auto device = linux_platform::ParallelDeviceOn(std::make_unique<BusyParallelNode>(), SystemClock());
+    const Wait write = Measure([&device] { return device->Write("P1\r", 3); });
+    withinBudget = JudgeWait("Parallel busy Write", write) && withinBudget;
+
+    // The Read goes through the connection, which repeats empty reads up to
+    // its bound; the port must pass its status check to open.
+    struct ReadyOpener : DeviceOpener {
+      struct Node : BusyParallelNode {
+        bool QueryStatus(int& lpStatus) override {
+          lpStatus = LP_PBUSY | LP_PSELECD | LP_PERRORP;  // busy and error lines are inverted
+          return true;
+        }
+      };
+      std::unique_ptr<SerialDevice> OpenSerial(const std::string&) override { return nullptr; }
+      std::unique_ptr<ParallelDevice> OpenParallel(const std::string&) override {
+        return linux_platform::ParallelDeviceOn(std::make_unique<Node>(), SystemClock());
+      }
+      std::unique_ptr<PortDevice> OpenUsb(const std::string&) override { return nullptr; }
+    } readyOpener;
+    linux_platform::LinuxPlatform linux;
+    Platform platform = linux.Get();
+    platform.devices = &readyOpener;
+    PrinterPort readPort(platform, alerts);
+    readPort.SetPortName("LPT1:");
+    if (!readPort.Open()) return 2;
+    withinBudget = JudgeWait("Parallel silent Read", MeasureSilentRead(readPort)) && withinBudget;
+  }
+
+  // 4. A bulk Ethernet Write, pauses counted.
+  {
+    LoopbackPeer peer(true);
+    if (peer.Port() == 0) return 2;
+    CountingClock clock;
+    linux_platform::LinuxPlatform linux;
+    linux.SetClock(&clock);
+    PrinterPort port(linux.Get(), alerts);
+    port.SetPortName("ETHERNET");
+    port.SetNetworkParameters("127.0.0.1", peer.Port());
+    const std::string data(4 << 20, 'b');
+    const long pieces = (static_cast<long>(data.size()) + PrinterSocket::PIECE_SIZE - 1) / PrinterSocket::PIECE_SIZE;
+    const double floorMs = PlainSendMs(peer.Port(), data);
+    if (floorMs < 0 || !port.Open()) return 2;
+    const auto start = Steady::now();
+    const long sent = port.Write(data);
+    const double writeMs = Ms(Steady::now() - start);
+    const bool ok = sent == static_cast<long>(data.size()) && clock.pauses == pieces - 1 &&
+                    clock.counted == (pieces - 1) * PrinterSocket::PIECE_PAUSE_MS && writeMs <= 2 * floorMs + 20;
+    withinBudget = withinBudget && ok;
+    std::printf("Ethernet bulk Write of %zu bytes in %ld pieces: %.2f ms against a plain send of %.2f ms, "
+                "%d pauses counted (%lld ms) (budget 2x + 20 ms): %s\n",
+                data.size(), pieces, writeMs, floorMs, clock.pauses, static_cast<long long>(clock.counted),
+                ok ? "ok" : "OVER");
   }
   return withinBudget ? 0 : 1;
 }

@@ -35,7 +35,12 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                 QStringLiteral("Save a picture of the main window to FILE (PNG) and quit."),
                                 QStringLiteral("FILE"));
-  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot});
+  QCommandLineOption trace(QStringLiteral("trace"),
+                           QStringLiteral("Write every byte sent to and received from the printer to FILE, one JSON "
+                                          "line per transfer (- for standard error). The trace holds whatever was "
+                                          "sent, RFID passwords included."),
+                           QStringLiteral("FILE"));
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, trace});
 
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -46,6 +51,11 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   options.showVersion = parser.isSet(version);
   options.connectAtStart = parser.isSet(connect);
   options.screenshotFile = parser.value(screenshot);
+  options.traceFile = parser.value(trace);
+  if (parser.isSet(trace) && options.traceFile.isEmpty()) {
+    error = QStringLiteral("--trace wants a file name, or - for standard error.");
+    return false;
+  }
   if (!parser.positionalArguments().isEmpty()) {
     error = QStringLiteral("Unexpected argument: %1").arg(parser.positionalArguments().first());
     return false;

@@ -16,6 +16,8 @@ struct CommandLineOptions {
   bool connectAtStart = false;
   // Saves a picture of the main window to this file and ends (documentation).
   QString screenshotFile;
+  // --trace FILE: the byte trace goes there ("-": standard error); empty: no trace.
+  QString traceFile;
   bool showHelp = false;
   bool showVersion = false;
   QString helpText;

@@ -2,14 +2,22 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "app/command_line.h"
+#include "app/core/restore_at_exit.h"
+#include "app/core/spooler_port_guard.h"
 #include "app/main_window.h"
 #include "app/tool_windows.h"
 #include "app/ui_port_alerts.h"
 #include "platform/linux/linux_platform.h"
+#include "port/byte_trace.h"
+#include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
 #include "ui/services.h"
 
@@ -35,9 +43,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The trace file is made before the display is opened, so that a wrong
+  // path is reported on any terminal.
+  std::FILE* traceFile = nullptr;
+  if (!options.traceFile.isEmpty()) {
+    traceFile = options.traceFile == QStringLiteral("-")
+                    ? stderr
+                    : linux_platform::OpenPrivateFile(options.traceFile.toLocal8Bit().toStdString());
+    if (!traceFile) {
+      std::fprintf(stderr, "tagwright: cannot write the trace to %s: %s\n", qPrintable(options.traceFile),
+                   std::strerror(errno));
+      return 1;
+    }
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tagwright"));
   QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
+  // Lets the desktop match the windows to the installed desktop entry and its icon.
+  QGuiApplication::setDesktopFileName(QStringLiteral("org.tagwright.Tagwright"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
 
   if (!linux_platform::PrepareProcessForSockets()) {
@@ -49,12 +73,30 @@ int main(int argc, char** argv) {
 
   linux_platform::LinuxPlatform platform;
   for (const auto& [name, device] : options.portOverrides) platform.Names().SetOverride(name, device);
+  // Ctrl+C, a terminal that closes and kill give the queues back too: the
+  // handler only wakes the event loop below, which restores and quits.
+  const int quitSignals = linux_platform::InstallQuitSignals();
+
+  // The spooler's queues that earlier runs left on the null device (killed,
+  // or crashed) go back to their devices before anything else happens.
+  linux_platform::CupsSpooler spooler(SystemClock());
+  linux_platform::FileSpoolerJournal journal(linux_platform::FileSpoolerJournal::DefaultFolder());
+  linux_platform::LinuxPortDeviceNames deviceNames(platform.Names());
+  RecoverSpoolerJournals(spooler, journal);
+  SpoolerPortGuard guard(spooler, journal, deviceNames);
+  RestoreAtExit restoreAtExit(guard);
+
   UiPortAlerts alerts;
   PrinterPort port(platform.Get(), alerts);
+  std::unique_ptr<JsonLineTrace> trace;
+  if (traceFile) {
+    trace = std::make_unique<JsonLineTrace>(traceFile, SystemClock());
+    port.SetTraceSink(trace.get());
+  }
 
   ToolWindowTable tools;
   RegisterToolWindows(tools, port);
-  MainWindow window(port, tools, nullptr,
+  MainWindow window(port, tools, &guard,
                     [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
                     options.preset);
   if (!options.screenshotFile.isEmpty()) {
@@ -62,7 +104,20 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     return window.grab().save(options.screenshotFile) ? 0 : 1;
   }
+  int quitCode = 0;
+  std::unique_ptr<QSocketNotifier> quitNotifier;
+  if (quitSignals >= 0) {
+    quitNotifier = std::make_unique<QSocketNotifier>(quitSignals, QSocketNotifier::Read);
+    QObject::connect(quitNotifier.get(), &QSocketNotifier::activated, [&] {
+      const int signal = linux_platform::TakeQuitSignal(quitSignals);
+      if (signal == 0) return;
+      guard.Restore();
+      quitCode = 128 + signal;
+      // Leaves every event loop, the tool windows' and message boxes' too.
+      QCoreApplication::exit(quitCode);
+    });
+  }
   if (options.connectAtStart) QTimer::singleShot(0, &window, &MainWindow::Connect);
   window.exec();
-  return 0;
+  return quitCode;
 }

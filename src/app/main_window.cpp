@@ -211,7 +211,7 @@ void MainWindow::ApplySettingsRule(int choice) {
 }
 
 void MainWindow::OnInterfaceClicked(int choice) {
-  if (choice == 1 && port_.IsLegacyWindows()) {
+  if (choice == 1 && !port_.ParallelSupported()) {
     ui::Messages().Show(this, QStringLiteral("Sorry, parallel port don't suport in Windows 98, 98SE, ME."),
                         QStringLiteral("Warning"), ui::MessageIcon::Information);
     values_.interfaceChoice = 0;
@@ -254,8 +254,9 @@ void MainWindow::Connect() {
   {
     ui::WaitCursor wait;
     if (!port_.Open()) {
-      ui::Messages().Show(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
-                          QStringLiteral("Warning"), ui::MessageIcon::Exclamation);
+      ui::Messages().ShowWithDetail(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
+                                    QString::fromStdString(DescribeOpenFailure(port_.LastOpenFailure())),
+                                    QStringLiteral("Warning"), ui::MessageIcon::Exclamation);
       return;
     }
   }

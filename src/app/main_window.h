@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/tool_windows.h"
+#include "platform/spooler_guard.h"
 #include "port/printer_socket.h"
 #include "ui/exchange.h"
 
@@ -19,15 +20,6 @@ class PrinterPort;
 namespace ui {
 class IpAddressEdit;
 }
-
-// Keeps the print spooler's queues off the serial or parallel port in use.
-// The main window calls it around Connect, Disconnect and its own closing.
-class SpoolerGuard {
- public:
-  virtual ~SpoolerGuard() = default;
-  virtual void Guard(const std::string& portName) = 0;
-  virtual void Restore() = 0;
-};
 
 // "Tagwright  (Version 1.4.6)", with the program's version.
 QString MainWindowCaption();

@@ -1,8 +1,17 @@
 #include "app/tool_windows.h"
 
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
 #include "port/printer_port.h"
+#include "rfid/rfid_config_window.h"
+#include "rfid/rfid_kill_builder.h"
+#include "rfid/rfid_password_builder.h"
+#include "rfid/rfid_read_builder.h"
+#include "rfid/rfid_security_builder.h"
+#include "rfid/rfid_write_builder.h"
+#include "rfid/rfid_write_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/tester_window.h"
 #include "ui/services.h"
@@ -29,8 +38,17 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
 
 // What the tester's status and RFID buttons open.
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
-  (void)port;
   TesterOpeners openers;
+  openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
+  openers.rfidWrite = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidWriteBuilder>(port, parent); };
+  openers.rfidRead = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidReadBuilder>(port, parent); };
+  openers.rfidPassword = [&port](BuilderLoop& loop, QWidget* parent) {
+    loop.RunNew<RfidPasswordBuilder>(port, parent);
+  };
+  openers.rfidSecurity = [&port](BuilderLoop& loop, QWidget* parent) {
+    loop.RunNew<RfidSecurityBuilder>(port, parent);
+  };
+  openers.rfidKill = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidKillBuilder>(port, parent); };
   return openers;
 }
 
@@ -40,6 +58,9 @@ void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
   table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
   table["PCX File Downloader"] = ModalWindow<PcxDownloaderWindow>(port);
   table["File Transfer Manager"] = ModalWindow<FileTransferWindow>(port);
+  table[CALIBRATION_TOOL] = ModalWindow<CalibrationManager>(port);
+  table["Set Configuration"] = ModalWindow<RfidConfigWindow>(port);
+  table["Write/Read"] = ModalWindow<RfidWriteWindow>(port);
   table["KAVO Tester"] = ModalWindow<TesterWindow>(port, TesterWindowOpeners(port));
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/clock.h"
 #include "platform/port_devices.h"
-#include "platform/registry.h"
 #include "platform/system_info.h"
 #include "platform/tcp_socket.h"
 #include "platform/usb_bus.h"
@@ -14,7 +13,6 @@ struct Platform {
   Clock* clock = nullptr;
   DeviceOpener* devices = nullptr;
   UsbBus* usb = nullptr;
-  Registry* registry = nullptr;
   SystemInfo* system = nullptr;
   TcpSocketFactory* tcp = nullptr;
 };

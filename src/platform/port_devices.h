@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tagwright {
 
@@ -35,12 +36,14 @@ constexpr CommTimeouts NORMAL_COMM_TIMEOUTS{0, 1, 3000, 1, 3000};
 class PortDevice {
  public:
   virtual ~PortDevice() = default;
-  // Bytes written (possibly fewer than asked when the time-out ran out),
-  // or -1 when the device refused the write.
+  // Bytes that reached the device's far end (fewer than asked when the
+  // time-out ran out; bytes still queued then count as not written and are
+  // not sent later), or -1 when the device refused the write.
   virtual long Write(const char* data, size_t count) = 0;
   // Bytes read, 0 when nothing arrived in the device's wait, -1 on failure.
   virtual long Read(char* buffer, size_t maximum) = 0;
-  // Discards pending input and output.
+  // Lets output still on its way finish (within a bounded wait), then
+  // discards stale input. Output that Write counted is never thrown away.
   virtual bool Purge() = 0;
 };
 
@@ -61,6 +64,20 @@ class ParallelDevice : public PortDevice {
   virtual bool QueryStatus(uint8_t& status) = 0;
 };
 
+// A process that has a device open, as the system tells it.
+struct DeviceHolder {
+  int pid = 0;
+  std::string name;
+};
+
+// What the last device open found out, so that a refused open can say why.
+struct DeviceOpenReport {
+  std::string device;  // the node it tried; empty when the port name stands for none
+  int error = 0;       // the system's error number (errno) when it failed, else 0
+  std::string group;   // the group that owns the node, when there is one
+  std::vector<DeviceHolder> holders;  // who else has it open, when it was busy
+};
+
 // Opens devices by the connection's logical port name ("COM1:", "LPT2:")
 // or, for USB, by the node path that the USB search found.
 class DeviceOpener {
@@ -70,6 +87,8 @@ class DeviceOpener {
   virtual std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) = 0;
   virtual std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) = 0;
   virtual std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) = 0;
+  // The device and outcome of the last open above.
+  virtual DeviceOpenReport LastOpenReport() const { return {}; }
 };
 
 }  // namespace tagwright

@@ -6,9 +6,12 @@ namespace tagwright {
 class SystemInfo {
  public:
   virtual ~SystemInfo() = default;
-  // The old consumer family of systems with its own rules for parallel
-  // ports and USB device names; always false on Linux.
-  virtual bool IsLegacyWindows() = 0;
+  // Whether parallel ports can be used at all (the older consumer family of
+  // systems cannot); true on Linux.
+  virtual bool ParallelPortSupported() = 0;
+  // Whether a parallel port's status can be asked before it is used (not
+  // on that older family); true on Linux.
+  virtual bool ParallelStatusAvailable() = 0;
   // Whether the USB printer transport can be used on this system at all.
   virtual bool UsbTransportAvailable() = 0;
 };

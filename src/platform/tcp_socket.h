@@ -15,6 +15,9 @@ class TcpSocket {
   virtual bool Create() = 0;
   // Connects, waiting at most timeoutMs.
   virtual ConnectResult Connect(const std::string& address, int port, int timeoutMs) = 0;
+  // The system's error number (errno) of the last Create or Connect that
+  // failed; 0 when none is known.
+  virtual int LastError() const { return 0; }
   // Sends all count bytes, waiting at most timeoutMs in all: count, or -1
   // when they could not all go out (an error, or the time ran out with the
   // peer not taking them). A partial send is a failed send.

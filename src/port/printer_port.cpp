@@ -3,13 +3,14 @@
 #include <cstring>
 
 #include "port/usb_device_search.h"
+#include "port/usb_model_table.h"
 
 namespace tagwright {
 
 PrinterPort::PrinterPort(const Platform& platform, PortAlerts& alerts)
     : platform_(platform),
       alerts_(alerts),
-      legacyWindows_(platform.system->IsLegacyWindows()),
+      parallelStatusAvailable_(platform.system->ParallelStatusAvailable()),
       socket_(*platform.tcp, *platform.clock, alerts) {}
 
 PrinterPort::~PrinterPort() = default;
@@ -27,7 +28,31 @@ void PrinterPort::ReleaseHandle() {
   serialHandle_ = nullptr;
 }
 
+int PrinterPort::Refused(OpenFailureCause cause) {
+  openFailure_.cause = cause;
+  return 0;
+}
+
 int PrinterPort::Open() {
+  if (!OpenTransport()) return 0;
+  ++traceConn_;
+  if (kind_ == Ethernet)
+    tracePeer_ = socket_.Address() + ":" + std::to_string(socket_.Port());
+  else
+    tracePeer_ = kind_ == Usb ? devicePath_ : openFailure_.device.device;
+  return 1;
+}
+
+void PrinterPort::Trace(TraceDirection direction, const char* data, long count) {
+  static const char* INTERFACES[] = {"serial", "parallel", "usb", "ethernet"};
+  if (!trace_ || count <= 0) return;
+  trace_->Transfer({direction, INTERFACES[static_cast<int>(kind_) & 3], tracePeer_, traceConn_, data,
+                    static_cast<size_t>(count)});
+}
+
+int PrinterPort::OpenTransport() {
+  openFailure_ = OpenFailure{};
+  openFailure_.portName = portName_;
   if (portName_.compare(0, 3, "COM") == 0) {
     kind_ = Serial;
     return OpenSerial();
@@ -42,7 +67,14 @@ int PrinterPort::Open() {
   }
   if (portName_.compare(0, 8, "ETHERNET") == 0) {
     kind_ = Ethernet;
-    return socket_.ConnectToPrinter();
+    if (socket_.ConnectToPrinter()) return 1;
+    const PrinterSocket::ConnectFailure& why = socket_.LastConnectFailure();
+    openFailure_.connect = why.result;
+    openFailure_.socketError = why.error;
+    openFailure_.address = socket_.Address();
+    openFailure_.tcpPort = socket_.Port();
+    openFailure_.connectTimeoutMs = PrinterSocket::CONNECT_TIMEOUT_MS;
+    return Refused(why.createFailed ? OpenFailureCause::SocketCreate : OpenFailureCause::Connect);
   }
   return 0;
 }
@@ -50,15 +82,20 @@ int PrinterPort::Open() {
 int PrinterPort::OpenSerial() {
   ReleaseHandle();
   std::unique_ptr<SerialDevice> device = platform_.devices->OpenSerial(portName_);
-  if (!device) return 0;
+  openFailure_.device = platform_.devices->LastOpenReport();
+  if (!device)
+    return Refused(openFailure_.device.device.empty() ? OpenFailureCause::NoDeviceForName
+                                                      : OpenFailureCause::DeviceOpen);
   SerialDevice* serial = device.get();
   handle_ = std::move(device);
   serialHandle_ = serial;
   // A failure from here on keeps the handle until the next Open or Close.
   bool cts = false, dsr = false;
-  if (!serial->GetModemStatus(cts, dsr) || !cts || !dsr) return 0;
-  if (!serial->Configure(serial_)) return 0;
-  if (!serial->SetTimeouts(NORMAL_COMM_TIMEOUTS)) return 0;
+  if (!serial->GetModemStatus(cts, dsr)) return Refused(OpenFailureCause::ModemUnreadable);
+  if (!cts || !dsr) return Refused(OpenFailureCause::ModemLines);
+  openFailure_.serial = serial_;
+  if (!serial->Configure(serial_)) return Refused(OpenFailureCause::LineSettings);
+  if (!serial->SetTimeouts(NORMAL_COMM_TIMEOUTS)) return Refused(OpenFailureCause::LineSettings);
   serial->Purge();
   return 1;
 }
@@ -66,10 +103,12 @@ int PrinterPort::OpenSerial() {
 int PrinterPort::OpenParallel() {
   ReleaseHandle();
   std::unique_ptr<ParallelDevice> device = platform_.devices->OpenParallel(portName_);
-  if (!device) return 0;
-  if (!legacyWindows_) {
+  openFailure_.device = platform_.devices->LastOpenReport();
+  if (!device) return Refused(OpenFailureCause::DeviceOpen);
+  if (parallelStatusAvailable_) {
     uint8_t status = 0;
-    if (!device->QueryStatus(status) || status != 0x80) return 0;
+    if (!device->QueryStatus(status)) return Refused(OpenFailureCause::StatusUnreadable);
+    if (status != 0x80) return Refused(OpenFailureCause::NotReady);
   }
   device->Purge();
   handle_ = std::move(device);
@@ -78,14 +117,39 @@ int PrinterPort::OpenParallel() {
 
 int PrinterPort::OpenUsb() {
   ReleaseHandle();  // a failed open leaves no handle behind
-  if (!platform_.system->UsbTransportAvailable()) return 0;
+  if (!platform_.system->UsbTransportAvailable()) return Refused(OpenFailureCause::UsbUnavailable);
   std::string found;
-  if (!UsbDeviceSearch(*platform_.usb, *platform_.registry, legacyWindows_, found, usbModelIndex_)) return 0;
+  if (!UsbDeviceSearch(*platform_.usb, found, usbModelIndex_)) {
+    ExplainUsbSearch();
+    return 0;
+  }
   devicePath_ = found;
   handle_ = platform_.devices->OpenUsb(devicePath_);
-  if (!handle_) return 0;
-  ResetUsbConfigFlags(*platform_.registry, usbModelIndex_);
+  if (!handle_) {
+    openFailure_.device = platform_.devices->LastOpenReport();
+    return Refused(OpenFailureCause::DeviceOpen);
+  }
+  platform_.usb->ResetConfigFlags(UsbPrintKeyNames(usbModelIndex_));
   return 1;
+}
+
+// A supported printer that the search could not open says why; otherwise
+// the interfaces it saw are listed.
+void PrinterPort::ExplainUsbSearch() {
+  std::vector<UsbPrinterInterface> interfaces;
+  platform_.usb->Enumerate(interfaces);
+  bool supportedSeen = false;
+  for (const UsbPrinterInterface& i : interfaces) {
+    openFailure_.usbSeen.push_back({i.deviceId, i.devicePath});
+    if (FindUsbModelByLowerId(i.deviceId) >= 0) supportedSeen = true;
+  }
+  DeviceOpenReport shared = platform_.usb->LastSharedOpenReport();
+  if (supportedSeen && shared.error != 0) {
+    openFailure_.device = shared;
+    Refused(OpenFailureCause::DeviceOpen);
+  } else {
+    Refused(OpenFailureCause::NoSupportedUsbPrinter);
+  }
 }
 
 void PrinterPort::Close() {
@@ -108,6 +172,7 @@ long PrinterPort::WriteDevice(const char* data, long length) {
     return 0;
   }
   long written = handle_->Write(data, static_cast<size_t>(length));
+  Trace(TraceDirection::Send, data, written);
   if (written == length) return 1;
   long done = written > 0 ? written : 0;
   int retries = 0;
@@ -119,6 +184,7 @@ long PrinterPort::WriteDevice(const char* data, long length) {
     platform_.clock->SleepMs(WRITE_RETRY_PAUSE_MS);
     long rest = length - done;
     written = handle_->Write(data + done, static_cast<size_t>(rest));
+    Trace(TraceDirection::Send, data + done, written);
     ++retries;
     if (written == rest) return 1;
     if (written > 0) done += written;
@@ -130,8 +196,9 @@ long PrinterPort::Write(const char* data, long length) {
   if (kind_ == Ethernet) {
     if (!Open()) return 0;
     // Callers take any result but 0 as success: a piece that did not go
-    // out whole fails the write.
+    // out whole fails the write. The trace still shows what did go out.
     const long sent = socket_.SendAll(data, length);
+    Trace(TraceDirection::Send, data, sent);
     return sent == length ? sent : 0;
   }
   if (kind_ == Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
@@ -142,7 +209,11 @@ long PrinterPort::Write(const char* data, long length) {
 
 long PrinterPort::Read(char* buffer, long maximum) {
   if (maximum <= 0) return 0;
-  if (kind_ == Ethernet) return socket_.ReceiveReply(buffer, maximum, ETHERNET_RECEIVE_WAIT_MS);
+  if (kind_ == Ethernet) {
+    long received = socket_.ReceiveReply(buffer, maximum, ETHERNET_RECEIVE_WAIT_MS);
+    Trace(TraceDirection::Receive, buffer, received);
+    return received;
+  }
   if (kind_ == Usb && !keepOpen_) {
     if (!Open()) return 0;
   }
@@ -161,6 +232,7 @@ long PrinterPort::Read(char* buffer, long maximum) {
       if (platform_.clock->NowMs() - readStart < EMPTY_READ_PAUSE_MS)
         platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
     }
+    Trace(TraceDirection::Receive, buffer, count);
     if (count < 0) {
       if (kind_ == Serial) alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
       count = 0;

@@ -4,8 +4,10 @@
 #include <string>
 
 #include "platform/platform.h"
+#include "port/open_failure.h"
 #include "port/port_alerts.h"
 #include "port/printer_socket.h"
+#include "port/trace_sink.h"
 
 namespace tagwright {
 
@@ -46,7 +48,8 @@ class PrinterPort {
   // nothing came within the bounded wait. The buffer is not terminated.
   long Read(char* buffer, long maximum);
   PortKind GetKind() const { return kind_; }
-  bool IsLegacyWindows() const { return legacyWindows_; }
+  // Whether this system can use parallel ports at all.
+  bool ParallelSupported() const { return platform_.system->ParallelPortSupported(); }
   int SetTimeouts(const CommTimeouts& timeouts);
   void SetKeepOpen(bool keepOpen);
 
@@ -58,6 +61,10 @@ class PrinterPort {
   bool HasHandle() const { return handle_ != nullptr; }
   const SerialSettings& SerialParameters() const { return serial_; }
   PrinterSocket& Socket() { return socket_; }
+  // Reports every transfer to sink from now on (nullptr: none). Not owned.
+  void SetTraceSink(TraceSink* sink) { trace_ = sink; }
+  // Why the last Open returned 0 (cause None when it opened).
+  const OpenFailure& LastOpenFailure() const { return openFailure_; }
   Clock& GetClock() { return *platform_.clock; }
 
  private:
@@ -66,6 +73,10 @@ class PrinterPort {
   int OpenUsb();
   long WriteDevice(const char* data, long length);
   void ReleaseHandle();
+  int OpenTransport();
+  int Refused(OpenFailureCause cause);
+  void Trace(TraceDirection direction, const char* data, long count);
+  void ExplainUsbSearch();
 
   Platform platform_;
   PortAlerts& alerts_;
@@ -74,11 +85,15 @@ class PrinterPort {
   SerialDevice* serialHandle_ = nullptr;  // handle_ viewed as serial, when it is one
   std::string devicePath_;
   SerialSettings serial_;
-  bool legacyWindows_ = false;
+  bool parallelStatusAvailable_ = true;
   std::string portName_;
   int usbModelIndex_ = -1;
   bool keepOpen_ = false;
   PrinterSocket socket_;
+  OpenFailure openFailure_;
+  TraceSink* trace_ = nullptr;
+  int traceConn_ = 0;       // opens so far: the trace's connection number
+  std::string tracePeer_;   // the device or address:port of the open connection
 };
 
 // Whether a PrinterPort::Write of length bytes delivered all of them. On

@@ -16,14 +16,18 @@ void PrinterSocket::SetTarget(const std::string& address, int port) {
 
 int PrinterSocket::ConnectToPrinter() {
   Close();
+  lastFailure_ = ConnectFailure{};
   std::unique_ptr<TcpSocket> socket = factory_.NewSocket();
   if (!socket || !socket->Create()) {
+    lastFailure_ = {true, ConnectResult::Connected, socket ? socket->LastError() : 0};
     alerts_.Alert(SOCKET_CREATE_ERROR_TEXT, "Error", AlertIcon::Error);
     return 0;
   }
   // Bounded, so that an address that never answers cannot freeze the
   // window; a time-out counts as a failed connect.
-  if (socket->Connect(address_, port_, CONNECT_TIMEOUT_MS) != ConnectResult::Connected) {
+  if (ConnectResult result = socket->Connect(address_, port_, CONNECT_TIMEOUT_MS);
+      result != ConnectResult::Connected) {
+    lastFailure_ = {false, result, socket->LastError()};
     socket->Close();
     alerts_.Alert(SOCKET_CONNECT_ERROR_TEXT, "Error", AlertIcon::Error);
     return 0;

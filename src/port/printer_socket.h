@@ -45,6 +45,15 @@ class PrinterSocket {
   void Close();
   bool IsOpen() const { return socket_ != nullptr; }
 
+  // How the last ConnectToPrinter failed: no socket at all, or the connect's
+  // result; with the system's error number (0 when unknown).
+  struct ConnectFailure {
+    bool createFailed = false;
+    ConnectResult result = ConnectResult::Connected;
+    int error = 0;
+  };
+  const ConnectFailure& LastConnectFailure() const { return lastFailure_; }
+
  private:
   // One piece through the socket; adds what went out to sent. True when the
   // whole piece went.
@@ -57,6 +66,7 @@ class PrinterSocket {
   int port_ = DEFAULT_PRINTER_TCP_PORT;
   int sendTimeoutMs_ = SEND_TIMEOUT_MS;
   std::unique_ptr<TcpSocket> socket_;
+  ConnectFailure lastFailure_;
 };
 
 }  // namespace tagwright

@@ -1,6 +1,7 @@
 #include "port/settings_exchange.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tagwright {
 
@@ -96,21 +97,41 @@ int MemoryBankWrite(PrinterPort& port, int bank, uint8_t value, bool withLineEnd
   return SettingsExchange::Send(port, MemoryBankApplyCommand(bank));
 }
 
-StrictReply StrictQuery(PrinterPort& port, const std::string& command, int pauseMs, int expectedLength,
+void SleepLongMs(Clock& clock, int64_t ms) {
+  while (ms > 0) {
+    const int piece = static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
+    clock.SleepMs(piece);
+    ms -= piece;
+  }
+}
+
+namespace {
+// One read into the start of the buffer, the count held to the limit and
+// the delivered bytes returned.
+long ReadInto(PrinterPort& port, std::string& buffer, int expectedLength, std::string& delivered) {
+  long count = port.Read(buffer.data(), expectedLength);
+  if (count > expectedLength) count = expectedLength;
+  buffer[static_cast<size_t>(expectedLength)] = '\0';
+  delivered = count > 0 ? buffer.substr(0, static_cast<size_t>(count)) : std::string();
+  return count;
+}
+}  // namespace
+
+StrictReply StrictQuery(PrinterPort& port, const std::string& command, int64_t pauseMs, int expectedLength,
                         const std::string& failureText, const FailureNotice& notify,
                         const StrictReplyCheck& check) {
   StrictReply result;
-  ExchangeReply first = SettingsExchange::Query(port, command, pauseMs, expectedLength);
-  result.buffer = std::move(first.buffer);
-  result.count = first.count;
-  result.passed = first.count == expectedLength && (!check || check(result.buffer, first.count));
+  expectedLength = std::max(expectedLength, 0);
+  result.buffer.assign(static_cast<size_t>(expectedLength) + 1, '\0');
+  port.Write(command);
+  SleepLongMs(port.GetClock(), pauseMs);
+  if (expectedLength > 0) result.count = ReadInto(port, result.buffer, expectedLength, result.firstBytes);
+  result.passed = result.count == expectedLength && (!check || check(result.buffer, result.count));
   if (!result.passed) {
     if (notify) notify(failureText);
-    std::fill(result.buffer.begin(), result.buffer.end(), '\0');
-    if (expectedLength > 0) {
-      result.secondCount = port.Read(result.buffer.data(), expectedLength);
-      result.buffer[static_cast<size_t>(expectedLength)] = '\0';
-    }
+    result.reread = true;
+    if (expectedLength > 0)
+      result.secondCount = ReadInto(port, result.buffer, expectedLength, result.secondBytes);
   }
   return result;
 }

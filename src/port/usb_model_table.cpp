@@ -5,18 +5,17 @@
 namespace tagwright {
 
 // Row 0 is the first-generation printer under its own vendor ID; rows 1 to 7
-// share the second vendor ID. Device IDs are written as the system writes
-// them in each place: lower-case hexadecimal in interface paths, upper-case
-// in legacy device instance names.
+// share the second vendor ID. Device IDs are written as interface paths
+// write them, in lower-case hexadecimal.
 const std::array<UsbModel, USB_MODEL_COUNT> UsbModelTable = {{
-    {"vid_f1a0&pid_0001", "VID_F1A0&PID_0001", "TW200", true},
-    {"vid_f1b7&pid_0101", "VID_F1B7&PID_0101", "TW300", true},
-    {"vid_f1b7&pid_0102", "VID_F1B7&PID_0102", "TW400", true},
-    {"vid_f1b7&pid_010a", "VID_F1B7&PID_010A", "TW600", true},
-    {"vid_f1b7&pid_0201", "VID_F1B7&PID_0201", "TR200", false},
-    {"vid_f1b7&pid_0202", "VID_F1B7&PID_0202", "TR400", false},
-    {"vid_f1b7&pid_0301", "VID_F1B7&PID_0301", "TM300", false},
-    {"vid_f1b7&pid_030c", "VID_F1B7&PID_030C", "TM600", false},
+    {"vid_f1a0&pid_0001", "TW200", true},
+    {"vid_f1b7&pid_0101", "TW300", true},
+    {"vid_f1b7&pid_0102", "TW400", true},
+    {"vid_f1b7&pid_010a", "TW600", true},
+    {"vid_f1b7&pid_0201", "TR200", false},
+    {"vid_f1b7&pid_0202", "TR400", false},
+    {"vid_f1b7&pid_0301", "TM300", false},
+    {"vid_f1b7&pid_030c", "TM600", false},
 }};
 
 std::vector<std::string> UsbPrintKeyNames(int index) {
@@ -28,18 +27,11 @@ std::vector<std::string> UsbPrintKeyNames(int index) {
   return names;
 }
 
-namespace {
-int FindBy(const std::string& id, bool upper) {
+int FindUsbModelByLowerId(const std::string& id) {
   if (id.size() != 17) return -1;
-  for (int i = 0; i < USB_MODEL_COUNT; ++i) {
-    const UsbModel& row = UsbModelTable[static_cast<size_t>(i)];
-    if (std::strncmp(id.c_str(), upper ? row.upperId : row.lowerId, 17) == 0) return i;
-  }
+  for (int i = 0; i < USB_MODEL_COUNT; ++i)
+    if (std::strncmp(id.c_str(), UsbModelTable[static_cast<size_t>(i)].lowerId, 17) == 0) return i;
   return -1;
 }
-}  // namespace
-
-int FindUsbModelByLowerId(const std::string& id) { return FindBy(id, false); }
-int FindUsbModelByUpperId(const std::string& id) { return FindBy(id, true); }
 
 }  // namespace tagwright

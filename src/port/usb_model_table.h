@@ -7,7 +7,6 @@ namespace tagwright {
 
 struct UsbModel {
   const char* lowerId;   // "vid_xxxx&pid_xxxx", compared with interface device IDs
-  const char* upperId;   // "VID_xxxx&PID_xxxx", compared with legacy device instances
   const char* modelName;
   bool hasOldKeyName;    // rows 0 to 3 also carry the older driver's key name
 };
@@ -20,6 +19,5 @@ extern const std::array<UsbModel, USB_MODEL_COUNT> UsbModelTable;
 std::vector<std::string> UsbPrintKeyNames(int index);
 // The row whose lower-case ID equals id exactly; -1 when none.
 int FindUsbModelByLowerId(const std::string& id);
-int FindUsbModelByUpperId(const std::string& id);
 
 }  // namespace tagwright

@@ -14,8 +14,9 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "ui/page_controls.h"
 #include "port/settings_exchange.h"
+#include "ui/builder_widgets.h"
+#include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -32,19 +33,6 @@ QLineEdit* MakeNumberEdit(QWidget* parent) {
   return edit;
 }
 
-// A radio group of its own (the buttons are exclusive within their parent).
-QWidget* MakeRadioRow(const QStringList& captions, std::vector<QAbstractButton*>& out, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 0, 0, 0);
-  for (const QString& caption : captions) {
-    auto* radio = new QRadioButton(caption, box);
-    row->addWidget(radio);
-    out.push_back(radio);
-  }
-  row->addStretch(1);
-  return box;
-}
 
 // The rows whose setting is one memory-bank byte: its bank, the words of
 // its messages, its coding, and whether the choice shows none while a Get
@@ -100,7 +88,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
 
   {
     const QString label = QStringLiteral("Print Strobe:");
-    QWidget* radios = MakeRadioRow({QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, strobe_, group);
+    QWidget* radios = RadioRow(group, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, strobe_);
     ui::NameControl(radios, label);
     for (QAbstractButton* b : strobe_) {
       b->setEnabled(false);
@@ -159,7 +147,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   bottom->addWidget(initializeButton_, 0, 2);
   const QString checkLabel = QStringLiteral("Check Label Length :");
   QWidget* checkRadios =
-      MakeRadioRow({QStringLiteral("Disable"), QStringLiteral("Enable")}, labelLength_, this);
+      RadioRow(this, {QStringLiteral("Disable"), QStringLiteral("Enable")}, labelLength_);
   ui::NameControl(checkRadios, checkLabel);
   for (QAbstractButton* b : labelLength_) b->setAccessibleDescription(ui::AccessibleNameFromCaption(checkLabel));
   labelLength_[0]->setChecked(true);

@@ -27,16 +27,7 @@ UserSettingManager::UserSettingManager(PrinterPort& port, QWidget* parent) : QDi
   host_->AddPage(QStringLiteral("Hardware Info"), hardwareInfo_);
   host_->AddPage(QStringLiteral("Printer Info"), printerInfo_);
 
-  closeButton_ = new QPushButton(QStringLiteral("Close"), this);
-  closeButton_->setDefault(true);
-  connect(closeButton_, &QPushButton::clicked, this, &QDialog::accept);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch(1);
-  buttons->addWidget(closeButton_);
-
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(host_, 1);
-  layout->addLayout(buttons);
+  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("Close"));
 }
 
 }  // namespace tagwright

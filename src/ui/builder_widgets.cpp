@@ -74,6 +74,19 @@ std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& cap
   return radios;
 }
 
+QWidget* RadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  for (const QString& caption : captions) {
+    auto* radio = new QRadioButton(caption, box);
+    row->addWidget(radio);
+    out.push_back(radio);
+  }
+  row->addStretch(1);
+  return box;
+}
+
 QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& fields, int perRow,
                               const QString& trailer) {
   auto* grid = new QGridLayout;

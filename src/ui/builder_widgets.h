@@ -48,6 +48,9 @@ QGroupBox* NewButtonBox(QWidget* parent, const QString& title, const QStringList
 // Radio buttons with captions, one under the other in box's column layout
 // (box->layout(), a QVBoxLayout, where more controls may follow).
 std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& captions);
+// Radio buttons side by side in a group of their own (they are exclusive
+// within it), appended to out; the row is returned for the caller to lay out.
+QWidget* RadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out);
 
 struct CommandField {
   QString before;   // the separator shown in front of the control ("T", ",", "'")

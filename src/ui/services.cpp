@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
 
@@ -15,9 +16,22 @@ class QtMessageService : public MessageService {
  public:
   int Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
            MessageButtons buttons) override {
+    return ShowWithDetail(owner, text, QString(), title, icon, buttons);
+  }
+  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
+                     MessageIcon icon, MessageButtons buttons) override {
     QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setText(text);
+    if (!detail.isEmpty()) {
+      box.setInformativeText(detail);
+      // Room for a device path on one line, and a reason that can be
+      // copied into a support request.
+      if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        label->setMinimumWidth(420);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+      }
+    }
     switch (icon) {
       case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
       case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;

@@ -24,6 +24,14 @@ class MessageService {
   virtual ~MessageService() = default;
   virtual int Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
                    MessageButtons buttons = MessageButtons::Ok) = 0;
+  // The same box with a second, smaller paragraph under the text (the
+  // reason behind a failure, say). A service without room for it shows the
+  // text alone; an empty detail is the plain box.
+  virtual int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
+                             MessageIcon icon, MessageButtons buttons = MessageButtons::Ok) {
+    (void)detail;
+    return Show(owner, text, title, icon, buttons);
+  }
 };
 
 class FileDialogService {

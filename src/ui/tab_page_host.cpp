@@ -1,7 +1,10 @@
 #include "ui/tab_page_host.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -84,6 +87,19 @@ void TabPageHost::ShowPage(int index, bool giveFocus) {
     }
   }
   emit PageShown(index);
+}
+
+QPushButton* LayOutTabWindow(QDialog* window, TabPageHost* host, const QString& closeCaption) {
+  auto* close = new QPushButton(closeCaption, window);
+  close->setDefault(true);
+  QObject::connect(close, &QPushButton::clicked, window, &QDialog::accept);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(host, 1);
+  layout->addLayout(buttons);
+  return close;
 }
 
 }  // namespace tagwright

@@ -14,6 +14,8 @@
 #include <QWidget>
 #include <vector>
 
+class QDialog;
+class QPushButton;
 class QStackedWidget;
 
 namespace tagwright {
@@ -63,5 +65,9 @@ class TabPageHost : public QWidget {
   std::vector<QWidget*> pages_;
   int shown_ = 0;
 };
+
+// Lays a tabbed window out: the host over a right-aligned close button
+// with this caption, the default button, which accepts the window.
+QPushButton* LayOutTabWindow(QDialog* window, TabPageHost* host, const QString& closeCaption);
 
 }  // namespace tagwright

@@ -16,9 +16,20 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "calibration/calibration_extra_window.h"
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
+#include "rfid/rfid_config_window.h"
+#include "rfid/rfid_kill_builder.h"
+#include "rfid/rfid_password_builder.h"
+#include "rfid/rfid_read_builder.h"
+#include "rfid/rfid_read_window.h"
+#include "rfid/rfid_security_builder.h"
+#include "rfid/rfid_write_builder.h"
+#include "rfid/rfid_write_window.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -98,7 +109,24 @@ INSTANTIATE_TEST_SUITE_P(
         Window<VectorTextBuilder>("VectorTextBuilder"), Window<BlockDrawBuilder>("BlockDrawBuilder"),
         Window<CharacterSetWindow>("CharacterSetWindow"), Window<Barcode1DBuilder>("Barcode1DBuilder"),
         Window<Barcode2DBuilder>("Barcode2DBuilder"), Window<FontFinderWindow>("FontFinderWindow"),
-        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<FileTransferWindow>("FileTransferWindow"),
+        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow"), Window<CalibrationManager>("CalibrationManager"),
+        Window<PrinterStatusWindow>("PrinterStatusWindow"),
+        WindowCase{"CalibrationExtraWindow",
+                   [](PrinterPort& port) {
+                     CalibrationExtraInputs inputs;
+                     inputs.lo = 10;
+                     inputs.hi = 12;
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"CalibrationExtraWindowWithNothingOffered",
+                   [](PrinterPort& port) {
+                     return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, CalibrationExtraInputs{}));
+                   }},
+        Window<RfidConfigWindow>("RfidConfigWindow"), Window<RfidWriteWindow>("RfidWriteWindow"),
+        Window<RfidReadWindow>("RfidReadWindow"),
+        Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
+        Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
+        Window<RfidKillBuilder>("RfidKillBuilder"), Window<FileTransferWindow>("FileTransferWindow"),
         Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 

@@ -41,12 +41,27 @@ TEST(CommandLine, PresetsAndPortMappings) {
   EXPECT_EQ(s.preset.baudIndex, 0);
 }
 
+TEST(CommandLine, TraceGoesToAFileOrStandardError) {
+  QString error;
+  CommandLineOptions none;
+  ASSERT_TRUE(Parse({}, none, error));
+  EXPECT_TRUE(none.traceFile.isEmpty());  // off unless asked for
+  CommandLineOptions file;
+  ASSERT_TRUE(Parse({"--trace", "session.jsonl"}, file, error));
+  EXPECT_EQ(file.traceFile, "session.jsonl");
+  CommandLineOptions stderrTrace;
+  ASSERT_TRUE(Parse({"--trace", "-", "--usb"}, stderrTrace, error)) << error.toStdString();
+  EXPECT_EQ(stderrTrace.traceFile, "-");
+  EXPECT_EQ(stderrTrace.preset.interfaceChoice, 2);
+}
+
 TEST(CommandLine, RefusesWrongValuesWithAMessage) {
   const QStringList bad[] = {{"--ethernet", "127.0.0.1"},       {"--ethernet", "300.0.0.1:9100"},
                              {"--ethernet", "127.0.0.1:70000"}, {"--serial", "COM11:"},
                              {"--baud", "1200"},                {"--port", "COM1:"},
                              {"--port", "USB=/dev/x"},          {"--serial", "COM1:", "--usb"},
-                             {"--bogus"},                       {"stray"}};
+                             {"--bogus"},                       {"stray"},
+                             {"--trace"},                       {"--trace", ""}};
   for (const QStringList& args : bad) {
     CommandLineOptions o;
     QString error;

@@ -65,12 +65,16 @@ TEST_F(MainWindowEndToEnd, EthernetConnectToTheVirtualPrinterAndDisconnect) {
 }
 
 TEST_F(MainWindowEndToEnd, RefusedEthernetConnectShowsTheSocketBoxThenTheWindowsBox) {
-  auto window = Window(test::ClosedLoopbackPort());
+  const int closedPort = test::ClosedLoopbackPort();
+  auto window = Window(closedPort);
   ASSERT_TRUE(ui::ClickButton(*window, "Connect"));
   ASSERT_EQ(alerts_.entries.size(), 1u);
   EXPECT_EQ(alerts_.entries[0].title, "Error");
   ASSERT_EQ(services_.messages.messages.size(), 1u);
   EXPECT_EQ(services_.messages.Last().text, "Cannot open port!\n\nPlease check printer and cable.");
+  EXPECT_EQ(services_.messages.Last().detail.toStdString(),
+            "127.0.0.1 refused the connection on port " + std::to_string(closedPort) +
+                ": nothing listens there. Check the port (the printer's raw port is normally 9100).");
   EXPECT_FALSE(window->IsConnected());
   for (const char* tool : TOOLS) EXPECT_FALSE(Enabled(*window, tool)) << tool;
 }

@@ -1,4 +1,8 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -194,6 +198,75 @@ TEST_F(MainWindowTest, FailedConnectWarnsAndStaysDisconnected) {
   EXPECT_EQ(guard_.calls, std::vector<std::string>{"guard COM1:"});
 }
 
+// A refused Connect keeps its box and says why under it, for each kind of
+// refusal the connection can tell apart.
+TEST_F(MainWindowTest, RefusedConnectGivesTheReasonUnderTheBox) {
+  struct Case {
+    const char* name;
+    const char* radio;
+    std::function<void()> arrange;
+    std::string reasonPart;
+  };
+  const std::vector<Case> cases = {
+      {"permission", "Serial",
+       [this] {
+         printer_.devices.missing = {"COM1:"};
+         printer_.devices.failures["COM1:"] = {"/dev/ttyUSB0", EACCES, "dialout", {}};
+       },
+       "Permission denied on /dev/ttyUSB0, which belongs to the group \"dialout\""},
+      {"busy", "Parallel",
+       [this] {
+         printer_.devices.missing = {"LPT1:"};
+         printer_.devices.failures["LPT1:"] = {"/dev/lp0", EBUSY, "lp", {{77, "cupsd"}}};
+       },
+       "cupsd (process 77)"},
+      {"no device", "Serial",
+       [this] {
+         printer_.devices.missing = {"COM1:"};
+         printer_.devices.failures["COM1:"] = {"/dev/ttyUSB0", ENOENT, {}, {}};
+       },
+       "nothing is plugged in"},
+      {"no supported USB printer", "USB",
+       [this] { printer_.usb.interfaces = {{"vid_04b8&pid_0202", "sys", "/dev/usb/lp0"}}; },
+       "04b8:0202 at /dev/usb/lp0"},
+      {"refused connection", "Ethernet",
+       [this] {
+         printer_.tcp.script.connectResult = ConnectResult::Refused;
+         printer_.tcp.script.connectError = ECONNREFUSED;
+       },
+       "refused the connection on port 9100"},
+      {"no answer", "Ethernet",
+       [this] {
+         printer_.tcp.script.connectResult = ConnectResult::TimedOut;
+         printer_.tcp.script.connectError = ETIMEDOUT;
+       },
+       "No answer from 192.168.100.185 port 9100 within 5 s"},
+      {"no route", "Ethernet",
+       [this] {
+         printer_.tcp.script.connectResult = ConnectResult::Refused;
+         printer_.tcp.script.connectError = ENETUNREACH;
+       },
+       "There is no route to 192.168.100.185"},
+  };
+  for (const Case& c : cases) {
+    printer_.devices.missing.clear();
+    printer_.devices.failures.clear();
+    printer_.usb.interfaces.clear();
+    printer_.tcp.script.connectResult = ConnectResult::Connected;
+    services_.messages.Clear();
+    c.arrange();
+    Choose(c.radio);
+    Control<QPushButton>("Connect")->click();
+    ASSERT_FALSE(services_.messages.messages.empty()) << c.name;
+    const ui::RecordedMessage& box = services_.messages.Last();
+    EXPECT_EQ(box.text, "Cannot open port!\n\nPlease check printer and cable.") << c.name;
+    EXPECT_EQ(box.title, "Warning") << c.name;
+    EXPECT_EQ(box.icon, ui::MessageIcon::Exclamation) << c.name;
+    EXPECT_THAT(box.detail.toStdString(), ::testing::HasSubstr(c.reasonPart)) << c.name;
+    EXPECT_FALSE(window_->IsConnected()) << c.name;
+  }
+}
+
 TEST_F(MainWindowTest, UsbConnectClosesAtOnceAndDisconnectClosesNothing) {
   printer_.usb.interfaces = {{"vid_f1b7&pid_0102", "sys", "/dev/usb/lp0"}};
   auto script = printer_.devices.Script("/dev/usb/lp0");
@@ -241,10 +314,10 @@ TEST_F(MainWindowTest, ClosingTheWindowRestoresTheSpoolerWhateverTheState) {
   EXPECT_EQ(guard_.calls, (std::vector<std::string>{"guard COM1:", "restore"}));
 }
 
-TEST(MainWindowLegacy, ParallelIsRefusedOnTheOldSystemFamily) {
+TEST(MainWindowLegacy, ParallelIsRefusedWhereTheSystemHasNoParallelPorts) {
   ui::RecordingServices services;
   test::FakePrinter printer;
-  printer.system.legacy = true;
+  printer.system.parallelSupported = false;
   printer.port = std::make_unique<PrinterPort>(printer.platform, printer.alerts);
   MainWindow window(*printer.port, {});
   auto* parallel = qobject_cast<QRadioButton*>(ui::FindControl(window, "Parallel"));

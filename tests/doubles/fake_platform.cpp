@@ -1,6 +1,7 @@
 #include "doubles/fake_platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace tagwright::test {
@@ -105,7 +106,12 @@ std::shared_ptr<DeviceScript> FakeDeviceOpener::Script(const std::string& name) 
 }
 
 std::unique_ptr<FakeDevice> FakeDeviceOpener::Make(const std::string& name) {
-  if (std::find(missing.begin(), missing.end(), name) != missing.end()) return nullptr;
+  if (std::find(missing.begin(), missing.end(), name) != missing.end()) {
+    auto it = failures.find(name);
+    report = it != failures.end() ? it->second : DeviceOpenReport{name, ENOENT, {}, {}};
+    return nullptr;
+  }
+  report = DeviceOpenReport{name, 0, {}, {}};
   opened.push_back(name);
   return std::make_unique<FakeDevice>(Script(name), clock_);
 }
@@ -121,7 +127,9 @@ std::unique_ptr<PortDevice> FakeDeviceOpener::OpenUsb(const std::string& deviceP
 
 bool FakeUsbBus::CanOpenShared(const std::string& path) {
   sharedOpens++;
-  return std::find(heldExclusively.begin(), heldExclusively.end(), path) == heldExclusively.end();
+  const bool free = std::find(heldExclusively.begin(), heldExclusively.end(), path) == heldExclusively.end();
+  sharedReport = DeviceOpenReport{path, free ? 0 : EWOULDBLOCK, {}, {}};
+  return free;
 }
 
 bool RecordingRegistry::ReadString(const std::string& key, const std::string& value, size_t maxBytes,
@@ -157,6 +165,7 @@ class FakeTcpSocket : public TcpSocket {
  public:
   FakeTcpSocket(TcpScript& script, FakeClock& clock) : script_(script), clock_(clock) {}
   bool Create() override { return script_.createOk; }
+  int LastError() const override { return script_.connectError; }
   ConnectResult Connect(const std::string& address, int port, int) override {
     if (script_.connectResult != ConnectResult::Connected) return script_.connectResult;
     script_.connections.push_back({address, port, {}, false});
@@ -208,7 +217,6 @@ FakePrinter::FakePrinter() {
   platform.clock = &clock;
   platform.devices = &devices;
   platform.usb = &usb;
-  platform.registry = &registry;
   platform.system = &system;
   platform.tcp = &tcp;
   port = std::make_unique<PrinterPort>(platform, alerts);

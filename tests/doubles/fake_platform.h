@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/registry.h"
 #include "port/port_alerts.h"
 #include "port/printer_port.h"
 
@@ -86,8 +87,12 @@ class FakeDeviceOpener : public DeviceOpener {
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override;
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override;
   std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override;
+  DeviceOpenReport LastOpenReport() const override { return report; }
   std::vector<std::string> missing;  // names that fail to open
   std::vector<std::string> opened;   // names opened, in order
+  // What a missing name reports; without an entry: the name itself, ENOENT.
+  std::map<std::string, DeviceOpenReport> failures;
+  DeviceOpenReport report;
 
  private:
   std::unique_ptr<FakeDevice> Make(const std::string& name);
@@ -103,7 +108,11 @@ class FakeUsbBus : public UsbBus {
     return true;
   }
   bool CanOpenShared(const std::string& path) override;
+  DeviceOpenReport LastSharedOpenReport() const override { return sharedReport; }
+  void ResetConfigFlags(const std::vector<std::string>& keyNames) override { configResets.push_back(keyNames); }
   std::vector<UsbPrinterInterface> interfaces;
+  std::vector<std::vector<std::string>> configResets;  // the key names of each reset
+  DeviceOpenReport sharedReport;  // of the last CanOpenShared: EWOULDBLOCK when held
   std::vector<std::string> heldExclusively;
   bool listOk = true;
   int sharedOpens = 0;
@@ -123,9 +132,11 @@ class RecordingRegistry : public Registry {
 
 class FakeSystemInfo : public SystemInfo {
  public:
-  bool IsLegacyWindows() override { return legacy; }
+  bool ParallelPortSupported() override { return parallelSupported; }
+  bool ParallelStatusAvailable() override { return parallelStatus; }
   bool UsbTransportAvailable() override { return usbAvailable; }
-  bool legacy = false;
+  bool parallelSupported = true;
+  bool parallelStatus = true;
   bool usbAvailable = true;
 };
 
@@ -141,6 +152,7 @@ struct TcpScript {
   std::vector<Connection> connections;
   bool createOk = true;
   ConnectResult connectResult = ConnectResult::Connected;
+  int connectError = 0;  // what LastError reports
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
   std::vector<int> sendTimeouts;    // the time-out each Send was given
@@ -178,7 +190,6 @@ class FakePrinter {
   FakeClock clock;
   FakeDeviceOpener devices{clock};
   FakeUsbBus usb;
-  RecordingRegistry registry;
   FakeSystemInfo system;
   FakeTcpFactory tcp{clock};
   RecordingAlerts alerts;

@@ -10,9 +10,14 @@
 
 namespace tagwright::ui {
 
-int RecordingMessageService::Show(QWidget*, const QString& text, const QString& title, MessageIcon icon,
+int RecordingMessageService::Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
                                   MessageButtons buttons) {
-  messages.push_back({text, title, icon, buttons});
+  return ShowWithDetail(owner, text, QString(), title, icon, buttons);
+}
+
+int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const QString& detail,
+                                            const QString& title, MessageIcon icon, MessageButtons buttons) {
+  messages.push_back({text, title, icon, buttons, detail});
   if (onShow) onShow(messages.back());
   if (!answers.empty()) {
     int answer = answers.front();

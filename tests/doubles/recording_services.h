@@ -16,12 +16,15 @@ struct RecordedMessage {
   QString title;
   MessageIcon icon;
   MessageButtons buttons;
+  QString detail = {};  // the second paragraph of ShowWithDetail; empty for Show
 };
 
 class RecordingMessageService : public MessageService {
  public:
   int Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
            MessageButtons buttons) override;
+  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
+                     MessageIcon icon, MessageButtons buttons) override;
   std::vector<RecordedMessage> messages;
   // Answers given in turn; RESULT_OK (or RESULT_YES) when the queue is empty.
   std::deque<int> answers;

@@ -122,7 +122,9 @@ TEST_F(SerialPty, WithoutModemLinesThePrinterCountsAsReady) {
 }
 
 // Bytes that Write counted must reach the printer whatever ends the
-// connection right after: the output must never be flushed.
+// connection right after: the output must never be flushed. The printer end
+// reads only afterwards, so the sizes stay within what a pty holds unread
+// (about 11 KiB on these machines).
 enum class Ending { Close, KeepOpenCleared, KeepOpenSet, Destroyed };
 struct EndingCase {
   const char* name;
@@ -152,12 +154,12 @@ TEST_P(SerialPtyEnding, EveryCountedByteIsDelivered) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, SerialPtyEnding,
-    ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000}, EndingCase{"Close8000", Ending::Close, 8000},
+    ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000}, EndingCase{"Close6000", Ending::Close, 6000},
                       EndingCase{"KeepOpenCleared3000", Ending::KeepOpenCleared, 3000},
-                      EndingCase{"KeepOpenCleared8000", Ending::KeepOpenCleared, 8000},
+                      EndingCase{"KeepOpenCleared6000", Ending::KeepOpenCleared, 6000},
                       EndingCase{"KeepOpenSet3000", Ending::KeepOpenSet, 3000},
                       EndingCase{"Destroyed3000", Ending::Destroyed, 3000},
-                      EndingCase{"Destroyed8000", Ending::Destroyed, 8000}),
+                      EndingCase{"Destroyed6000", Ending::Destroyed, 6000}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 // The printer's lines and its end of the output queue. While CTS is low
@@ -209,20 +211,42 @@ class SerialPtyHeld : public SerialPty {
   std::unique_ptr<HeldLines> lines_;
 };
 
-TEST_F(SerialPtyHeld, CtsHeldLowFailsTheWriteAfterItsTimeOutsAndRetries) {
+// The time-outs in force, and how long each device write of 6 bytes then
+// waits for its bytes to leave: n + 3000 ms after the open, what SetTimeouts
+// set, and the normal bound where no write time-out was set at all.
+struct HeldCase {
+  const char* name;
+  bool setTimeouts;
+  CommTimeouts timeouts;
+  int64_t perWriteMs;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialPtyHeldTimeouts : public SerialPtyHeld, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(SerialPtyHeldTimeouts, CtsHeldLowFailsTheWriteAfterItsTimeOutsAndRetries) {
+  const HeldCase& c = GetParam();
+  if (c.setTimeouts) ASSERT_EQ(port_->SetTimeouts(c.timeouts), 1);
   lines_->cts = false;
   const std::string command = "^PI0\r\n";
   const int64_t before = clock_.NowMs();
   EXPECT_EQ(port_->Write(command), 0);
   EXPECT_EQ(lines_->withdrawals, 4);  // the first write and three retries, each taken off the line
-  // Each device write waits its whole time-out of n + 3000 ms; 10 ms between.
-  EXPECT_EQ(clock_.NowMs() - before, 4 * (6 + 3000) + 3 * 10);
+  EXPECT_EQ(clock_.NowMs() - before, 4 * c.perWriteMs + 3 * PrinterPort::WRITE_RETRY_PAUSE_MS);
   ASSERT_EQ(alerts_.entries.size(), 1u);
   EXPECT_EQ(alerts_.entries[0].text, PORT_ERROR_TEXT);
   port_->Close();
   lines_->cts = true;
   EXPECT_EQ(ReceiveAtPrinter(1, 200), "");  // nothing left on the line
 }
+
+INSTANTIATE_TEST_SUITE_P(Timeouts, SerialPtyHeldTimeouts,
+                         ::testing::Values(HeldCase{"AfterOpen", false, {}, 6 + 3000},
+                                           HeldCase{"Transfer", true, {0, 1, 20000, 1, 20000}, 6 + 20000},
+                                           HeldCase{"ConstantOnly", true, {0, 0, 500, 0, 500}, 500},
+                                           HeldCase{"NoneSet", true, {}, 6 + 3000}),
+                         [](const ::testing::TestParamInfo<HeldCase>& info) { return info.param.name; });
 
 TEST_F(SerialPtyHeld, RetryAfterCtsReturnsSendsTheBytesOnce) {
   lines_->cts = false;

@@ -78,20 +78,15 @@ TEST_F(UdevTest, SearchSkipsUnknownAndHeldPrinters) {
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
 
-  struct NoRegistry : Registry {
-    bool ReadString(const std::string&, const std::string&, size_t, std::string&) override { return false; }
-    bool EnumSubkeys(const std::string&, std::vector<std::string>&) override { return false; }
-    bool SetDword(const std::string&, const std::string&, uint32_t) override { return false; }
-  } registry;
   std::string path;
   int index = -1;
-  ASSERT_TRUE(UsbDeviceSearch(bus, registry, false, path, index));
+  ASSERT_TRUE(UsbDeviceSearch(bus, path, index));
   EXPECT_EQ(path, "/dev/usb/lp2");
   EXPECT_EQ(index, FindUsbModelByLowerId("vid_f1b7&pid_030c"));
   ::close(held);
 
   // Once released, the earlier printer wins again.
-  ASSERT_TRUE(UsbDeviceSearch(bus, registry, false, path, index));
+  ASSERT_TRUE(UsbDeviceSearch(bus, path, index));
   EXPECT_EQ(path, "/dev/usb/lp1");
 }
 

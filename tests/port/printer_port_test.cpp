@@ -93,7 +93,7 @@ TEST(SerialOpen, FailsWhenStateOrTimeoutsAreRefusedOrDeviceMissing) {
   EXPECT_FALSE(c.port->HasHandle());
 }
 
-TEST(ParallelOpen, RequiresSelectedAndReadyStatusExceptOnLegacySystems) {
+TEST(ParallelOpen, RequiresSelectedAndReadyStatusWhereTheSystemCanAskIt) {
   for (uint8_t status : {uint8_t{0x80}, uint8_t{0x90}, uint8_t{0x00}, uint8_t{0x81}}) {
     FakePrinter printer;
     printer.devices.Script("LPT1:")->parallelStatus = status;
@@ -107,7 +107,7 @@ TEST(ParallelOpen, RequiresSelectedAndReadyStatusExceptOnLegacySystems) {
   EXPECT_EQ(failing.port->Open(), 0);
 
   FakePrinter legacy;
-  legacy.system.legacy = true;
+  legacy.system.parallelStatus = false;
   legacy.port = std::make_unique<PrinterPort>(legacy.platform, legacy.alerts);
   legacy.devices.Script("LPT1:")->parallelStatus = 0x00;
   legacy.port->SetPortName("LPT1:");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "doubles/fake_platform.h"
@@ -198,6 +199,7 @@ class StrictQueryTest : public SerialExchange {
  protected:
   std::vector<std::string> notices;
   FailureNotice notify = [this](const std::string& t) { notices.push_back(t); };
+  std::vector<int>& clockSleeps() { return printer.clock.sleeps; }
 };
 
 TEST_F(StrictQueryTest, ExactLengthPassesWithOneRead) {
@@ -225,15 +227,47 @@ TEST_F(StrictQueryTest, WrongLengthNotifiesAndReadsOnceMore) {
   EXPECT_EQ(script->Writes().size(), 1u);  // the command is not repeated
 }
 
-TEST_F(StrictQueryTest, ExtraCheckFailureAlsoRereads) {
+TEST_F(StrictQueryTest, ExtraCheckFailureAlsoRereadsIntoTheSameBuffer) {
   script->replies.push_back("ABCD");
   script->replies.push_back("X");
   auto crLfAtEnd = [](const std::string& b, long) { return b[2] == '\r' && b[3] == '\n'; };
   const StrictReply r = StrictQuery(port(), "^ee\r", 30, 4, "bad", notify, crLfAtEnd);
   EXPECT_FALSE(r.passed);
   EXPECT_EQ(notices.size(), 1u);
-  // The buffer holds what the re-read delivered, not a mix with the first reply.
-  EXPECT_EQ(r.buffer, "X\0\0\0\0"s);
+  // The re-read overwrites the start of the buffer; the rest of the first
+  // reply stays. Each read's own bytes are kept apart as well.
+  EXPECT_EQ(r.buffer, "XBCD\0"s);
+  EXPECT_EQ(r.firstBytes, "ABCD");
+  EXPECT_EQ(r.secondBytes, "X");
+  EXPECT_TRUE(r.reread);
+}
+
+TEST_F(StrictQueryTest, SilentRereadKeepsWhatTheFirstReadBrought) {
+  script->replies.push_back("AB");
+  const StrictReply r = StrictQuery(port(), "^ee\r", 30, 4, "bad", notify);
+  EXPECT_FALSE(r.passed);
+  EXPECT_EQ(r.count, 2);
+  EXPECT_EQ(r.secondCount, 0);
+  EXPECT_EQ(r.buffer, "AB\0\0\0"s);
+  EXPECT_EQ(r.secondBytes, "");
+  for (const DeviceEvent& e : Reads(*script)) EXPECT_EQ(e.maximum, 4);
+}
+
+TEST_F(StrictQueryTest, PauseLongerThanOneClockSleepIsSleptInFull) {
+  script->replies.push_back("ABCD");
+  clockSleeps().clear();
+  const int64_t pause = int64_t{3} * std::numeric_limits<int>::max() + 5;
+  StrictQuery(port(), "^ee\r", pause, 4, "bad", notify);
+  int64_t slept = 0;
+  for (int ms : clockSleeps()) slept += ms;
+  EXPECT_EQ(slept, pause);
+}
+
+TEST_F(StrictQueryTest, NegativePauseIsNone) {
+  script->replies.push_back("ABCD");
+  clockSleeps().clear();
+  StrictQuery(port(), "^ee\r", -40, 4, "bad", notify);
+  EXPECT_TRUE(clockSleeps().empty());
 }
 
 }  // namespace

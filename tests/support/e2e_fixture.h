@@ -19,15 +19,6 @@ namespace tagwright {
 
 class EndToEndTest : public ::testing::Test {
  protected:
-  // A pty stands in for a serial line; it has no modem lines, so the
-  // printer's CTS and DSR come from here.
-  struct PrinterReady : linux_platform::ModemStatusSource {
-    bool Get(int, bool& cts, bool& dsr) override {
-      cts = dsr = true;
-      return true;
-    }
-  };
-
   void SetUp() override { ASSERT_TRUE(linux_platform::PrepareProcessForSockets()); }
 
   // Starts the printer with these options (a pty too when serial is wanted).
@@ -44,13 +35,13 @@ class EndToEndTest : public ::testing::Test {
     port->SetNetworkParameters("127.0.0.1", vp->Port());
     ASSERT_EQ(port->Open(), 1);
   }
-  // Starts the printer with its pty and connects the port as "COM1:" on it.
+  // Starts the printer with its pty and connects the port as "COM1:" on it,
+  // as the program does: a pty has no modem lines, which counts as ready.
   void ConnectSerial(testing::VirtualPrinterOptions options = {}) {
     options.pty = true;
     StartPrinter(options);
     ASSERT_FALSE(vp->PtyPath().empty());
     linux.Names().SetOverride("COM1:", vp->PtyPath());
-    linux.SetModemStatusSource(&modem);
     MakePort();
     port->SetPortName("COM1:");
     port->SetSerialParameters(115200, 0, 8, 0);
@@ -80,7 +71,6 @@ class EndToEndTest : public ::testing::Test {
   test::FakeClock clock;
   // The clock the port is made with; a test may point it elsewhere first.
   Clock* portClock = &clock;
-  PrinterReady modem;
   test::RecordingAlerts alerts;
   ui::RecordingServices services;
   std::unique_ptr<testing::VirtualPrinter> vp;

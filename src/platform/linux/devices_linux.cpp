@@ -22,15 +22,25 @@ int64_t MonotonicMs() {
       .count();
 }
 
+// Closes fd after a failed step, so that errno still tells that step's error.
+void CloseKeepingErrno(int fd) {
+  const int error = errno;
+  ::close(fd);
+  errno = error;
+}
+
 // Opens a node for reading and writing without becoming its controlling
 // terminal, and takes an exclusive lock so that a second program cannot
 // share it. -1 on failure.
 int OpenLocked(const std::string& path, bool exclusive) {
-  if (path.empty()) return -1;
+  if (path.empty()) {
+    errno = ENOENT;
+    return -1;
+  }
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return -1;
   if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-    ::close(fd);
+    CloseKeepingErrno(fd);
     return -1;
   }
   return fd;
@@ -103,8 +113,13 @@ class LinuxSerialDevice : public SerialDevice {
   // time-out; what is still queued then is taken off the line, so that the
   // caller's retry sends it once.
   long Write(const char* data, size_t count) override {
-    const int64_t deadline = clock_.NowMs() + static_cast<int64_t>(count) * timeouts_.writeTotalTimeoutMultiplier +
-                             timeouts_.writeTotalTimeoutConstant;
+    // No write time-out at all (both parts 0) would let a held line stop
+    // the program for good: the normal one bounds it then.
+    const CommTimeouts& t = (timeouts_.writeTotalTimeoutMultiplier | timeouts_.writeTotalTimeoutConstant) != 0
+                                ? timeouts_
+                                : NORMAL_COMM_TIMEOUTS;
+    const int64_t deadline = clock_.NowMs() + static_cast<int64_t>(count) * t.writeTotalTimeoutMultiplier +
+                             t.writeTotalTimeoutConstant;
     size_t accepted = 0;
     bool refused = false;
     bool paced = false;  // waits go through the clock until bytes are taken
@@ -158,7 +173,8 @@ class LinuxSerialDevice : public SerialDevice {
   // Lets what is queued go out (within one write time-out), then drops
   // stale input only.
   bool Purge() override {
-    Drain(clock_.NowMs() + timeouts_.writeTotalTimeoutConstant);
+    Drain(clock_.NowMs() + std::max<int64_t>(timeouts_.writeTotalTimeoutConstant,
+                                             NORMAL_COMM_TIMEOUTS.writeTotalTimeoutConstant));
     return ::tcflush(fd_, TCIFLUSH) == 0;
   }
   bool GetModemStatus(bool& cts, bool& dsr) override { return modem_.Get(fd_, cts, dsr); }
@@ -430,8 +446,6 @@ bool ModemLinesFromIoctl(int result, int error, int lines, bool& cts, bool& dsr)
   return false;
 }
 
-std::unique_ptr<PrinterNode> DescriptorNode(int fd) { return std::make_unique<DescriptorPrinterNode>(fd); }
-
 uint8_t ParallelStatusFromLp(int lpStatus) {
   const bool notBusy = (lpStatus & LP_PBUSY) != 0;  // the busy line is inverted
   const bool paperOut = (lpStatus & LP_POUTPA) != 0;
@@ -446,11 +460,11 @@ std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemSta
   if (fd < 0) return nullptr;
   // Refuse further opens of the line, also by other programs that take no lock.
   if (::ioctl(fd, TIOCEXCL) != 0 && errno != ENOTTY) {
-    ::close(fd);
+    CloseKeepingErrno(fd);
     return nullptr;
   }
   if (!::isatty(fd)) {
-    ::close(fd);
+    CloseKeepingErrno(fd);  // isatty set ENOTTY
     return nullptr;
   }
   return std::make_unique<LinuxSerialDevice>(fd, modem, queue, clock);
@@ -467,7 +481,7 @@ std::unique_ptr<PortDevice> UsbPrinterDeviceOn(std::unique_ptr<PrinterNode> node
 std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return ParallelDeviceOn(DescriptorNode(fd), clock);
+  return ParallelDeviceOn(std::make_unique<DescriptorPrinterNode>(fd), clock);
 }
 
 // Opened non-blocking (the exclusive open must not wait), so writes are
@@ -475,7 +489,7 @@ std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Cloc
 std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path, Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
-  return UsbPrinterDeviceOn(DescriptorNode(fd), clock);
+  return UsbPrinterDeviceOn(std::make_unique<DescriptorPrinterNode>(fd), clock);
 }
 
 }  // namespace tagwright::linux_platform

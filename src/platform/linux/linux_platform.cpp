@@ -3,6 +3,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace tagwright::linux_platform {
@@ -69,37 +70,46 @@ class LinuxPlatform::Opener : public DeviceOpener {
  public:
   explicit Opener(PortNameMap& names) : names_(names) {}
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override {
-    return OpenSerialDevice(names_.DeviceFor(portName), modem ? *modem : IoctlModemStatus(),
-                            queue ? *queue : IoctlOutputQueue(), *clock);
+    const std::string path = names_.DeviceFor(portName);
+    return Reported(path, OpenSerialDevice(path, modem ? *modem : IoctlModemStatus(),
+                                           queue ? *queue : IoctlOutputQueue(), *clock));
   }
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override {
-    return OpenParallelDevice(names_.DeviceFor(portName), *clock);
+    const std::string path = names_.DeviceFor(portName);
+    return Reported(path, OpenParallelDevice(path, *clock));
   }
   std::unique_ptr<PortDevice> OpenUsb(const std::string& devicePath) override {
-    return OpenUsbPrinterDevice(devicePath, *clock);
+    return Reported(devicePath, OpenUsbPrinterDevice(devicePath, *clock));
   }
+  DeviceOpenReport LastOpenReport() const override { return report_; }
   ModemStatusSource* modem = nullptr;
   OutputQueue* queue = nullptr;
   Clock* clock = &SystemClock();
 
  private:
+  // Keeps what the open of path found out; errno is still the failed step's.
+  template <typename Device>
+  std::unique_ptr<Device> Reported(const std::string& path, std::unique_ptr<Device> device) {
+    if (device) {
+      report_ = DeviceOpenReport{};
+      report_.device = path;
+    } else {
+      report_ = ReportOpenFailure(path, path.empty() ? ENOENT : errno);
+    }
+    return device;
+  }
   PortNameMap& names_;
+  DeviceOpenReport report_;
 };
 
 class LinuxPlatform::System : public SystemInfo {
  public:
-  bool IsLegacyWindows() override { return false; }
+  bool ParallelPortSupported() override { return true; }
+  bool ParallelStatusAvailable() override { return true; }
   bool UsbTransportAvailable() override { return true; }
 };
 
 // Linux keeps no per-device configuration flags of this kind.
-class LinuxPlatform::NullRegistry : public Registry {
- public:
-  bool ReadString(const std::string&, const std::string&, size_t, std::string&) override { return false; }
-  bool EnumSubkeys(const std::string&, std::vector<std::string>&) override { return false; }
-  bool SetDword(const std::string&, const std::string&, uint32_t) override { return false; }
-};
-
 class LinuxPlatform::SocketFactory : public TcpSocketFactory {
  public:
   std::unique_ptr<TcpSocket> NewSocket() override { return NewPosixTcpSocket(sendBufferBytes); }
@@ -110,7 +120,6 @@ LinuxPlatform::LinuxPlatform(const std::string& devDir)
     : names_(devDir),
       opener_(std::make_unique<Opener>(names_)),
       system_(std::make_unique<System>()),
-      registry_(std::make_unique<NullRegistry>()),
       sockets_(std::make_unique<SocketFactory>()) {}
 
 LinuxPlatform::~LinuxPlatform() = default;
@@ -120,7 +129,6 @@ Platform LinuxPlatform::Get() {
   p.clock = clock_;
   p.devices = opener_.get();
   p.usb = &usb_;
-  p.registry = registry_.get();
   p.system = system_.get();
   p.tcp = sockets_.get();
   return p;

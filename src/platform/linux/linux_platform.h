@@ -2,6 +2,7 @@
 // The Linux operating-system layer: serial ports through termios, parallel
 // ports through /dev/lpN, USB printers through libudev and /dev/usb/lpN, TCP
 // through POSIX sockets with poll.
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -34,7 +35,8 @@ class PortNameMap {
 };
 
 // Reads CTS and DSR of an open serial device. A pseudo-terminal has no
-// modem lines, so tests that use one supply the state through a double.
+// modem lines, so tests that need a printer that is off on one supply the
+// state through a double.
 class ModemStatusSource {
  public:
   virtual ~ModemStatusSource() = default;
@@ -76,8 +78,6 @@ class PrinterNode {
   // LPGETSTATUS; false when refused.
   virtual bool QueryStatus(int& lpStatus) = 0;
 };
-// A node on an open descriptor, which it owns.
-std::unique_ptr<PrinterNode> DescriptorNode(int fd);
 
 // Maps the Linux parallel status bits (LPGETSTATUS) onto the check the
 // connection makes: 0x80 when the printer is selected and neither busy, out
@@ -88,6 +88,9 @@ uint8_t ParallelStatusFromLp(int lpStatus);
 // be waited on (a parallel port, a full serial queue being watched).
 constexpr int DEVICE_PACE_MS = 5;
 
+// The opens below leave errno as the failing step set it (EACCES, EBUSY,
+// EWOULDBLOCK for a lock another program holds, ENOENT, ENOTTY for a node
+// that is no terminal).
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem,
                                                OutputQueue& queue = IoctlOutputQueue(),
                                                Clock& clock = SystemClock());
@@ -97,17 +100,32 @@ std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path, Clock&
 std::unique_ptr<ParallelDevice> ParallelDeviceOn(std::unique_ptr<PrinterNode> node, Clock& clock);
 std::unique_ptr<PortDevice> UsbPrinterDeviceOn(std::unique_ptr<PrinterNode> node, Clock& clock);
 
+// Processes that have the node open, from procDir/<pid>/fd; only those
+// whose descriptors this user may look at.
+std::vector<DeviceHolder> ProcessesHolding(const std::string& devicePath, const std::string& procDir = "/proc");
+// The report of an open of devicePath that failed with error (an errno):
+// the node's group and, when it was busy, who holds it.
+DeviceOpenReport ReportOpenFailure(const std::string& devicePath, int error);
+
 // Enumerates /sys/class/usbmisc through libudev.
 class UdevUsbBus : public UsbBus {
  public:
   bool Enumerate(std::vector<UsbPrinterInterface>& interfaces) override;
   bool CanOpenShared(const std::string& devicePath) override;
+  DeviceOpenReport LastSharedOpenReport() const override { return sharedOpenReport_; }
+
+ private:
+  DeviceOpenReport sharedOpenReport_;
 };
 
 // Builds the device ID that the model table compares, from sysfs idVendor
 // and idProduct texts ("0a5f", "00C1" -> "vid_0a5f&pid_00c1"); empty when
 // either is not four hexadecimal digits.
 std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduct);
+
+// Creates or empties path for writing, readable by its owner only (the
+// byte trace holds passwords). nullptr with errno set on failure.
+std::FILE* OpenPrivateFile(const std::string& path);
 
 // A TCP client socket. sendBufferBytes > 0 sets SO_SNDBUF before the
 // connect (tests make it small to fill a connection quickly).
@@ -135,12 +153,10 @@ class LinuxPlatform {
  private:
   class Opener;
   class System;
-  class NullRegistry;
   class SocketFactory;
   PortNameMap names_;
   std::unique_ptr<Opener> opener_;
   std::unique_ptr<System> system_;
-  std::unique_ptr<NullRegistry> registry_;
   std::unique_ptr<SocketFactory> sockets_;
   UdevUsbBus usb_;
   Clock* clock_ = &SystemClock();

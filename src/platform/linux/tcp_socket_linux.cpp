@@ -33,10 +33,14 @@ class PosixTcpSocket : public TcpSocket {
   bool Create() override {
     Close();
     fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    lastError_ = fd_ >= 0 ? 0 : errno;
     return fd_ >= 0;
   }
 
+  int LastError() const override { return lastError_; }
+
   ConnectResult Connect(const std::string& address, int port, int timeoutMs) override {
+    lastError_ = 0;
     if (fd_ < 0 || port < 0 || port > 65535) return ConnectResult::BadAddress;
     sockaddr_storage storage{};
     socklen_t length = 0;
@@ -50,7 +54,10 @@ class PosixTcpSocket : public TcpSocket {
     } else if (::inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) {
       ::close(fd_);
       fd_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (fd_ < 0) return ConnectResult::Refused;
+      if (fd_ < 0) {
+        lastError_ = errno;
+        return ConnectResult::Refused;
+      }
       v6.sin6_family = AF_INET6;
       v6.sin6_port = htons(static_cast<uint16_t>(port));
       std::memcpy(&storage, &v6, sizeof v6);
@@ -62,18 +69,26 @@ class PosixTcpSocket : public TcpSocket {
     int flags = ::fcntl(fd_, F_GETFL, 0);
     ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
     int r = ::connect(fd_, reinterpret_cast<sockaddr*>(&storage), length);
-    if (r != 0 && errno != EINPROGRESS) return ConnectResult::Refused;
+    if (r != 0 && errno != EINPROGRESS) {
+      lastError_ = errno;
+      return ConnectResult::Refused;
+    }
     if (r != 0) {
       pollfd p{fd_, POLLOUT, 0};
       int ready;
       do {
         ready = ::poll(&p, 1, timeoutMs);
       } while (ready < 0 && errno == EINTR);
-      if (ready == 0) return ConnectResult::TimedOut;
+      if (ready == 0) {
+        lastError_ = ETIMEDOUT;
+        return ConnectResult::TimedOut;
+      }
       int error = 0;
       socklen_t size = sizeof error;
-      if (ready < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+      if (ready < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        lastError_ = error != 0 ? error : errno;
         return ConnectResult::Refused;
+      }
     }
     ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     int one = 1;
@@ -129,6 +144,7 @@ class PosixTcpSocket : public TcpSocket {
  private:
   int sendBufferBytes_;
   int fd_ = -1;
+  int lastError_ = 0;
 };
 
 }  // namespace

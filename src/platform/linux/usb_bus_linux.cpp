@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/linux/linux_platform.h"
@@ -63,11 +64,18 @@ bool UdevUsbBus::Enumerate(std::vector<UsbPrinterInterface>& interfaces) {
 }
 
 bool UdevUsbBus::CanOpenShared(const std::string& devicePath) {
+  sharedOpenReport_ = DeviceOpenReport{};
+  sharedOpenReport_.device = devicePath;
   int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    sharedOpenReport_ = ReportOpenFailure(devicePath, errno);
+    return false;
+  }
   // Another program of ours holding the printer keeps an exclusive lock.
   bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+  const int error = errno;
   ::close(fd);
+  if (!free) sharedOpenReport_ = ReportOpenFailure(devicePath, error);
   return free;
 }
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the Debian package tagwright_<version>_<arch>.deb on a fresh Debian 12
+# machine: installs what building needs, configures a release build and runs
+# CPack. The package lands in the build folder (BUILD_DIR, default build-release).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+BUILD_DIR="${BUILD_DIR:-build-release}"
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DTAGWRIGHT_BUILD_TESTS=OFF -DTAGWRIGHT_BUILD_BENCH=OFF
+cmake --build "$BUILD_DIR" -j"$(nproc)"
+cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$BUILD_DIR"
+ls -1 "$BUILD_DIR"/tagwright_*.deb

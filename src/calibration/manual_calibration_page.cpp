@@ -1,0 +1,89 @@
+#include "calibration/manual_calibration_page.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "calibration/core/calibration_commands.h"
+#include "port/settings_exchange.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+namespace {
+template <size_t N>
+QComboBox* MakeList(const char* const (&items)[N], const char* initial, QWidget* parent) {
+  auto* list = new QComboBox(parent);
+  for (const char* item : items) list->addItem(QString::fromLatin1(item));
+  list->setCurrentIndex(list->findText(QString::fromLatin1(initial)));
+  return list;
+}
+}  // namespace
+
+ManualCalibrationPage::ManualCalibrationPage(PrinterPort& port, QWidget* parent)
+    : QWidget(parent), port_(port), exchange_(this) {
+  mediaType_ = MakeList(MANUAL_MEDIA_ITEMS, MANUAL_MEDIA_ITEMS[0], this);
+  labelLength_ = new QLineEdit(this);
+  detectCount_ = MakeList(DETECT_COUNT_ITEMS, MANUAL_DETECT_COUNT_INITIAL, this);
+  detectMargin_ = MakeList(DETECT_MARGIN_ITEMS, MANUAL_DETECT_MARGIN_INITIAL, this);
+  auto* form = new QFormLayout;
+  form->addRow(ui::MakeLabel(QStringLiteral("Media Type :"), mediaType_, this), mediaType_);
+  form->addRow(ui::MakeLabel(QStringLiteral("Label Length :"), labelLength_, this), labelLength_);
+  form->addRow(ui::MakeLabel(QStringLiteral("No. of detect"), detectCount_, this), detectCount_);
+  form->addRow(ui::MakeLabel(QStringLiteral("Detect margin :"), detectMargin_, this), detectMargin_);
+
+  auto* presets = new QGroupBox(this);
+  presets->setAccessibleName(QStringLiteral("Settings"));
+  auto* grid = new QGridLayout(presets);
+  for (int n = 1; n <= MANUAL_SETTINGS; ++n) {
+    auto* button = new QPushButton(QStringLiteral("Setting %1").arg(n), presets);
+    connect(button, &QPushButton::clicked, this, [this, n] { ApplySetting(n); });
+    grid->addWidget(button, (n - 1) / 4, (n - 1) % 4);
+    settings_[static_cast<size_t>(n - 1)] = button;
+  }
+
+  cancel_ = new QPushButton(QStringLiteral("Cancel Calibration"), this);
+  execute_ = new QPushButton(QStringLiteral("Execute Manual Calibration"), this);
+  auto* bottom = new QHBoxLayout;
+  bottom->addWidget(cancel_);
+  bottom->addStretch(1);
+  bottom->addWidget(execute_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addWidget(presets);
+  layout->addLayout(bottom);
+  layout->addStretch(1);
+
+  exchange_.ComboIndex(mediaType_, &values_.mediaType);
+  exchange_.Text(labelLength_, &values_.labelLengthText);
+  connect(cancel_, &QPushButton::clicked, this, &ManualCalibrationPage::CancelCalibration);
+  connect(execute_, &QPushButton::clicked, this, &ManualCalibrationPage::ExecuteManualCalibration);
+  exchange_.Show();
+}
+
+void ManualCalibrationPage::ApplySetting(int setting) {
+  exchange_.Take();
+  const ManualPreset preset = ManualCalibrationPreset(setting, values_.mediaType);
+  detectMargin_->setCurrentIndex(detectMargin_->findText(QString::fromLatin1(preset.detectMargin)));
+  detectCount_->setCurrentIndex(detectCount_->findText(QString::fromLatin1(preset.detectCount)));
+  exchange_.Show();
+}
+
+void ManualCalibrationPage::ExecuteManualCalibration() {
+  exchange_.Take({labelLength_});
+  SettingsExchange::Send(port_, ManualCalibrationCommand(ui::ToBytes(detectCount_->currentText()),
+                                                         ui::ToBytes(detectMargin_->currentText()),
+                                                         values_.labelLengthText));
+}
+
+void ManualCalibrationPage::CancelCalibration() { SettingsExchange::Send(port_, MANUAL_CANCEL_COMMAND); }
+
+}  // namespace tagwright

@@ -1,0 +1,24 @@
+#include "calibration/printer_status_window.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "calibration/status_page.h"
+#include "ui/tab_page_host.h"
+
+namespace tagwright {
+
+PrinterStatusWindow::PrinterStatusWindow(PrinterPort& port, QWidget* parent) : QDialog(parent) {
+  setWindowTitle(QStringLiteral("Check Printer Status"));
+  host_ = new TabPageHost(TabPageHost::Switching::FollowSelection, this);
+  pages_[CP_PAGE] = new CpPage(port);
+  pages_[CU_PAGE] = new CuPage(port);
+  pages_[EE_PAGE] = new EePage(port);
+  pages_[CPS_PAGE] = new CpsPage(port);
+  for (StatusPage* page : pages_) host_->AddPage(QString::fromLatin1(StatusQueryOf(page->Query()).tab), page);
+
+  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
+}
+
+}  // namespace tagwright

@@ -1,0 +1,211 @@
+// The spooler guard's view of CUPS, through libcups only.
+#include <arpa/inet.h>
+#include <cups/cups.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/linux/linux_platform.h"
+#include "platform/linux/spooler_linux.h"
+
+namespace tagwright::linux_platform {
+namespace {
+
+// libcups asks for a password when the scheduler wants one; the guard has
+// nobody to ask, so the request is refused instead.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
+
+// Called when a wait ran out: stop waiting.
+int GiveUp(http_t*, void*) { return 0; }
+
+void Report(const std::string& text) {
+  std::fprintf(stderr, "tagwright: print spooler: %s\n", text.c_str());
+}
+
+std::string LastError() {
+  const char* text = cupsLastErrorString();
+  return text && *text ? text : ippErrorString(cupsLastError());
+}
+
+class CupsSession : public SpoolerSession {
+ public:
+  CupsSession(http_t* http, Clock& clock, int64_t deadline) : http_(http), clock_(clock), deadline_(deadline) {}
+  ~CupsSession() override { httpClose(http_); }
+
+  int ListQueues(std::vector<SpoolerQueue>& queues) override {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_GET_PRINTERS);
+    AddWanted(request);
+    ipp_status_t status;
+    ipp_t* response = Do(request, "/", "list the queues", status);
+    if (!response) return 0;
+    queues.clear();
+    SpoolerQueue queue;
+    for (ipp_attribute_t* a = ippFirstAttribute(response);; a = ippNextAttribute(response)) {
+      // A printer's attributes end at a separator or at the end.
+      if (!a || !ippGetName(a) || ippGetGroupTag(a) != IPP_TAG_PRINTER) {
+        if (!queue.name.empty()) queues.push_back(queue);
+        queue = {};
+        if (!a) break;
+        continue;
+      }
+      Take(a, queue);
+    }
+    ippDelete(response);
+    return 1;
+  }
+
+  QueueRead ReadQueue(const std::string& name, SpoolerQueue& queue) override {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    AddPrinter(request, name);
+    AddWanted(request);
+    ipp_status_t status;
+    ipp_t* response = Do(request, "/", "read queue " + name, status);
+    if (!response) return status == IPP_STATUS_ERROR_NOT_FOUND ? QueueRead::NoSuchQueue : QueueRead::Failed;
+    queue = {};
+    for (ipp_attribute_t* a = ippFirstAttribute(response); a; a = ippNextAttribute(response))
+      if (ippGetGroupTag(a) == IPP_TAG_PRINTER) Take(a, queue);
+    ippDelete(response);
+    if (queue.name.empty()) queue.name = name;
+    return QueueRead::Read;
+  }
+
+  int SetDeviceUri(const std::string& name, const std::string& deviceUri) override {
+    ipp_t* request = ippNewRequest(IPP_OP_CUPS_ADD_MODIFY_PRINTER);
+    AddPrinter(request, name);
+    ippAddString(request, IPP_TAG_PRINTER, IPP_TAG_URI, "device-uri", nullptr, deviceUri.c_str());
+    return Admin(request, "set the device of " + name);
+  }
+  int StopQueue(const std::string& name) override {
+    ipp_t* request = ippNewRequest(IPP_OP_PAUSE_PRINTER);
+    AddPrinter(request, name);
+    return Admin(request, "stop " + name);
+  }
+  int StartQueue(const std::string& name) override {
+    ipp_t* request = ippNewRequest(IPP_OP_RESUME_PRINTER);
+    AddPrinter(request, name);
+    return Admin(request, "start " + name);
+  }
+
+ private:
+  static void AddWanted(ipp_t* request) {
+    static const char* const wanted[] = {"printer-name", "device-uri", "printer-state"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 3, nullptr, wanted);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  }
+  static void AddPrinter(ipp_t* request, const std::string& name) {
+    // The name is escaped into the URI: it never changes what is asked.
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  }
+  static void Take(ipp_attribute_t* a, SpoolerQueue& queue) {
+    const char* n = ippGetName(a);
+    if (!strcmp(n, "printer-name")) {
+      if (const char* v = ippGetString(a, 0, nullptr)) queue.name = v;
+    } else if (!strcmp(n, "device-uri")) {
+      if (const char* v = ippGetString(a, 0, nullptr)) queue.deviceUri = v;
+    } else if (!strcmp(n, "printer-state")) {
+      queue.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    }
+  }
+
+  int Admin(ipp_t* request, const std::string& what) {
+    ipp_status_t status;
+    ipp_t* response = Do(request, "/admin/", what, status);
+    if (!response) return 0;
+    ippDelete(response);
+    return 1;
+  }
+
+  // Sends one request with what is left of the session's bound as its
+  // time-out. nullptr (and the reason on standard error) when it failed.
+  ipp_t* Do(ipp_t* request, const char* resource, const std::string& what, ipp_status_t& status) {
+    // libcups first waits up to a second of its own for an early answer
+    // (100 Continue) and only then with the connection's time-out; both
+    // come out of what is left.
+    const int64_t left = deadline_ - clock_.NowMs() - CupsSpooler::LIBCUPS_FIRST_WAIT_MS;
+    if (left <= 0) {
+      ippDelete(request);
+      status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+      Report("cannot " + what + ": out of time");
+      return nullptr;
+    }
+    httpSetTimeout(http_, static_cast<double>(left) / 1000.0, GiveUp, nullptr);
+    ipp_t* response = cupsDoRequest(http_, request, resource);
+    status = cupsLastError();
+    if (!response || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+      if (status != IPP_STATUS_ERROR_NOT_FOUND) Report("cannot " + what + ": " + LastError());
+      ippDelete(response);
+      if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) status = IPP_STATUS_ERROR_INTERNAL;
+      return nullptr;
+    }
+    return response;
+  }
+
+  http_t* http_;
+  Clock& clock_;
+  int64_t deadline_;
+};
+
+}  // namespace
+
+bool IsLocalSpoolerServer(const std::string& server) {
+  if (server.empty()) return false;
+  if (server[0] == '/') return true;  // a domain socket
+  std::string host = server;
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (!strcasecmp(host.c_str(), "localhost")) return true;
+  in_addr v4{};
+  if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+  return false;
+}
+
+CupsSpooler::CupsSpooler(Clock& clock, int boundMs) : clock_(clock), boundMs_(boundMs) {
+  cupsSetPasswordCB2(NoPassword, nullptr);
+}
+
+std::string CupsSpooler::Identity() {
+  const std::string server = cupsServer();
+  if (!server.empty() && server[0] == '/') return server;
+  return server + ":" + std::to_string(ippPort());
+}
+
+std::unique_ptr<SpoolerSession> CupsSpooler::Open() {
+  const std::string server = cupsServer();
+  if (!IsLocalSpoolerServer(server)) {
+    Report(server + " is not on this machine; its queues are left alone");
+    return nullptr;
+  }
+  const int64_t deadline = clock_.NowMs() + boundMs_;
+  http_t* http =
+      httpConnect2(server.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, boundMs_, nullptr);
+  if (!http) {
+    Report("cannot reach " + server + ": " + (errno ? std::strerror(errno) : "no answer"));
+    return nullptr;
+  }
+  // A name that led somewhere else than this machine after all.
+  if (server[0] != '/' && !httpAddrLocalhost(httpGetAddress(http))) {
+    httpClose(http);
+    Report(server + " is not on this machine; its queues are left alone");
+    return nullptr;
+  }
+  return std::make_unique<CupsSession>(http, clock_, deadline);
+}
+
+std::string LinuxPortDeviceNames::DeviceFor(const std::string& portName) { return names_.DeviceFor(portName); }
+
+std::string LinuxPortDeviceNames::Resolve(const std::string& path) {
+  char resolved[PATH_MAX];
+  if (path.empty() || !::realpath(path.c_str(), resolved)) return {};
+  return resolved;
+}
+
+}  // namespace tagwright::linux_platform

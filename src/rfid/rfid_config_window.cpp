@@ -1,0 +1,146 @@
+#include "rfid/rfid_config_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "port/printer_port.h"
+#include "rfid/core/rfid_exchange.h"
+#include "rfid/rfid_widgets.h"
+#include "ui/builder_widgets.h"
+#include "ui/page_controls.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+  setWindowTitle(QStringLiteral("RFID Cofiguration"));
+
+  auto* group = new QGroupBox(QStringLiteral("RFID Setting"), this);
+  tagType_ = NewRfidList(group, RfidTagTypeEntries());
+  power_ = NewRfidList(group, RfidPowerEntries());
+  position_ = new QLineEdit(group);
+  retries_ = NewRfidList(group, RfidRetryEntries());
+  labels_ = NewRfidList(group, RfidLabelEntries());
+
+  auto* fields = new QGridLayout;
+  int row = 0;
+  auto addRow = [&](const QString& caption, QWidget* control) {
+    fields->addWidget(ui::MakeLabel(caption, control, group), row, 0);
+    fields->addWidget(control, row, 1);
+    ++row;
+  };
+  addRow(QStringLiteral("Tag Type :"), tagType_);
+  addRow(QStringLiteral("Writing Power :"), power_);
+  addRow(QStringLiteral("Transponder Position :"), position_);
+  addRow(QStringLiteral("Number of retry :"), retries_);
+  addRow(QStringLiteral("Number of Label :"), labels_);
+
+  auto* counters = new QGroupBox(group);
+  validCount_ = NewValueDisplay(counters);
+  voidCount_ = NewValueDisplay(counters);
+  reset_ = NewButton(counters, QStringLiteral("Reset"));
+  auto* counterGrid = new QGridLayout(counters);
+  counterGrid->addWidget(ui::MakeLabel(QStringLiteral("RFID Valid :"), validCount_, counters), 0, 0);
+  counterGrid->addWidget(validCount_, 0, 1);
+  counterGrid->addWidget(ui::MakeLabel(QStringLiteral("RFID Void :"), voidCount_, counters), 1, 0);
+  counterGrid->addWidget(voidCount_, 1, 1);
+  counterGrid->addWidget(reset_, 0, 2, 2, 1, Qt::AlignVCenter);
+
+  auto* get = NewButton(group, QStringLiteral("Get"));
+  set_ = NewButton(group, QStringLiteral("Set"));
+  auto* defaults = NewButton(group, QStringLiteral("Default Setting"));
+  auto* calibration = NewButton(group, QStringLiteral("Auto Calibration"));
+  auto* close = NewButton(group, QStringLiteral("Close"));
+
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addLayout(fields);
+  groupLayout->addWidget(counters);
+  auto* buttons = new QHBoxLayout;
+  for (QPushButton* b : {get, set_, defaults, calibration}) buttons->addWidget(b);
+  groupLayout->addLayout(buttons);
+  groupLayout->addLayout(ButtonRow({close}));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  ChainTabOrder({tagType_, power_, position_, retries_, labels_, validCount_, voidCount_, reset_, get, set_,
+                 defaults, calibration, close});
+
+  exchange_.ComboIndex(tagType_, &values_.tagType);
+  exchange_.ComboIndex(power_, &values_.powerPosition);
+  exchange_.Text(position_, &values_.transponderPosition);
+  exchange_.ComboIndex(retries_, &values_.retryPosition);
+  exchange_.ComboIndex(labels_, &values_.labelPosition);
+  exchange_.Text(validCount_, &values_.validCount);
+  exchange_.Text(voidCount_, &values_.voidCount);
+
+  // Every control sits in the group; locked until a Get succeeds.
+  EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, false);
+
+  connect(get, &QPushButton::clicked, this, &RfidConfigWindow::Get);
+  connect(set_, &QPushButton::clicked, this, &RfidConfigWindow::Set);
+  connect(defaults, &QPushButton::clicked, this, &RfidConfigWindow::DefaultSetting);
+  connect(reset_, &QPushButton::clicked, this, &RfidConfigWindow::Reset);
+  connect(calibration, &QPushButton::clicked, this, &RfidConfigWindow::AutoCalibration);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void RfidConfigWindow::Unlock() {
+  if (unlocked_) return;
+  unlocked_ = true;
+  EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, true);
+}
+
+void RfidConfigWindow::Get() {
+  RfidReply last;
+  {
+    ui::WaitCursor wait;
+    for (int n = 1; n <= RFID_INFO_QUERY_COUNT; ++n) {
+      last = RfidInfoExchange(port_, RfidInfoQuery(n));
+      ApplyRfidInfoReply(n, last.Text(), values_);
+    }
+  }
+  // The last reply alone decides.
+  if (!last.Ok()) {
+    ui::ShowWarnning(this, QStringLiteral("Get RFID setting is faied"));
+    return;
+  }
+  exchange_.Show();
+  Unlock();
+  ui::ShowInformation(this, QStringLiteral("Get RFID setting is successful"));
+}
+
+void RfidConfigWindow::Set() {
+  exchange_.Take();
+  const int ok = RfidSend(port_, RfidConfigSetText(values_));
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Set RFID setting is successful"),
+                    QStringLiteral("Set RFID setting is faied"));
+}
+
+void RfidConfigWindow::DefaultSetting() {
+  ApplyRfidDefaults(values_);
+  exchange_.Show();
+}
+
+void RfidConfigWindow::Reset() {
+  const int ok = RfidSend(port_, RFID_RESET_COUNTS);
+  // The counters' reset reports with the calibration's words.
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Auto calibration is successful"),
+                    QStringLiteral("Auto calibration is faied"));
+  if (ok) values_.validCount = values_.voidCount = "0";
+  exchange_.Show();
+}
+
+void RfidConfigWindow::AutoCalibration() {
+  const int ok = RfidSend(port_, RFID_AUTO_CALIBRATION);
+  ui::ReportOutcome(this, ok != 0, QStringLiteral("Auto calibration is successful"),
+                    QStringLiteral("Auto calibration is faied"));
+}
+
+}  // namespace tagwright

@@ -1,0 +1,23 @@
+#include "rfid/rfid_kill_builder.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "rfid/core/rfid_tag_commands.h"
+#include "ui/builder_widgets.h"
+
+namespace tagwright {
+
+RfidKillBuilder::RfidKillBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+  setWindowTitle(QStringLiteral("RFID Kill"));
+  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* close = NewCloseButton();
+  connect(insert, &QPushButton::clicked, this, [this] { InsertToLabel(); });
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(ButtonRow({insert, close}));
+  ChainTabOrder({insert, close});
+}
+
+std::vector<std::string> RfidKillBuilder::CommandLines() const { return {RFID_KILL_LINE}; }
+
+}  // namespace tagwright

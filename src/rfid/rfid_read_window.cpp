@@ -1,0 +1,109 @@
+#include "rfid/rfid_read_window.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "port/printer_port.h"
+#include "rfid/core/rfid_exchange.h"
+#include "rfid/rfid_data_grid.h"
+#include "rfid/rfid_widgets.h"
+#include "ui/builder_widgets.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+  setWindowTitle(QStringLiteral("RFID Read"));
+
+  auto* group = new QGroupBox(QStringLiteral("RFID Read"), this);
+  QWidget* tagKindRow = RadioRow(group, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
+  ui::NameControl(tagKindRow, QStringLiteral("Tag kind"));
+  start_ = NewRfidList(group, RfidStartBlockEntries());
+  count_ = NewRfidList(group, RfidByteCountEntries());
+  QWidget* memoryRow = RadioRow(group, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
+  ui::NameControl(memoryRow, QStringLiteral("Memory"));
+  format_ = NewRfidList(group, {"Hex", "ASCII"});
+  ui::NameControl(format_, QStringLiteral("Data format"));
+  auto* read = NewButton(group, QStringLiteral("Read"));
+  auto* print = NewButton(group, QStringLiteral("Print"));
+  grid_ = new RfidDataGrid(RfidDataGrid::READ_WINDOW, group);
+  auto* close = NewButton(this, QStringLiteral("Close"));
+
+  auto* settings = new QGridLayout;
+  settings->addWidget(tagKindRow, 0, 0, 1, 2);
+  settings->addWidget(ui::MakeLabel(QStringLiteral("Start Block Number :"), start_, group), 1, 0);
+  settings->addWidget(start_, 1, 1);
+  settings->addWidget(ui::MakeLabel(QStringLiteral("Nuber of bytes :"), count_, group), 1, 2);
+  settings->addWidget(count_, 1, 3);
+  settings->addWidget(memoryRow, 2, 0, 1, 2);
+  settings->addWidget(format_, 2, 2, 1, 2);
+  settings->addWidget(read, 1, 4);
+  settings->addWidget(print, 2, 4);
+  settings->setColumnStretch(5, 1);
+  auto* groupLayout = new QVBoxLayout(group);
+  groupLayout->addLayout(settings);
+  groupLayout->addWidget(grid_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(group);
+  layout->addLayout(ButtonRow({close}));
+
+  std::vector<QWidget*> order = {tagKind_[0], tagKind_[1], start_, count_, memory_[0], memory_[1], format_,
+                                 read, print};
+  for (QLineEdit* box : grid_->Boxes()) order.push_back(box);
+  order.push_back(close);
+  ChainTabOrder(order);
+
+  exchange_.ComboIndex(start_, &values_.startBlock);
+  exchange_.ComboIndex(count_, &values_.byteCountPosition);
+  exchange_.ComboIndex(format_, &values_.dataFormat);
+  exchange_.Radio(memory_, &values_.memory);
+  exchange_.Radio(tagKind_, &values_.tagKind);
+  for (int k = 1; k <= RFID_WINDOW_BOXES; ++k)
+    exchange_.Text(grid_->Box(k), &values_.boxes[static_cast<size_t>(k - 1)]);
+  exchange_.Show();
+
+  connect(read, &QPushButton::clicked, this, &RfidReadWindow::Read);
+  connect(print, &QPushButton::clicked, this, &RfidReadWindow::Print);
+  connect(close, &QPushButton::clicked, this, &QDialog::reject);
+  connect(memory_[RFID_EPC_MEMORY], &QAbstractButton::clicked, this, [this] { format_->setEnabled(true); });
+  connect(memory_[RFID_USER_MEMORY], &QAbstractButton::clicked, this, [this] { format_->setEnabled(false); });
+}
+
+void RfidReadWindow::Read() {
+  exchange_.Take();
+  if (!RfidWindowRangeValid(values_.startBlock, values_.ByteCount())) {
+    ui::ShowWarning(this, RFID_INVALID_RANGE);
+    return;
+  }
+  const std::string command =
+      RfidReadCommand(values_.tagKind, values_.memory, values_.dataFormat, values_.startBlock, values_.ByteCount());
+  RfidReply reply;
+  {
+    ui::WaitCursor wait;
+    RfidSend(port_, command);  // the reply tells
+    port_.GetClock().SleepMs(RFID_READ_PAUSE_MS);
+    reply = RfidReadReply(port_, RfidReplyLength(values_.ByteCount(), values_.dataFormat));
+  }
+  if (!reply.Ok()) {
+    ui::ShowWarnning(this, QStringLiteral("Reading data is faied"));
+    return;
+  }
+  values_.boxes = RfidDistributeReply(reply.buffer, values_.startBlock, values_.ByteCount(), values_.dataFormat);
+  exchange_.Show();
+  ui::ShowInformation(this, QStringLiteral("Reading data is successful"));
+}
+
+void RfidReadWindow::Print() {
+  exchange_.Take();
+  RfidSend(port_, RfidPrintReadCommand(values_.dataFormat, values_.startBlock, values_.ByteCount()));
+}
+
+}  // namespace tagwright
