@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -148,10 +149,21 @@ bool PlainEthernet(int port, const std::string& file, size_t piece) {
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<uint16_t>(port));
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      if (fd >= 0) ::close(fd);
-      return -1;
+    if (fd < 0) return -1;
+    // A connect that is waited on, as the program's, with its bound.
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      pollfd p{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (errno != EINPROGRESS || ::poll(&p, 1, 5000) != 1 ||
+          ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        ::close(fd);
+        return -1;
+      }
     }
+    ::fcntl(fd, F_SETFL, flags);
     const int one = 1;  // as the program's socket
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return fd;
@@ -209,8 +221,16 @@ bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& 
                    const std::function<double()>& plain, long pieces, int rounds) {
   std::vector<double> program, floor;
   for (int r = 0; r < rounds; ++r) {
-    const double p = TimedDownLoad(window, services);
-    const double f = plain();
+    // Each goes first in every other round: the printer's own pace drifts
+    // as it takes in more, and neither side may always meet it later.
+    double p = 0, f = 0;
+    if (r % 2 == 0) {
+      p = TimedDownLoad(window, services);
+      f = plain();
+    } else {
+      f = plain();
+      p = TimedDownLoad(window, services);
+    }
     if (p < 0 || f < 0) {
       std::printf("%s: FAILED (%s)\n", name, p < 0 ? "window" : "plain client");
       return false;
@@ -234,7 +254,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   long long memoryFileMb = 200;
   long ethernetPieces = 4000, ptyPieces = 2000;
-  int rounds = 7;
+  int rounds = 8;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
     if (a == "--memory-mb") memoryFileMb = std::atoll(argv[i + 1]);
