@@ -329,7 +329,7 @@ int main(int argc, char** argv) {
     platform.clock = &SystemClock();
     PrinterPort port(platform, alerts);
     port.SetPortName("COM1:");
-    port.SetSerialParameters(115200, 0, 8, 0);
+    port.SetSerialParameters(115200, Parity::None, 8, StopBits::One);
     if (port.Open() != 1) return 1;
 
     FileTransferWindow window(port);

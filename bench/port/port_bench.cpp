@@ -322,7 +322,7 @@ int main(int argc, char** argv) {
     {
       PrinterPort port(linux.Get(), alerts);
       port.SetPortName("COM1:");
-      port.SetSerialParameters(115200, 0, 8, 0);
+      port.SetSerialParameters(115200, Parity::None, 8, StopBits::One);
       if (!port.Open()) return 2;
       withinBudget = JudgeWait("Serial silent Read", MeasureSilentRead(port)) && withinBudget;
     }

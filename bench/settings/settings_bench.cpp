@@ -25,6 +25,7 @@
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
 #include "settings/core/settings_commands.h"
+#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
 #include "virtual_printer_harness.h"
 

@@ -4,14 +4,34 @@
 // "printer" figures come from the printer's own log: the time stamp of the
 // reply's send minus that of the read that brought the query's last byte.
 // "rtt" figures are what the client sees: connect, write, first reply byte.
-// The budget is 1 ms; "over_1ms" counts replies beyond it.
+//
+// The floor, timed in the same run: a trivial loopback server in this
+// process that answers every query at once with as many bytes, through the
+// same exchange. Verdicts at the end:
+//  - each query benchmark: its round trip may exceed the floor's by at most
+//    1 ms at the 50th percentile (the printer's budget per reply) and 5 ms
+//    at the 99th (on a loaded machine the log's write before a reply, which
+//    the floor does not have, can take milliseconds now and then);
+//  - junk: a stream of bytes that are no command ("^", "^P", "^PI9") goes
+//    through the printer at no less than 1/500 of the rate at which the
+//    floor's sink takes the same stream (the printer logs every byte, in
+//    hexadecimal, and parses what it can).
+// Exits 1 when a verdict fails, 2 when a floor or the printer cannot run.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
 
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <tuple>
 #include <string>
 #include <thread>
 #include <vector>
@@ -56,7 +76,29 @@ std::vector<double> PrinterLatencies(const VirtualPrinterLog& log) {
   return out;
 }
 
-void Report(benchmark::State& state, VirtualPrinter& printer, const std::vector<double>& rtt) {
+// The figures the verdicts judge, by benchmark name.
+struct Figures {
+  double rttP50 = -1, rttP99 = -1, mbPerS = -1;
+};
+std::map<std::string, Figures>& Results() {
+  static std::map<std::string, Figures> r;
+  return r;
+}
+// A benchmark that could not finish: 1 when the printer answered wrongly
+// or not at all (a miss), 2 when a server could not be set up.
+std::map<std::string, int>& Failures() {
+  static std::map<std::string, int> f;
+  return f;
+}
+void Fail(benchmark::State& state, const std::string& name, const char* why, int code) {
+  Failures()[name] = code;
+  std::printf("%s: %s\n", name.c_str(), why);
+  state.SkipWithError(why);
+}
+
+void Report(benchmark::State& state, const std::string& name, VirtualPrinter& printer,
+            const std::vector<double>& rtt) {
+  Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
   std::vector<double> lat = PrinterLatencies(printer.ReadLog());
   state.counters["printer_p50_us"] = Percentile(lat, 0.50);
   state.counters["printer_p99_us"] = Percentile(lat, 0.99);
@@ -67,11 +109,79 @@ void Report(benchmark::State& state, VirtualPrinter& printer, const std::vector<
   state.counters["rtt_p99_us"] = Percentile(rtt, 0.99);
 }
 
+int ConnectLoopback(int port) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return -1;
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// The floor: a loopback server on its own thread. In echo mode it answers
+// each query (one read) at once with as many bytes as the printer would;
+// in sink mode it reads and drops what comes.
+class FloorServer {
+ public:
+  explicit FloorServer(bool sink) : sink_(sink) {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 128) != 0 ||
+        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+      return;
+    port_ = ntohs(a.sin_port);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~FloorServer() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (listen_ >= 0) ::close(listen_);
+  }
+  int Port() const { return port_; }
+
+ private:
+  void Serve() {
+    std::vector<char> buf(64 * 1024);
+    while (!stop_) {
+      pollfd p{listen_, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) continue;
+      int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      while (!stop_) {
+        ssize_t n = ::read(fd, buf.data(), buf.size());
+        if (n <= 0) break;
+        if (sink_) continue;
+        std::string q(buf.data(), static_cast<std::size_t>(n));
+        std::size_t size = 1;
+        for (const Query& k : Queries())
+          if (k.bytes == q) size = k.replySize;
+        WriteAll(fd, std::string(size, 'r'));
+      }
+      ::close(fd);
+    }
+  }
+  bool sink_;
+  int listen_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // One exchange as the program makes it over Ethernet; returns the client's
 // round trip in microseconds (or -1 on a wrong reply).
-double Exchange(const VirtualPrinter& printer, const Query& q) {
+double Exchange(int port, const Query& q) {
   Clock::time_point t0 = Clock::now();
-  int fd = printer.Connect();
+  int fd = ConnectLoopback(port);
   if (fd < 0) return -1;
   std::string reply;
   if (WriteAll(fd, q.bytes)) reply = ReadFor(fd, q.replySize, 2000);
@@ -83,10 +193,10 @@ double Exchange(const VirtualPrinter& printer, const Query& q) {
 
 // Queries, one per connection, `intervalMs` apart (0: back to back); with a
 // `job`, that label job goes out on a connection of its own before each.
-void RunQueries(benchmark::State& state, int intervalMs, const std::string& job = "") {
+void RunQueries(benchmark::State& state, const std::string& name, int intervalMs, const std::string& job = "") {
   VirtualPrinter printer;
   if (!printer.Start()) {
-    state.SkipWithError("the virtual printer did not start");
+    Fail(state, name, "the virtual printer did not start", 2);
     return;
   }
   std::vector<double> rtt;
@@ -98,34 +208,211 @@ void RunQueries(benchmark::State& state, int intervalMs, const std::string& job 
       next += std::chrono::milliseconds(intervalMs);
     }
     if (!job.empty()) printer.Send(job);
-    double us = Exchange(printer, Queries()[i++ % Queries().size()]);
+    double us = Exchange(printer.Port(), Queries()[i++ % Queries().size()]);
     if (us < 0) {
-      state.SkipWithError("wrong reply");
+      Fail(state, name, "wrong reply or none", 1);
       break;
     }
     rtt.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
   printer.Stop();
-  Report(state, printer, rtt);
+  Report(state, name, printer, rtt);
 }
 
-void BM_QueryBackToBack(benchmark::State& state) { RunQueries(state, 0); }
+// The same exchanges against the floor server, paced the same way.
+void RunFloor(benchmark::State& state, const std::string& name, int intervalMs, const std::string& job = "") {
+  FloorServer floor(false);
+  if (floor.Port() == 0) {
+    Fail(state, name, "the floor server did not start", 2);
+    return;
+  }
+  std::vector<double> rtt;
+  std::size_t i = 0;
+  Clock::time_point next = Clock::now();
+  for (auto _ : state) {
+    if (intervalMs > 0) {
+      std::this_thread::sleep_until(next);
+      next += std::chrono::milliseconds(intervalMs);
+    }
+    if (!job.empty()) {
+      int fd = ConnectLoopback(floor.Port());
+      if (fd >= 0) {
+        WriteAll(fd, job);
+        ::close(fd);
+      }
+    }
+    double us = Exchange(floor.Port(), Queries()[i++ % Queries().size()]);
+    if (us < 0) {
+      Fail(state, name, "the floor server gave a wrong reply", 2);
+      break;
+    }
+    rtt.push_back(us);
+    state.SetIterationTime(us / 1e6);
+  }
+  Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
+  state.counters["rtt_p50_us"] = Percentile(rtt, 0.50);
+  state.counters["rtt_p99_us"] = Percentile(rtt, 0.99);
+}
+
+void BM_FloorBackToBack(benchmark::State& state) { RunFloor(state, "BM_FloorBackToBack", 0); }
+BENCHMARK(BM_FloorBackToBack)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+void BM_FloorPaced(benchmark::State& state) { RunFloor(state, "BM_FloorPaced", 10); }
+BENCHMARK(BM_FloorPaced)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+void BM_QueryBackToBack(benchmark::State& state) { RunQueries(state, "BM_QueryBackToBack", 0); }
 BENCHMARK(BM_QueryBackToBack)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 // A new connection every 10 ms, each with a query, for several seconds.
-void BM_Query100ConnectionsPerSecond(benchmark::State& state) { RunQueries(state, 10); }
+void BM_Query100ConnectionsPerSecond(benchmark::State& state) {
+  RunQueries(state, "BM_Query100ConnectionsPerSecond", 10);
+}
 BENCHMARK(BM_Query100ConnectionsPerSecond)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
 
 // The same rate while writes without replies (label jobs) arrive on other
 // connections in between, as a tester and a settings page would interleave.
+const char* LABEL_JOB =
+    "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
+    "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n";
+void BM_FloorAmidLabelTraffic(benchmark::State& state) {
+  RunFloor(state, "BM_FloorAmidLabelTraffic", 10, LABEL_JOB);
+}
+BENCHMARK(BM_FloorAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 void BM_QueryAmidLabelTraffic(benchmark::State& state) {
-  RunQueries(state, 10,
-             "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
-             "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n");
+  RunQueries(state, "BM_QueryAmidLabelTraffic", 10, LABEL_JOB);
 }
 BENCHMARK(BM_QueryAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
+// A stream of junk, then a query, on one connection: the time until the
+// query's reply, which comes after every junk byte has been dealt with,
+// over the stream's size.
+const std::string& Junk() {
+  static const std::string junk = [] {
+    std::string s;
+    // Bytes refused at a glance, and one that is nearly a command.
+    const char* const BITS[] = {"^", "^P", "^PI9"};
+    for (int i = 0; s.size() < (4u << 20); ++i) s += BITS[i % 3];
+    return s;
+  }();
+  return junk;
+}
+
+double StreamTo(int port, const std::string& bytes, bool thenQuery) {
+  Clock::time_point t0 = Clock::now();
+  int fd = ConnectLoopback(port);
+  if (fd < 0) return -1;
+  bool ok = WriteAll(fd, thenQuery ? bytes + "^PI0" : bytes);
+  if (ok && thenQuery) ok = ReadFor(fd, 9, 30000).size() == 9;
+  ::close(fd);
+  if (!ok) return -1;
+  return std::chrono::duration<double>(Clock::now() - t0).count();
+}
+
+void BM_FloorSinkJunk(benchmark::State& state) {
+  FloorServer floor(true);
+  double mb = 0, s = 0;
+  for (auto _ : state) {
+    double t = StreamTo(floor.Port(), Junk(), false);
+    if (t < 0) {
+      Fail(state, "BM_FloorSinkJunk", "the floor sink failed", 2);
+      return;
+    }
+    state.SetIterationTime(t);
+    mb += Junk().size() / 1e6;
+    s += t;
+  }
+  Results()["BM_FloorSinkJunk"].mbPerS = mb / s;
+  state.counters["MB_per_s"] = mb / s;
+}
+BENCHMARK(BM_FloorSinkJunk)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_JunkThroughPrinter(benchmark::State& state) {
+  VirtualPrinter printer;
+  if (!printer.Start()) {
+    Fail(state, "BM_JunkThroughPrinter", "the virtual printer did not start", 2);
+    return;
+  }
+  double mb = 0, s = 0;
+  for (auto _ : state) {
+    double t = StreamTo(printer.Port(), Junk(), true);
+    if (t < 0) {
+      Fail(state, "BM_JunkThroughPrinter", "no reply after the junk", 1);
+      break;
+    }
+    state.SetIterationTime(t);
+    mb += Junk().size() / 1e6;
+    s += t;
+  }
+  printer.Stop();
+  if (s > 0) {
+    Results()["BM_JunkThroughPrinter"].mbPerS = mb / s;
+    state.counters["MB_per_s"] = mb / s;
+  }
+}
+BENCHMARK(BM_JunkThroughPrinter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+constexpr double RTT_OVERHEAD_BUDGET_US = 1000;      // the median reply
+constexpr double RTT_P99_OVERHEAD_BUDGET_US = 5000;  // one in a hundred may meet a busy machine and disk
+constexpr double JUNK_RATIO_FLOOR = 1.0 / 500;
+
+// 0 when every figure that ran is within its budget, 1 when one misses,
+// 2 when a figure ran without its floor.
+int Judge() {
+  const auto& r = Results();
+  int result = 0;
+  for (const auto& [name, code] : Failures()) {
+    std::printf("%s: did not finish: %s\n", name.c_str(), code == 1 ? "MISSED" : "set-up failed");
+    result = std::max(result, code);
+  }
+  auto floorOf = [&](const std::string& name) -> const Figures* {
+    std::string n = name;
+    std::string floor = n == "BM_QueryBackToBack"         ? "BM_FloorBackToBack"
+                        : n == "BM_QueryAmidLabelTraffic" ? "BM_FloorAmidLabelTraffic"
+                                                          : "BM_FloorPaced";
+    auto it = r.find(floor);
+    return it == r.end() ? nullptr : &it->second;
+  };
+  for (const char* name : {"BM_QueryBackToBack", "BM_Query100ConnectionsPerSecond", "BM_QueryAmidLabelTraffic"}) {
+    auto it = r.find(name);
+    if (it == r.end()) continue;
+    const Figures* f = floorOf(name);
+    if (!f) {
+      std::printf("%s: no floor timed (run its floor benchmark too)\n", name);
+      result = std::max(result, 2);
+      continue;
+    }
+    for (auto [what, got, base, budget] :
+         {std::tuple{"p50", it->second.rttP50, f->rttP50, RTT_OVERHEAD_BUDGET_US},
+          std::tuple{"p99", it->second.rttP99, f->rttP99, RTT_P99_OVERHEAD_BUDGET_US}}) {
+      bool ok = got - base <= budget;
+      std::printf("%s %s: round trip %.0f us, floor %.0f us, overhead %.0f us (budget %.0f): %s\n", name, what, got,
+                  base, got - base, budget, ok ? "ok" : "MISSED");
+      if (!ok) result = std::max(result, 1);
+    }
+  }
+  auto junk = r.find("BM_JunkThroughPrinter");
+  if (junk != r.end()) {
+    auto sink = r.find("BM_FloorSinkJunk");
+    if (sink == r.end() || sink->second.mbPerS <= 0) {
+      std::printf("BM_JunkThroughPrinter: no floor timed (run BM_FloorSinkJunk too)\n");
+      result = std::max(result, 2);
+    } else {
+      double ratio = junk->second.mbPerS / sink->second.mbPerS;
+      bool ok = ratio >= JUNK_RATIO_FLOOR;
+      std::printf("BM_JunkThroughPrinter: %.1f MB/s, floor %.1f MB/s, ratio %.4f (at least %.4f): %s\n",
+                  junk->second.mbPerS, sink->second.mbPerS, ratio, JUNK_RATIO_FLOOR, ok ? "ok" : "MISSED");
+      if (!ok) result = std::max(result, 1);
+    }
+  }
+  return result;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return Judge();
+}

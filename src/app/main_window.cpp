@@ -26,6 +26,11 @@ QString MainWindowCaption() {
 }
 
 namespace {
+// The interface radio buttons are numbered as the connection kinds.
+constexpr int SERIAL = static_cast<int>(PortKind::Serial);
+constexpr int PARALLEL = static_cast<int>(PortKind::Parallel);
+constexpr int USB = static_cast<int>(PortKind::Usb);
+constexpr int ETHERNET = static_cast<int>(PortKind::Ethernet);
 constexpr int BAUD_RATES[] = {9600, 19200, 38400, 57600, 115200};
 constexpr int DATA_BITS[] = {7, 8};
 
@@ -202,7 +207,7 @@ void MainWindow::BuildControls() {
 }
 
 void MainWindow::ApplySettingsRule(int choice) {
-  const bool serial = choice == 0, parallel = choice == 1, ethernet = choice == 3;
+  const bool serial = choice == SERIAL, parallel = choice == PARALLEL, ethernet = choice == ETHERNET;
   for (QWidget* w : std::initializer_list<QWidget*>{comPort_, baudRate_, dataBits_, parity_, stopBits_})
     w->setEnabled(serial);
   lptPort_->setEnabled(parallel);
@@ -211,7 +216,7 @@ void MainWindow::ApplySettingsRule(int choice) {
 }
 
 void MainWindow::OnInterfaceClicked(int choice) {
-  if (choice == 1 && !port_.ParallelSupported()) {
+  if (choice == PARALLEL && !port_.ParallelSupported()) {
     ui::Messages().Show(this, QStringLiteral("Sorry, parallel port don't suport in Windows 98, 98SE, ME."),
                         QStringLiteral("Warning"), ui::MessageIcon::Information);
     values_.interfaceChoice = 0;
@@ -226,30 +231,30 @@ void MainWindow::Connect() {
   exchange_.Take();
   std::string name;
   switch (values_.interfaceChoice) {
-    case 0:
+    case SERIAL:
       name = comPort_->currentText().toStdString();
       GuardSpooler(name);
       break;
-    case 1:
+    case PARALLEL:
       name = lptPort_->currentText().toStdString();
       GuardSpooler(name);
       break;
-    case 2: name = "USB"; break;
-    case 3: name = "ETHERNET"; break;
+    case USB: name = "USB"; break;
+    case ETHERNET: name = "ETHERNET"; break;
     default: return;
   }
   portName_ = name;
   port_.SetPortName(name);
-  if (values_.interfaceChoice == 3) {
+  if (values_.interfaceChoice == ETHERNET) {
     auto a = ip_->Address();
     addressText_ = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
                    std::to_string(a[3]);
     port_.SetNetworkParameters(addressText_, values_.tcpPort);
-  } else if (values_.interfaceChoice == 0) {
+  } else if (values_.interfaceChoice == SERIAL) {
     port_.SetSerialParameters(BAUD_RATES[std::max(0, baudRate_->currentIndex())],
-                              std::max(0, parity_->currentIndex()),
+                              static_cast<Parity>(std::max(0, parity_->currentIndex())),
                               DATA_BITS[std::max(0, dataBits_->currentIndex())],
-                              std::max(0, stopBits_->currentIndex()));
+                              static_cast<StopBits>(std::max(0, stopBits_->currentIndex())));
   }
   {
     ui::WaitCursor wait;
@@ -261,15 +266,15 @@ void MainWindow::Connect() {
     }
   }
   ui::ShowInformation(this, QStringLiteral("Success open port."));
-  if (port_.GetKind() == Usb) port_.Close();
+  if (port_.GetKind() == PortKind::Usb) port_.Close();
   ApplyConnectedState();
 }
 
 void MainWindow::Disconnect() {
   switch (values_.interfaceChoice) {
-    case 3: port_.Close(); break;
-    case 0:
-    case 1:
+    case ETHERNET: port_.Close(); break;
+    case SERIAL:
+    case PARALLEL:
       port_.Close();
       RestoreSpooler();
       break;
@@ -291,10 +296,10 @@ void MainWindow::ApplyConnectedState() {
 void MainWindow::ApplyDisconnectedState() {
   connected_ = false;
   const int choice = values_.interfaceChoice;
-  if (choice == 0 || choice == 1 || choice == 2) {
+  if (choice == SERIAL || choice == PARALLEL || choice == USB) {
     for (QWidget* w : std::initializer_list<QWidget*>{comPort_, baudRate_, dataBits_, parity_, stopBits_})
-      w->setEnabled(choice == 0);
-    lptPort_->setEnabled(choice == 1);
+      w->setEnabled(choice == SERIAL);
+    lptPort_->setEnabled(choice == PARALLEL);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{radios_[0], radios_[1], radios_[2], radios_[3], connect_})
     w->setEnabled(true);
@@ -304,7 +309,7 @@ void MainWindow::ApplyDisconnectedState() {
 }
 
 void MainWindow::OpenTool(const QString& caption) {
-  if (caption == QLatin1String(CALIBRATION_TOOL) && values_.interfaceChoice == 3) {
+  if (caption == QLatin1String(CALIBRATION_TOOL) && values_.interfaceChoice == ETHERNET) {
     ui::ShowPlain(this, QStringLiteral("Calibration is not supported on Ethernet connection."));
     return;
   }

@@ -16,6 +16,7 @@
 #include "calibration/sensing_chart.h"
 #include "port/printer_port.h"
 #include "port/settings_exchange.h"
+#include "port/strict_query.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "port/settings_exchange.h"
+#include "port/strict_query.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
 

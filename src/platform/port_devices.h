@@ -7,13 +7,16 @@
 
 namespace tagwright {
 
-// Serial line settings, in the codes the connection logic stores:
-// parity 0 none, 1 odd, 2 even; stopBits 0 one, 1 one and a half, 2 two.
+// Serial line settings. The values are numbered as the main window's
+// lists show them.
+enum class Parity : int { None = 0, Odd = 1, Even = 2 };
+enum class StopBits : int { One = 0, OneAndAHalf = 1, Two = 2 };
+
 struct SerialSettings {
   int baudRate = 0;
-  int parity = 0;
+  Parity parity = Parity::None;
   int dataBits = 0;
-  int stopBits = 0;
+  StopBits stopBits = StopBits::One;
 };
 
 // Read and write time-outs of a serial device, in milliseconds. A read of

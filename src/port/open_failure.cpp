@@ -102,8 +102,9 @@ std::string ConnectText(const OpenFailure& f) {
 std::string SerialSettingsText(const SerialSettings& s) {
   static const char* PARITY[] = {"no", "odd", "even"};
   static const char* STOP[] = {"1", "1.5", "2"};
-  std::string parity = s.parity >= 0 && s.parity <= 2 ? PARITY[s.parity] : "unknown";
-  std::string stop = s.stopBits >= 0 && s.stopBits <= 2 ? STOP[s.stopBits] : "unknown";
+  const int p = static_cast<int>(s.parity), b = static_cast<int>(s.stopBits);
+  std::string parity = p >= 0 && p <= 2 ? PARITY[p] : "unknown";
+  std::string stop = b >= 0 && b <= 2 ? STOP[b] : "unknown";
   return std::to_string(s.baudRate) + " bit/s, " + std::to_string(s.dataBits) + " data bits, " + parity +
          " parity, " + stop + " stop bits";
 }
@@ -133,7 +134,7 @@ std::string DescribeOpenFailure(const OpenFailure& f) {
     case OpenFailureCause::ModemUnreadable:
       return "The handshake lines (CTS, DSR) of " + path + " cannot be read: it is not a serial port with modem lines.";
     case OpenFailureCause::LineSettings:
-      if (f.serial.stopBits == 1) return "Serial ports on Linux have no 1.5 stop bits: choose 1 or 2.";
+      if (f.serial.stopBits == StopBits::OneAndAHalf) return "Serial ports on Linux have no 1.5 stop bits: choose 1 or 2.";
       return path + " refused the line settings (" + SerialSettingsText(f.serial) + ").";
     case OpenFailureCause::NotReady:
       return "The printer on " + path + " is not ready: it is off line, out of paper, busy or reports an error.";

@@ -17,7 +17,7 @@ PrinterPort::~PrinterPort() = default;
 
 void PrinterPort::SetPortName(const std::string& name) { portName_ = name; }
 
-void PrinterPort::SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits) {
+void PrinterPort::SetSerialParameters(int baudRate, Parity parity, int dataBits, StopBits stopBits) {
   serial_ = SerialSettings{baudRate, parity, dataBits, stopBits};
 }
 
@@ -36,10 +36,10 @@ int PrinterPort::Refused(OpenFailureCause cause) {
 int PrinterPort::Open() {
   if (!OpenTransport()) return 0;
   ++traceConn_;
-  if (kind_ == Ethernet)
+  if (kind_ == PortKind::Ethernet)
     tracePeer_ = socket_.Address() + ":" + std::to_string(socket_.Port());
   else
-    tracePeer_ = kind_ == Usb ? devicePath_ : openFailure_.device.device;
+    tracePeer_ = kind_ == PortKind::Usb ? devicePath_ : openFailure_.device.device;
   return 1;
 }
 
@@ -54,19 +54,19 @@ int PrinterPort::OpenTransport() {
   openFailure_ = OpenFailure{};
   openFailure_.portName = portName_;
   if (portName_.compare(0, 3, "COM") == 0) {
-    kind_ = Serial;
+    kind_ = PortKind::Serial;
     return OpenSerial();
   }
   if (portName_.compare(0, 3, "LPT") == 0) {
-    kind_ = Parallel;
+    kind_ = PortKind::Parallel;
     return OpenParallel();
   }
   if (portName_ == "USB") {
-    kind_ = Usb;
+    kind_ = PortKind::Usb;
     return OpenUsb();
   }
   if (portName_.compare(0, 8, "ETHERNET") == 0) {
-    kind_ = Ethernet;
+    kind_ = PortKind::Ethernet;
     if (socket_.ConnectToPrinter()) return 1;
     const PrinterSocket::ConnectFailure& why = socket_.LastConnectFailure();
     openFailure_.connect = why.result;
@@ -154,12 +154,12 @@ void PrinterPort::ExplainUsbSearch() {
 
 void PrinterPort::Close() {
   switch (kind_) {
-    case Serial:
-    case Parallel:
+    case PortKind::Serial:
+    case PortKind::Parallel:
       if (handle_) handle_->Purge();
       break;
-    case Usb: break;
-    case Ethernet: socket_.Close(); break;
+    case PortKind::Usb: break;
+    case PortKind::Ethernet: socket_.Close(); break;
   }
   ReleaseHandle();
 }
@@ -193,7 +193,7 @@ long PrinterPort::WriteDevice(const char* data, long length) {
 
 long PrinterPort::Write(const char* data, long length) {
   if (length < 0) return 0;
-  if (kind_ == Ethernet) {
+  if (kind_ == PortKind::Ethernet) {
     if (!Open()) return 0;
     // Callers take any result but 0 as success: a piece that did not go
     // out whole fails the write. The trace still shows what did go out.
@@ -201,20 +201,20 @@ long PrinterPort::Write(const char* data, long length) {
     Trace(TraceDirection::Send, data, sent);
     return sent == length ? sent : 0;
   }
-  if (kind_ == Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
+  if (kind_ == PortKind::Usb && !keepOpen_) Open();  // a printer that is gone leaves no handle
   long result = WriteDevice(data, length);
-  if (kind_ == Usb && !keepOpen_) Close();
+  if (kind_ == PortKind::Usb && !keepOpen_) Close();
   return result;
 }
 
 long PrinterPort::Read(char* buffer, long maximum) {
   if (maximum <= 0) return 0;
-  if (kind_ == Ethernet) {
+  if (kind_ == PortKind::Ethernet) {
     long received = socket_.ReceiveReply(buffer, maximum, ETHERNET_RECEIVE_WAIT_MS);
     Trace(TraceDirection::Receive, buffer, received);
     return received;
   }
-  if (kind_ == Usb && !keepOpen_) {
+  if (kind_ == PortKind::Usb && !keepOpen_) {
     if (!Open()) return 0;
   }
   long count = 0;
@@ -234,15 +234,15 @@ long PrinterPort::Read(char* buffer, long maximum) {
     }
     Trace(TraceDirection::Receive, buffer, count);
     if (count < 0) {
-      if (kind_ == Serial) alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
+      if (kind_ == PortKind::Serial) alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
       count = 0;
     }
-  } else if (kind_ == Serial) {
+  } else if (kind_ == PortKind::Serial) {
     // No device to read from (a re-open failed, the adapter was unplugged):
     // a failed read, told as one.
     alerts_.Alert(SERIAL_READ_ERROR_TEXT, "Warning", AlertIcon::Warning);
   }
-  if (kind_ == Usb && !keepOpen_) Close();
+  if (kind_ == PortKind::Usb && !keepOpen_) Close();
   return count;
 }
 
@@ -260,7 +260,7 @@ void PrinterPort::SetKeepOpen(bool keepOpen) {
 }
 
 bool WriteDelivered(PrinterPort& port, long result, size_t length) {
-  if (port.GetKind() != Ethernet) return result > 0;
+  if (port.GetKind() != PortKind::Ethernet) return result > 0;
   if (result != static_cast<long>(length)) return false;
   return length > 0 || port.Socket().IsOpen();
 }

@@ -11,7 +11,7 @@
 
 namespace tagwright {
 
-enum PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Ethernet = 3 };
+enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Ethernet = 3 };
 
 // The one connection between the program and the printer. The transport is
 // chosen from the port name: "COM1:".."COM10:" serial, "LPT1:".."LPT4:"
@@ -33,7 +33,7 @@ class PrinterPort {
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   void SetPortName(const std::string& name);
-  void SetSerialParameters(int baudRate, int parity, int dataBits, int stopBits);
+  void SetSerialParameters(int baudRate, Parity parity, int dataBits, StopBits stopBits);
   void SetNetworkParameters(const std::string& address, int port);
 
   // 1 success, 0 failure.
@@ -80,7 +80,7 @@ class PrinterPort {
 
   Platform platform_;
   PortAlerts& alerts_;
-  PortKind kind_ = Serial;
+  PortKind kind_ = PortKind::Serial;
   std::unique_ptr<PortDevice> handle_;
   SerialDevice* serialHandle_ = nullptr;  // handle_ viewed as serial, when it is one
   std::string devicePath_;

@@ -108,7 +108,7 @@ void RfidConfigWindow::Get() {
   }
   // The last reply alone decides.
   if (!last.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Get RFID setting is faied"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Get RFID setting is faied"));
     return;
   }
   exchange_.Show();

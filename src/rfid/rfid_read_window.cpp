@@ -93,7 +93,7 @@ void RfidReadWindow::Read() {
     reply = RfidReadReply(port_, RfidReplyLength(values_.ByteCount(), values_.dataFormat));
   }
   if (!reply.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Reading data is faied"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Reading data is faied"));
     return;
   }
   values_.boxes = RfidDistributeReply(reply.buffer, values_.startBlock, values_.ByteCount(), values_.dataFormat);

@@ -225,7 +225,7 @@ void RfidWriteWindow::Write() {
     return ok != 0;
   };
   if (values_.unlock && !send(RFID_UNLOCK_COMMAND))
-    ui::ShowWarnning(this, QStringLiteral("Writing unlock-command is failed"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Writing unlock-command is failed"));
   if (values_.data) {
     const bool ok = send(RfidWriteCommand(values_.memory, values_.tagKind, values_.dataFormat, values_.startBlock,
                                           values_.ByteCount(), values_.Data()));
@@ -233,11 +233,11 @@ void RfidWriteWindow::Write() {
     if (!ok) {
       grid_->DisableAll();
       Refresh();
-      ui::ShowWarnning(this, QStringLiteral("Writing data is failed"));
+      ui::ShowExchangeFailure(this, QStringLiteral("Writing data is failed"));
     }
   }
   if (values_.lockCommand && !send(RfidLockCommand(values_.lock)))
-    ui::ShowWarnning(this, QStringLiteral("Writing lock-command is failed"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Writing lock-command is failed"));
   if ((values_.unlock || values_.data || values_.lockCommand) && values_.tagKind == RFID_LABEL_TAG)
     send(RFID_LABEL_PRINT);
   // Success only when every send of this Write reached the printer.

@@ -10,7 +10,7 @@
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
-#include "port/settings_exchange.h"
+#include "port/memory_bank.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -95,7 +95,7 @@ void LanguagePage::Get() {
   if (values_.codePageIndex >= codePageList_->count()) values_.codePageIndex = -1;
   if (values_.icsIndex >= icsList_->count()) values_.icsIndex = -1;
   if (!ics.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Get default codepage && ICS is failed"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Get default codepage && ICS is failed"));
     return;
   }
   if (!setButton_->isEnabled()) {

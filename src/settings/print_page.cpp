@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
+#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
 #include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
@@ -218,7 +219,7 @@ void PrintPage::GetNumber(int id) {
   exchange_.Take();
   const ExchangeReply reply = SettingsExchange::Query(port_, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
   if (!reply.Ok()) {
-    ui::ShowWarnning(this, Text(row.getFailure));
+    ui::ShowExchangeFailure(this, Text(row.getFailure));
     return;
   }
   std::string text = SettingsExchange::ReplyText(reply);
@@ -267,7 +268,7 @@ void PrintPage::GetBankRow(int row) {
   }
   const BankByte bank = MemoryBankRead(port_, rule.bank, PRINT_PAGE_BANK_PAUSE_MS);
   if (!bank.Ok()) {
-    ui::ShowWarnning(this, Outcome("Getting", rule, "failed"));
+    ui::ShowExchangeFailure(this, Outcome("Getting", rule, "failed"));
     return;
   }
   *controls.value = rule.decode(bank.value);
@@ -299,7 +300,7 @@ void PrintPage::GetPosition(bool tearOff) {
   // A reply without a sign and three digits is not shown as a number.
   const PositionReply decoded = reply.Ok() ? DecodePositionReply(reply.Bytes()) : PositionReply{};
   if (!decoded.valid) {
-    ui::ShowWarnning(this, failure);
+    ui::ShowExchangeFailure(this, failure);
     return;
   }
   QCheckBox* sign = tearOff ? tearOffSign_ : offsetSign_;

@@ -76,7 +76,7 @@ void PrinterInfoPage::Get() {
     exchange_.Show();
     ui::ShowInformation(this, QStringLiteral("Get printer information is successful"));
   } else {
-    ui::ShowWarnning(this, QStringLiteral("Get printer information is failed"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Get printer information is failed"));
   }
 }
 

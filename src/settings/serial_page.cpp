@@ -8,7 +8,7 @@
 
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
-#include "port/settings_exchange.h"
+#include "port/memory_bank.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -63,7 +63,7 @@ void SerialPage::Get() {
   exchange_.Show();
   const BankByte bank = MemoryBankRead(port_, BANK_SERIAL, SERIAL_PAUSE_MS);
   if (!bank.Ok()) {
-    ui::ShowWarnning(this, QStringLiteral("Get serial communication status is faied"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Get serial communication status is faied"));
     return;
   }
   if (!setButton_->isEnabled()) {
@@ -84,7 +84,7 @@ void SerialPage::Set() {
     ui::ShowInformation(this, QStringLiteral("Please, turn off the printer and turn on the printer"));
     ui::ShowInformation(this, QStringLiteral("Please, close application and re-connect printer"));
   } else {
-    ui::ShowWarnning(this, QStringLiteral("Set serial communication status is faied"));
+    ui::ShowExchangeFailure(this, QStringLiteral("Set serial communication status is faied"));
   }
 }
 

@@ -5,7 +5,7 @@
 #include <QString>
 #include <vector>
 
-#include "port/settings_exchange.h"
+#include "port/strict_query.h"
 
 class QAbstractButton;
 class QComboBox;

@@ -110,7 +110,7 @@ ScopedServices::~ScopedServices() { Current() = saved_; }
 int ShowInformation(QWidget* owner, const QString& text) {
   return Messages().Show(owner, text, QStringLiteral("Information"), MessageIcon::Information);
 }
-int ShowWarnning(QWidget* owner, const QString& text) {
+int ShowExchangeFailure(QWidget* owner, const QString& text) {
   return Messages().Show(owner, text, QStringLiteral("Warnning"), MessageIcon::Exclamation);
 }
 int ShowWarning(QWidget* owner, const QString& text) {
@@ -126,7 +126,7 @@ void ReportOutcome(QWidget* owner, bool success, const QString& successText, con
   if (success)
     ShowInformation(owner, successText);
   else
-    ShowWarnning(owner, failureText);
+    ShowExchangeFailure(owner, failureText);
 }
 
 QString QtFilterFromList(const QString& filterList) {

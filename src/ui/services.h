@@ -87,7 +87,7 @@ class ScopedServices {
 // Success: title "Information", information icon.
 int ShowInformation(QWidget* owner, const QString& text);
 // A failed printer exchange: title "Warnning", exclamation icon.
-int ShowWarnning(QWidget* owner, const QString& text);
+int ShowExchangeFailure(QWidget* owner, const QString& text);
 // Refused input or a file problem: title "Warning", exclamation icon.
 int ShowWarning(QWidget* owner, const QString& text);
 // Socket errors: title "Error", error icon.

@@ -48,7 +48,7 @@ TEST_F(MainWindowEndToEnd, EthernetConnectToTheVirtualPrinterAndDisconnect) {
   EXPECT_EQ(services_.messages.Last().text, "Success open port.");
   EXPECT_EQ(services_.messages.Last().title, "Information");
   EXPECT_TRUE(alerts_.entries.empty());
-  EXPECT_EQ(port_.GetKind(), Ethernet);
+  EXPECT_EQ(port_.GetKind(), PortKind::Ethernet);
   for (const char* tool : TOOLS) EXPECT_TRUE(Enabled(*window, tool)) << tool;
   EXPECT_TRUE(printer.WaitForLog([](const testing::VirtualPrinterLog& log) {
     for (const auto& e : log.events)

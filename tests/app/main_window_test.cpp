@@ -139,8 +139,8 @@ TEST_F(MainWindowTest, SerialConnectGuardsTheSpoolerAndPassesTheListSettings) {
   EXPECT_EQ(guard_.calls, std::vector<std::string>{"guard COM3:"});
   EXPECT_EQ(script->lastSettings.baudRate, 19200);
   EXPECT_EQ(script->lastSettings.dataBits, 7);
-  EXPECT_EQ(script->lastSettings.parity, 2);
-  EXPECT_EQ(script->lastSettings.stopBits, 2);
+  EXPECT_EQ(script->lastSettings.parity, Parity::Even);
+  EXPECT_EQ(script->lastSettings.stopBits, StopBits::Two);
   EXPECT_TRUE(window_->IsConnected());
   Control<QPushButton>("Calibration Setting Manager")->click();
   EXPECT_EQ(opened_, std::vector<std::string>{"calibration"});

@@ -225,7 +225,7 @@ FakePrinter::FakePrinter() {
 std::shared_ptr<DeviceScript> FakePrinter::ConnectSerial(const std::string& name) {
   auto script = devices.Script(name);
   port->SetPortName(name);
-  port->SetSerialParameters(115200, 0, 8, 0);
+  port->SetSerialParameters(115200, Parity::None, 8, StopBits::One);
   port->Open();
   return script;
 }

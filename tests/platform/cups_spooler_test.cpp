@@ -125,10 +125,11 @@ TEST_F(CupsSpoolerTest, TheBoundCoversTheWholeSessionAndASpentOneTouchesNothing)
   ASSERT_NE(session, nullptr);
   std::vector<SpoolerQueue> list;
   // Each request may cost libcups' own first wait on top of its time-out;
-  // a request that could not end within the bound is not made.
-  clock.Advance(2000 - CupsSpooler::LIBCUPS_FIRST_WAIT_MS - 1);
+  // a request that could not end within the bound is not made. (The first
+  // one keeps a real time-out long enough for a busy machine's cupsd.)
+  clock.Advance(500);
   EXPECT_EQ(session->ListQueues(list), 1);
-  clock.Advance(1);
+  clock.Advance(2000 - 500 - CupsSpooler::LIBCUPS_FIRST_WAIT_MS);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(session->SetDeviceUri("label", NULL_DEVICE_URI), 0);
   EXPECT_EQ(session->StopQueue("label"), 0);

@@ -46,7 +46,7 @@ OpenFailure OpenSerialAt(const std::string& path, int* result = nullptr) {
   platform.SetModemStatusSource(&lines);
   PrinterPort port(platform.Get(), alerts);
   port.SetPortName("COM1:");
-  port.SetSerialParameters(115200, 0, 8, 0);
+  port.SetSerialParameters(115200, Parity::None, 8, StopBits::One);
   int opened = port.Open();
   if (result) *result = opened;
   return port.LastOpenFailure();

@@ -34,7 +34,7 @@ class SerialPty : public ::testing::Test {
     platform_.SetModemStatusSource(&modem_);
     port_ = std::make_unique<PrinterPort>(platform_.Get(), alerts_);
     port_->SetPortName("COM1:");
-    port_->SetSerialParameters(115200, 0, 8, 0);
+    port_->SetSerialParameters(115200, Parity::None, 8, StopBits::One);
   }
   void TearDown() override {
     port_.reset();
@@ -88,9 +88,9 @@ TEST_F(SerialPty, OpenFailsWhileThePrinterIsOff) {
 }
 
 TEST_F(SerialPty, OneAndAHalfStopBitsCannotBeSet) {
-  port_->SetSerialParameters(9600, 2, 7, 1);
+  port_->SetSerialParameters(9600, Parity::Even, 7, StopBits::OneAndAHalf);
   EXPECT_EQ(port_->Open(), 0);
-  port_->SetSerialParameters(9600, 2, 7, 2);
+  port_->SetSerialParameters(9600, Parity::Even, 7, StopBits::Two);
   EXPECT_EQ(port_->Open(), 1);
 }
 
@@ -115,7 +115,7 @@ TEST_F(SerialPty, WithoutModemLinesThePrinterCountsAsReady) {
   plain.Names().SetOverride("COM1:", slavePath_);
   PrinterPort port(plain.Get(), alerts_);
   port.SetPortName("COM1:");
-  port.SetSerialParameters(115200, 0, 8, 0);
+  port.SetSerialParameters(115200, Parity::None, 8, StopBits::One);
   ASSERT_EQ(port.Open(), 1);
   EXPECT_EQ(port.Write("P1\r", 3), 1);
   EXPECT_EQ(ReceiveAtPrinter(3), "P1\r");
@@ -204,7 +204,7 @@ class SerialPtyHeld : public SerialPty {
     platform_.SetClock(&clock_);
     port_ = std::make_unique<PrinterPort>(platform_.Get(), alerts_);
     port_->SetPortName("COM1:");
-    port_->SetSerialParameters(115200, 0, 8, 0);
+    port_->SetSerialParameters(115200, Parity::None, 8, StopBits::One);
     ASSERT_EQ(port_->Open(), 1);
   }
   test::FakeClock clock_;

@@ -24,7 +24,7 @@ class SerialToVirtualPrinter : public ::testing::Test {
     platform_.Names().SetOverride("COM1:", printer_->PtyPath());
     port_ = std::make_unique<PrinterPort>(platform_.Get(), alerts_);
     port_->SetPortName("COM1:");
-    port_->SetSerialParameters(115200, 0, 8, 0);
+    port_->SetSerialParameters(115200, Parity::None, 8, StopBits::One);
     ASSERT_EQ(port_->Open(), 1);
   }
   // Waits until the pty has carried count bytes to the printer.

@@ -70,9 +70,9 @@ TEST_P(DescribeOpenFailureTest, NamesTheDeviceTheReasonAndWhatToDo) {
   for (const std::string& part : row.saysNot) EXPECT_THAT(text, Not(HasSubstr(part)));
 }
 
-OpenFailure SettingsRefused(int stopBits) {
+OpenFailure SettingsRefused(StopBits stopBits) {
   OpenFailure f = Cause(OpenFailureCause::LineSettings);
-  f.serial = SerialSettings{9600, 2, 7, stopBits};
+  f.serial = SerialSettings{9600, Parity::Even, 7, stopBits};
   return f;
 }
 
@@ -112,8 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionRow{"ModemLinesUnreadable", Cause(OpenFailureCause::ModemUnreadable, "/dev/pts/3"),
                        {"/dev/pts/3", "cannot be read"},
                        {}},
-        DescriptionRow{"OneAndAHalfStopBits", SettingsRefused(1), {"1.5 stop bits", "choose 1 or 2"}, {}},
-        DescriptionRow{"SettingsRefused", SettingsRefused(2),
+        DescriptionRow{"OneAndAHalfStopBits", SettingsRefused(StopBits::OneAndAHalf), {"1.5 stop bits", "choose 1 or 2"}, {}},
+        DescriptionRow{"SettingsRefused", SettingsRefused(StopBits::Two),
                        {"/dev/ttyUSB0 refused the line settings", "9600 bit/s, 7 data bits, even parity, 2 stop bits"},
                        {}},
         DescriptionRow{"ParallelNotReady", Cause(OpenFailureCause::NotReady, "/dev/lp1"),
@@ -174,9 +174,9 @@ TEST_P(RecordedCauseTest, OpenRecordsWhyItFailed) {
   EXPECT_NE(DescribeOpenFailure(printer.port->LastOpenFailure()), "");
 }
 
-void Serial(test::FakePrinter& p, int stopBits = 0) {
+void Serial(test::FakePrinter& p, StopBits stopBits = StopBits::One) {
   p.port->SetPortName("COM1:");
-  p.port->SetSerialParameters(115200, 0, 8, stopBits);
+  p.port->SetSerialParameters(115200, Parity::None, 8, stopBits);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                  OpenFailureCause::ModemUnreadable},
         CauseRow{"LineSettingsRefused",
                  [](test::FakePrinter& p) {
-                   Serial(p, 1);
+                   Serial(p, StopBits::OneAndAHalf);
                    p.devices.Script("COM1:")->configureOk = false;
                  },
                  OpenFailureCause::LineSettings},

@@ -27,34 +27,34 @@ TEST_P(PortNameTest, ChoosesTransportFromName) {
   printer.port->Open();
   printer.alerts.entries.clear();
   printer.tcp.script.connectResult = ConnectResult::Connected;
-  ASSERT_EQ(printer.port->GetKind(), Ethernet);
+  ASSERT_EQ(printer.port->GetKind(), PortKind::Ethernet);
 
   const NameCase& c = GetParam();
   printer.port->SetPortName(c.name);
-  printer.port->SetSerialParameters(9600, 0, 8, 0);
+  printer.port->SetSerialParameters(9600, Parity::None, 8, StopBits::One);
   EXPECT_EQ(printer.port->Open(), c.opened) << c.name;
   EXPECT_EQ(printer.port->GetKind(), c.kind) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PortNameTest,
-                         ::testing::Values(NameCase{"COM1:", 1, Serial}, NameCase{"COM10:", 1, Serial},
-                                           NameCase{"COMX", 1, Serial},  // any COM name is a serial name
-                                           NameCase{"LPT2:", 1, Parallel}, NameCase{"USB", 1, Usb},
-                                           NameCase{"USB0", 0, Ethernet},  // USB must match exactly
-                                           NameCase{"ETHERNET", 1, Ethernet},
-                                           NameCase{"ETHERNET2", 1, Ethernet},  // prefix match
-                                           NameCase{"ETHER", 0, Ethernet}, NameCase{"", 0, Ethernet}));
+                         ::testing::Values(NameCase{"COM1:", 1, PortKind::Serial}, NameCase{"COM10:", 1, PortKind::Serial},
+                                           NameCase{"COMX", 1, PortKind::Serial},  // any COM name is a serial name
+                                           NameCase{"LPT2:", 1, PortKind::Parallel}, NameCase{"USB", 1, PortKind::Usb},
+                                           NameCase{"USB0", 0, PortKind::Ethernet},  // USB must match exactly
+                                           NameCase{"ETHERNET", 1, PortKind::Ethernet},
+                                           NameCase{"ETHERNET2", 1, PortKind::Ethernet},  // prefix match
+                                           NameCase{"ETHER", 0, PortKind::Ethernet}, NameCase{"", 0, PortKind::Ethernet}));
 
 TEST(SerialOpen, AppliesSettingsTimeoutsAndPurges) {
   FakePrinter printer;
   auto script = printer.devices.Script("COM3:");
   printer.port->SetPortName("COM3:");
-  printer.port->SetSerialParameters(38400, 2, 7, 2);
+  printer.port->SetSerialParameters(38400, Parity::Even, 7, StopBits::Two);
   ASSERT_EQ(printer.port->Open(), 1);
   EXPECT_EQ(script->lastSettings.baudRate, 38400);
-  EXPECT_EQ(script->lastSettings.parity, 2);
+  EXPECT_EQ(script->lastSettings.parity, Parity::Even);
   EXPECT_EQ(script->lastSettings.dataBits, 7);
-  EXPECT_EQ(script->lastSettings.stopBits, 2);
+  EXPECT_EQ(script->lastSettings.stopBits, StopBits::Two);
   EXPECT_EQ(script->timeouts.readTotalTimeoutConstant, 3000u);
   EXPECT_EQ(script->timeouts.writeTotalTimeoutMultiplier, 1u);
   EXPECT_EQ(script->CountOf(DeviceEvent::Purge), 1);

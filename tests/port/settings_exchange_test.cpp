@@ -1,6 +1,8 @@
 // The exchange conventions over a real PrinterPort on fake devices and a
 // fake clock: one write, the pause, exactly one read, the capacity.
+#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
+#include "port/strict_query.h"
 
 #include <gtest/gtest.h>
 
@@ -110,8 +112,8 @@ TEST_P(ReplyChannelByKind, DigitAndReadCommand) {
   EXPECT_EQ(MemoryBankReadCommand(4, GetParam().kind), GetParam().command);
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, ReplyChannelByKind,
-                         ::testing::Values(ChannelCase{Serial, '1', "^MBR4,1"}, ChannelCase{Parallel, '2', "^MBR4,2"},
-                                           ChannelCase{Usb, '3', "^MBR4,3"}, ChannelCase{Ethernet, '2', "^MBR4,2"}));
+                         ::testing::Values(ChannelCase{PortKind::Serial, '1', "^MBR4,1"}, ChannelCase{PortKind::Parallel, '2', "^MBR4,2"},
+                                           ChannelCase{PortKind::Usb, '3', "^MBR4,3"}, ChannelCase{PortKind::Ethernet, '2', "^MBR4,2"}));
 
 TEST(MemoryBankCommands, SetAndApplyBytes) {
   EXPECT_EQ(MemoryBankSetCommand(3, 0x40, true), "^MBS3,\x40\r"s);

@@ -3,7 +3,7 @@
 
 #include "page_fixture.h"
 #include "ui/page_controls.h"
-#include "port/settings_exchange.h"
+#include "port/strict_query.h"
 
 namespace tagwright::test {
 namespace {

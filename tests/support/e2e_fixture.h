@@ -44,7 +44,7 @@ class EndToEndTest : public ::testing::Test {
     linux.Names().SetOverride("COM1:", vp->PtyPath());
     MakePort();
     port->SetPortName("COM1:");
-    port->SetSerialParameters(115200, 0, 8, 0);
+    port->SetSerialParameters(115200, Parity::None, 8, StopBits::One);
     ASSERT_EQ(port->Open(), 1);
   }
   // Every byte the printer received, connection after connection, once at

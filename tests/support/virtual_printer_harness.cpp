@@ -20,6 +20,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 extern char** environ;
 
 #ifndef TAGWRIGHT_VP_BINARY
@@ -143,8 +145,8 @@ VirtualPrinter::~VirtualPrinter() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
   }
+  if (!dir_.empty()) CheckStderr();
   if (stdoutFd_ >= 0) ::close(stdoutFd_);
-  if (stderrFd_ >= 0) ::close(stderrFd_);
   if (!dir_.empty()) {
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
@@ -176,8 +178,15 @@ bool VirtualPrinter::Start(std::string* error) {
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  int out[2], err[2];
-  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return fail("pipe failed");
+  if (!options_.binary.empty()) argv[0] = options_.binary.data();
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) return fail("pipe failed");
+  int err = ::open(StderrPath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+  if (err < 0) {
+    ::close(out[0]);
+    ::close(out[1]);
+    return fail(std::string("cannot create ") + StderrPath() + ": " + std::strerror(errno));
+  }
   pid_t parent = ::getpid();
   pid_ = ::fork();
   if (pid_ == 0) {
@@ -186,7 +195,7 @@ bool VirtualPrinter::Start(std::string* error) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent) ::_exit(127);
     ::dup2(out[1], 1);
-    ::dup2(err[1], 2);
+    ::dup2(err, 2);
     ::execve(argv[0], argv.data(), environ);
     const char msg[] = "cannot run the virtual printer binary\n";
     ssize_t ignored = ::write(2, msg, sizeof msg - 1);
@@ -194,9 +203,8 @@ bool VirtualPrinter::Start(std::string* error) {
     ::_exit(127);
   }
   ::close(out[1]);
-  ::close(err[1]);
+  ::close(err);
   stdoutFd_ = out[0];
-  stderrFd_ = err[0];
   if (pid_ < 0) {
     pid_ = -1;
     return fail(std::string("fork: ") + std::strerror(errno));
@@ -206,7 +214,7 @@ bool VirtualPrinter::Start(std::string* error) {
   std::string line, pending;
   if (!ReadLine(stdoutFd_, line, pending, deadline)) {
     WaitExit(2000);
-    return fail("the virtual printer did not start: " + DrainFd(stderrFd_));
+    return fail("the virtual printer did not start: " + Stderr());
   }
   port_ = std::atoi(line.c_str());
   if (options_.pty) {
@@ -292,6 +300,35 @@ bool VirtualPrinter::WaitForLog(const std::function<bool(const VirtualPrinterLog
   }
   if (ino >= 0) ::close(ino);
   return ok;
+}
+
+std::string VirtualPrinter::Stderr() const {
+  if (dir_.empty()) return {};
+  std::ifstream in(StderrPath(), std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+std::string VirtualPrinter::SanitizerReport() const {
+  static const char* const MARKS[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
+                                      "WARNING: ThreadSanitizer", "ERROR: UndefinedBehaviorSanitizer",
+                                      "WARNING: MemorySanitizer"};
+  std::string text = Stderr();
+  for (const char* mark : MARKS)
+    if (text.find(mark) != std::string::npos) return text;
+  return {};
+}
+
+bool VirtualPrinter::CheckStderr() {
+  std::string report = SanitizerReport();
+  if (report.empty()) return true;
+  if (!stderrReported_) {
+    stderrReported_ = true;
+    ADD_FAILURE() << "the virtual printer's standard error holds a sanitizer report (" << StderrPath()
+                  << "):\n" << report;
+  }
+  return false;
 }
 
 nlohmann::json VirtualPrinter::ReadDump() const {

@@ -10,6 +10,10 @@
 //
 // The printer is killed when the thread that started it ends (so that a
 // crashed test leaves no printer behind): start it from the test's thread.
+// Its standard error goes to stderr.txt in its folder. When the object goes
+// (or at CheckStderr), a sanitizer report in it ("ERROR: AddressSanitizer",
+// "runtime error:", ...) fails the running test: a fault the printer's
+// sanitizers caught never passes unseen.
 // Each printer gets its own temporary folder with state.json (the preset),
 // log.jsonl and dump.json; the folder is removed with the object. Every
 // wait is bounded. Nothing here links code of the program itself.
@@ -34,6 +38,7 @@ struct VirtualPrinterOptions {
   nlohmann::json state = nlohmann::json::object();  // preset, written to state.json
   bool pty = false;                                  // also open a pty (see PtyPath)
   std::vector<std::string> args;                     // more options: "--fault", "no-reply@^PI0", "--idle-ms", "20", ...
+  std::string binary;                                // another printer binary (default BinaryPath())
 };
 
 // The log, parsed back.
@@ -58,7 +63,7 @@ struct VirtualPrinterLog {
 class VirtualPrinter {
  public:
   explicit VirtualPrinter(VirtualPrinterOptions options = {});
-  ~VirtualPrinter();  // SIGKILL if still running; removes the folder
+  ~VirtualPrinter();  // SIGKILL if still running; CheckStderr; removes the folder
   VirtualPrinter(const VirtualPrinter&) = delete;
   VirtualPrinter& operator=(const VirtualPrinter&) = delete;
 
@@ -89,7 +94,16 @@ class VirtualPrinter {
   bool Running() const { return pid_ > 0; }
   int ExitStatus() const { return exitStatus_; }  // after Stop; -1 if unknown
 
+  // The printer's standard error so far.
+  std::string Stderr() const;
+  // The sanitizer report in it, "" when there is none.
+  std::string SanitizerReport() const;
+  // Fails the running test (GoogleTest ADD_FAILURE) when the standard error
+  // holds a sanitizer report, once per printer; true when it holds none.
+  bool CheckStderr();
+
   const std::string& Folder() const { return dir_; }
+  std::string StderrPath() const { return dir_ + "/stderr.txt"; }
   std::string LogPath() const { return dir_ + "/log.jsonl"; }
   std::string DumpPath() const { return dir_ + "/dump.json"; }
   static std::string BinaryPath();
@@ -102,7 +116,7 @@ class VirtualPrinter {
   std::string dir_;
   pid_t pid_ = -1;
   int stdoutFd_ = -1;
-  int stderrFd_ = -1;
+  bool stderrReported_ = false;
   int port_ = 0;
   std::string ptyPath_;
   int exitStatus_ = -1;

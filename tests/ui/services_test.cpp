@@ -13,7 +13,7 @@ namespace {
 TEST(Messages, ConventionsOfTitlesAndIcons) {
   RecordingServices services;
   ShowInformation(nullptr, "i");
-  ShowWarnning(nullptr, "w");
+  ShowExchangeFailure(nullptr, "w");
   ShowWarning(nullptr, "v");
   ShowError(nullptr, "e");
   ShowPlain(nullptr, "p");

@@ -1,10 +1,14 @@
 // The program as a whole: start-up, state file, dump, several connections
 // at once, and bad input.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 
 #include "vp_test_util.h"
@@ -144,6 +148,65 @@ TEST(BadInputTest, RandomBytesNeitherCrashNorHang) {
   EXPECT_TRUE(printer.Running());
   EXPECT_TRUE(printer.Stop().is_object());
   EXPECT_EQ(printer.ExitStatus(), 0);
+}
+
+// A stand-in binary that starts like the printer and reports a fault on its
+// standard error, as a sanitizer would.
+class SanitizerReportTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/tagwright-fake-vp-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    dir_ = dir;
+    script_ = dir_ + "/printer.sh";
+    std::ofstream out(script_);
+    out << "#!/bin/sh\necho 4242\necho '" << GetParam() << "' >&2\nexec sleep 30\n";
+    out.close();
+    ::chmod(script_.c_str(), 0755);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  VirtualPrinterOptions Fake() const {
+    VirtualPrinterOptions o;
+    o.binary = script_;
+    return o;
+  }
+  std::string dir_, script_;
+};
+
+TEST_P(SanitizerReportTest, FailsTheTestWhenThePrinterGoes) {
+  EXPECT_NONFATAL_FAILURE(
+      {
+        VirtualPrinter printer(Fake());
+        ASSERT_TRUE(printer.Start());
+        ASSERT_TRUE(printer.WaitForLog([&](const VirtualPrinterLog&) { return !printer.Stderr().empty(); }, 5000));
+      },
+      "sanitizer report");
+}
+
+TEST_P(SanitizerReportTest, CheckStderrFailsOnceAndSaysSo) {
+  VirtualPrinter printer(Fake());
+  ASSERT_TRUE(printer.Start());
+  ASSERT_TRUE(printer.WaitForLog([&](const VirtualPrinterLog&) { return !printer.Stderr().empty(); }, 5000));
+  bool clean = true;
+  EXPECT_NONFATAL_FAILURE(clean = printer.CheckStderr(), GetParam());
+  EXPECT_FALSE(clean);
+  EXPECT_FALSE(printer.CheckStderr()) << "reported once, still not clean";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, SanitizerReportTest,
+                         ::testing::Values("==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x1",
+                                           "printer.cpp:42:7: runtime error: signed integer overflow",
+                                           "==7==ERROR: LeakSanitizer: detected memory leaks"));
+
+TEST(SanitizerReportTest, ARealPrinterWithAnErrorMessageIsNoReport) {
+  VirtualPrinter printer(Quick({{"paper", {{"widht", 1}}}}));
+  std::string error;
+  EXPECT_FALSE(printer.Start(&error));
+  EXPECT_NE(error.find("unknown member \"widht\""), std::string::npos) << error;
+  EXPECT_TRUE(printer.CheckStderr());
 }
 
 }  // namespace

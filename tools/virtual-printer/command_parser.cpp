@@ -11,44 +11,66 @@ constexpr std::size_t MAX_TOKEN = 64;          // one field between commas
 constexpr std::size_t MAX_LINE_TEXT = 512;     // free text up to a line end
 constexpr std::size_t MAX_QUOTED = 64 * 1024;  // quoted data (2D barcodes are long)
 
-struct NeedMoreBytes {};
-struct BadCommand {
-  std::string reason;
-};
-
 bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
 
-// A cursor over the buffer. Running off the end throws NeedMoreBytes, a
-// byte that does not fit the shape throws BadCommand.
+// A cursor over the buffer. Running off the end marks it "needs more", a
+// byte that does not fit the shape marks it bad, with the reason. The first
+// mark stays: from then on every call returns at once without moving (Peek
+// gives 0), so the parse functions run to their end harmlessly and the
+// caller looks at the mark. No exceptions: skipping junk must be cheap.
 class Cursor {
  public:
+  enum class Mark { None, NeedMore, Bad };
+
   Cursor(std::string_view s, bool atEnd) : s_(s), atEnd_(atEnd) {}
 
   std::size_t Pos() const { return i_; }
   bool Eof() const { return i_ >= s_.size(); }
   bool AtEnd() const { return atEnd_; }
+  bool Ok() const { return mark_ == Mark::None; }
+  Mark GetMark() const { return mark_; }
+  const std::string& Reason() const { return reason_; }
 
-  [[noreturn]] static void Need() { throw NeedMoreBytes{}; }
-  [[noreturn]] static void Bad(std::string reason) { throw BadCommand{std::move(reason)}; }
+  void Need() {
+    if (Ok()) mark_ = Mark::NeedMore;
+  }
+  void Bad(std::string reason) {
+    if (!Ok()) return;
+    mark_ = Mark::Bad;
+    reason_ = std::move(reason);
+  }
 
-  unsigned char Peek() const {
-    if (Eof()) Need();
+  unsigned char Peek() {
+    if (!Ok()) return 0;
+    if (Eof()) {
+      Need();
+      return 0;
+    }
     return static_cast<unsigned char>(s_[i_]);
   }
   unsigned char Any() {
     unsigned char c = Peek();
-    ++i_;
+    if (Ok()) ++i_;
     return c;
   }
   void Lit(std::string_view l) {
-    for (char c : l) {
-      if (Peek() != static_cast<unsigned char>(c)) Bad("expected \"" + Printable(std::string(l)) + "\"");
+    for (char ch : l) {
+      unsigned char c = Peek();
+      if (!Ok()) return;
+      if (c != static_cast<unsigned char>(ch)) {
+        Bad("expected \"" + Printable(std::string(l)) + "\"");
+        return;
+      }
       ++i_;
     }
   }
   char OneOf(std::string_view set, const char* what) {
     unsigned char c = Peek();
-    if (set.find(static_cast<char>(c)) == std::string_view::npos) Bad(std::string("expected ") + what);
+    if (!Ok()) return 0;
+    if (set.find(static_cast<char>(c)) == std::string_view::npos) {
+      Bad(std::string("expected ") + what);
+      return 0;
+    }
     ++i_;
     return static_cast<char>(c);
   }
@@ -56,20 +78,23 @@ class Cursor {
   // not a digit; at the end of the buffer it may still grow.
   std::string Number(bool sign = true) {
     std::string out;
-    if (sign && (Peek() == '-' || Peek() == '+')) out += static_cast<char>(Any());
+    if (sign) {
+      unsigned char c = Peek();
+      if (c == '-' || c == '+') out += static_cast<char>(Any());
+    }
     std::size_t digits = 0;
-    while (true) {
+    while (Ok()) {
       if (Eof()) {
         if (!atEnd_ || digits == 0) Need();
         break;
       }
-      unsigned char c = Peek();
+      unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (!std::isdigit(c)) break;
       out += static_cast<char>(c);
       ++i_;
       if (++digits > 10) Bad("number too long");
     }
-    if (digits == 0) Bad("expected a number");
+    if (Ok() && digits == 0) Bad("expected a number");
     return out;
   }
   // A field up to the next comma, line end or quote (not consumed).
@@ -82,7 +107,7 @@ class Cursor {
     std::string out;
     while (true) {
       unsigned char c = Peek();
-      if (c == '\r' || (lfEnds && c == '\n')) break;
+      if (!Ok() || c == '\r' || (lfEnds && c == '\n')) break;
       out += static_cast<char>(c);
       ++i_;
       if (out.size() > MAX_LINE_TEXT) Bad("text too long");
@@ -96,12 +121,12 @@ class Cursor {
   template <typename Stop>
   std::string Until(Stop stop, std::size_t limit, const char* tooLong) {
     std::string out;
-    while (true) {
+    while (Ok()) {
       if (Eof()) {
         if (!atEnd_) Need();
         break;
       }
-      unsigned char c = Peek();
+      unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (stop(c)) break;
       out += static_cast<char>(c);
       ++i_;
@@ -114,16 +139,18 @@ class Cursor {
   std::string Quoted(bool newlines) {
     Lit("'");
     std::string out;
-    while (true) {
+    while (Ok()) {
       if (Eof()) {
         if (atEnd_) Bad("quoted text not closed");
-        Need();
+        else Need();
+        break;
       }
-      unsigned char c = Peek();
+      unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (c == '\\') {
         if (i_ + 1 >= s_.size()) {
           if (atEnd_) Bad("quoted text not closed");
-          Need();
+          else Need();
+          break;
         }
         unsigned char n = static_cast<unsigned char>(s_[i_ + 1]);
         if (n == '\'' || n == '\\') {
@@ -137,65 +164,84 @@ class Cursor {
         ++i_;
         return out;
       } else {
-        if (IsLineEnd(c) && !newlines) Bad("line end inside quoted text");
+        if (IsLineEnd(c) && !newlines) {
+          Bad("line end inside quoted text");
+          break;
+        }
         out += static_cast<char>(c);
         ++i_;
       }
       if (out.size() > MAX_QUOTED) Bad("quoted text too long");
     }
+    return out;
   }
   // The end of a label or RFID command: CR or LF (consumed; the LF of a CR
   // LF pair is skipped as a blank line end later), the end of the stream, or
   // any other byte, which then begins the next command.
   void SoftEnd() {
+    if (!Ok()) return;
     if (Eof()) {
       if (!atEnd_) Need();
       return;
     }
-    if (IsLineEnd(Peek())) ++i_;
+    if (IsLineEnd(static_cast<unsigned char>(s_[i_]))) ++i_;
   }
   // The line end of a query: CR or LF (consumed), never implied by the end
   // of the stream, so that a query sent without it gets no reply.
   void LineEnd() {
-    if (!IsLineEnd(Peek())) Bad("expected a line end");
+    unsigned char c = Peek();
+    if (!Ok()) return;
+    if (!IsLineEnd(c)) {
+      Bad("expected a line end");
+      return;
+    }
     ++i_;
   }
   // Fields separated by commas, each a token, up to a quote or the end of
   // the line. Stops before the quote.
   std::vector<std::string> FieldsBeforeQuote(std::size_t max) {
     std::vector<std::string> out;
-    while (true) {
-      if (Peek() == '\'') return out;
+    while (Ok()) {
+      if (Peek() == '\'' && Ok()) return out;
       out.push_back(Token());
       if (out.size() > max) Bad("too many fields");
       unsigned char c = Peek();
-      if (c != ',') Bad("expected ','");
+      if (!Ok()) break;
+      if (c != ',') {
+        Bad("expected ','");
+        break;
+      }
       ++i_;
     }
+    return out;
   }
   std::vector<std::string> FieldsToLineEnd(std::size_t max) {
     std::vector<std::string> out;
-    while (true) {
+    while (Ok()) {
       out.push_back(Token());
       if (out.size() > max) Bad("too many fields");
+      if (!Ok()) break;
       if (Eof()) {
         if (!atEnd_) Need();
-        return out;
+        break;
       }
-      unsigned char c = Peek();
+      unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (c == ',') {
         ++i_;
         continue;
       }
       if (c == '\'') Bad("unexpected quote");
-      return out;
+      break;
     }
+    return out;
   }
 
  private:
   std::string_view s_;
   bool atEnd_;
   std::size_t i_ = 0;
+  Mark mark_ = Mark::None;
+  std::string reason_;
 };
 
 bool IsInt(const std::string& s) {
@@ -206,9 +252,9 @@ bool IsInt(const std::string& s) {
   return true;
 }
 
-void RequireInts(const std::vector<std::string>& f, std::initializer_list<std::size_t> idx) {
+void RequireInts(Cursor& c, const std::vector<std::string>& f, std::initializer_list<std::size_t> idx) {
   for (std::size_t i : idx)
-    if (i < f.size() && !IsInt(f[i])) Cursor::Bad("field " + std::to_string(i + 1) + " is not a number");
+    if (i < f.size() && !IsInt(f[i])) c.Bad("field " + std::to_string(i + 1) + " is not a number");
 }
 
 void ParseCaret(Cursor& c, Command& cmd) {
@@ -251,7 +297,7 @@ void ParseCaret(Cursor& c, Command& cmd) {
       case 'A': {
         unsigned char bank = c.Any();
         c.Lit("\r");
-        if (bank < 1 || bank > 4) Cursor::Bad("bank of ^MBA must be a raw byte 0x01 to 0x04");
+        if (bank < 1 || bank > 4) c.Bad("bank of ^MBA must be a raw byte 0x01 to 0x04");
         cmd.key = "^MBA";
         cmd.args = {std::to_string(bank)};
         return;
@@ -338,13 +384,13 @@ void ParseCaret(Cursor& c, Command& cmd) {
     // detect count, detect margin, label length (free text, may hold commas)
     std::size_t p1 = body.find(',');
     std::size_t p2 = p1 == std::string::npos ? p1 : body.find(',', p1 + 1);
-    if (p2 == std::string::npos) Cursor::Bad("^MA needs three fields");
+    if (p2 == std::string::npos) c.Bad("^MA needs three fields");
     cmd.args = {body.substr(0, p1), body.substr(p1 + 1, p2 - p1 - 1), body.substr(p2 + 1)};
   } else if (two == "cp" || two == "cu" || two == "ee") {
     c.Lit("\r");
     cmd.key = "^" + two;
   } else {
-    Cursor::Bad("unknown ^ command");
+    c.Bad("unknown ^ command");
   }
 }
 
@@ -355,9 +401,9 @@ void ParseRfid(Cursor& c, Command& cmd) {
     case 'S': {
       c.Lit(",");
       auto f = c.FieldsToLineEnd(4);
-      if (f.size() < 3) Cursor::Bad(">RFS needs 3 or 4 fields");
-      RequireInts(f, {0, 1, 2, 3});
-      if (f.size() == 4 && f[0] != "5" && f[0] != "2") Cursor::Bad("tag type code must be 5 or 2");
+      if (f.size() < 3) c.Bad(">RFS needs 3 or 4 fields");
+      RequireInts(c, f, {0, 1, 2, 3});
+      if (f.size() == 4 && f[0] != "5" && f[0] != "2") c.Bad("tag type code must be 5 or 2");
       c.SoftEnd();
       cmd.key = ">RFS";
       cmd.args = f;
@@ -418,14 +464,20 @@ void ParseRfid(Cursor& c, Command& cmd) {
       c.SoftEnd();
       cmd.key = ">RFZ";
       std::vector<std::string> parts;
-      std::size_t from = 0;
-      while (true) {
-        std::size_t p = cmd.text.find(',', from);
-        parts.push_back(cmd.text.substr(from, p == std::string::npos ? p : p - from));
-        if (p == std::string::npos) break;
-        from = p + 1;
+      const std::string& t = cmd.text;
+      if (t.size() == 35 && t[8] == ',' && t[17] == ',' && t[26] == ',') {
+        // Four fields of eight: a password typed with a comma in it stays whole.
+        for (std::size_t at = 0; at < 35; at += 9) parts.push_back(t.substr(at, 8));
+      } else {
+        std::size_t from = 0;
+        while (true) {
+          std::size_t p = t.find(',', from);
+          parts.push_back(t.substr(from, p == std::string::npos ? p : p - from));
+          if (p == std::string::npos) break;
+          from = p + 1;
+        }
       }
-      if (parts.size() != 4) Cursor::Bad(">RFZ needs four passwords");
+      if (parts.size() != 4) c.Bad(">RFZ needs four passwords");
       cmd.args = parts;
       return;
     }
@@ -447,15 +499,15 @@ void ParseRfid(Cursor& c, Command& cmd) {
       return;
     }
     default:
-      Cursor::Bad("unknown >RF command");
+      c.Bad("unknown >RF command");
   }
 }
 
 // Shared shape of T, V, B1 and B2: fields, then quoted text last.
 void FieldsAndText(Cursor& c, Command& cmd, std::size_t minFields, std::size_t maxFields, bool newlines) {
   cmd.args = c.FieldsBeforeQuote(maxFields);
-  if (cmd.args.size() < minFields) Cursor::Bad("too few fields");
-  RequireInts(cmd.args, {0, 1});
+  if (cmd.args.size() < minFields) c.Bad("too few fields");
+  RequireInts(c, cmd.args, {0, 1});
   cmd.text = c.Quoted(newlines);
   c.SoftEnd();
 }
@@ -505,7 +557,7 @@ void ParseLabel(Cursor& c, Command& cmd) {
           return;
         }
         case 'A': ParseSignedSetting(c, cmd, "SA"); return;
-        default: Cursor::Bad("unknown S command");
+        default: c.Bad("unknown S command"); return;
       }
     }
     case 'T':
@@ -529,18 +581,19 @@ void ParseLabel(Cursor& c, Command& cmd) {
       } else if (b == '2') {
         cmd.key = "B2";
         FieldsAndText(c, cmd, 4, 12, true);
+        if (!c.Ok()) return;
         const std::string& type = cmd.args[2];
         std::size_t want = type == "M" ? 4 : type == "P" ? 12 : type == "Q" ? 7 : 0;
-        if (want == 0) Cursor::Bad("2D barcode type must be M, P or Q");
-        if (cmd.args.size() != want) Cursor::Bad("wrong field count for the 2D barcode type");
+        if (want == 0) c.Bad("2D barcode type must be M, P or Q");
+        if (cmd.args.size() != want) c.Bad("wrong field count for the 2D barcode type");
       } else if (b == 'D') {
         cmd.key = "BD";
         cmd.args = c.FieldsToLineEnd(6);
-        if (cmd.args.size() < 5) Cursor::Bad("BD needs 5 or 6 fields");
-        RequireInts(cmd.args, {0, 1, 2, 3, 5});
+        if (cmd.args.size() < 5) c.Bad("BD needs 5 or 6 fields");
+        RequireInts(c, cmd.args, {0, 1, 2, 3, 5});
         c.SoftEnd();
       } else {
-        Cursor::Bad("unknown B command");
+        c.Bad("unknown B command");
       }
       return;
     }
@@ -557,7 +610,7 @@ void ParseLabel(Cursor& c, Command& cmd) {
         c.Lit("S\r");
         cmd.key = "CPS";
       } else {
-        Cursor::Bad("unknown C command");
+        c.Bad("unknown C command");
       }
       return;
     }
@@ -582,7 +635,7 @@ void ParseLabel(Cursor& c, Command& cmd) {
         cmd.args = {size};
       } else if (b == 'R') {
         cmd.args = c.FieldsBeforeQuote(2);
-        if (cmd.args.size() != 2) Cursor::Bad("IR needs X and Y");
+        if (cmd.args.size() != 2) c.Bad("IR needs X and Y");
         cmd.text = c.Quoted(false);
         c.SoftEnd();
         cmd.key = "IR";
@@ -597,12 +650,12 @@ void ParseLabel(Cursor& c, Command& cmd) {
       } else if (b == 'I') {
         cmd.key = "II";
       } else {
-        Cursor::Bad("unknown I command");
+        c.Bad("unknown I command");
       }
       return;
     }
     default:
-      Cursor::Bad("unknown command");
+      c.Bad("unknown command");
   }
 }
 
@@ -616,6 +669,45 @@ std::size_t SkipLength(std::string_view buffer) {
   return buffer.size();
 }
 
+bool In(int c, std::string_view set) { return c >= 0 && set.find(static_cast<char>(c)) != std::string_view::npos; }
+
+// A cheap look at the first bytes. Most bytes that are not a command are
+// refused here, so that a stream of junk is skipped at the speed of a scan
+// rather than one unwinding of the parser per skipped byte. Returns the
+// reason, or nullptr when the bytes may start a command.
+const char* CannotStart(std::string_view b) {
+  auto at = [&](std::size_t i) -> int { return i < b.size() ? static_cast<unsigned char>(b[i]) : -1; };
+  int f = at(0);
+  if (f == '^') {
+    int x = at(1), y = at(2);
+    if (x < 0) return nullptr;
+    if (!In(x, "PSMce")) return "unknown ^ command";
+    if (y < 0) return nullptr;
+    static const char* const TWO[] = {"PI", "SA", "MB", "MX", "MA", "cp", "cu", "ee"};
+    for (const char* t : TWO)
+      if (x == t[0] && y == t[1]) return nullptr;
+    return "unknown ^ command";
+  }
+  if (f == '>') {
+    if (at(1) >= 0 && at(1) != 'R') return "expected \">RF\"";
+    if (at(2) >= 0 && at(2) != 'F') return "expected \">RF\"";
+    if (at(3) >= 0 && !In(at(3), "STIVCULKWwZRr")) return "unknown >RF command";
+    return nullptr;
+  }
+  if (f >= 'A' && f <= 'Z') {
+    int x = at(1);
+    switch (f) {
+      case 'T': case 'V': case 'P': return nullptr;
+      case 'S': return x < 0 || In(x, "WSDMLOA") ? nullptr : "unknown S command";
+      case 'B': return x < 0 || In(x, "12D") ? nullptr : "unknown B command";
+      case 'C': return x < 0 || In(x, "SP") ? nullptr : "unknown C command";
+      case 'I': return x < 0 || In(x, "SRDI") ? nullptr : "unknown I command";
+      default: return "unknown command";
+    }
+  }
+  return "not the start of a command";
+}
+
 }  // namespace
 
 ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
@@ -627,29 +719,37 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
     r.length = 1;
     return r;
   }
-  Cursor c(buffer, atEnd);
-  try {
-    if (first == '^') ParseCaret(c, r.command);
-    else if (first == '>') ParseRfid(c, r.command);
-    else if (std::isupper(first)) ParseLabel(c, r.command);
-    else Cursor::Bad("not the start of a command");
-    r.status = ParseStatus::Done;
-    r.length = c.Pos();
-    r.command.raw.assign(buffer.substr(0, r.length));
-  } catch (const NeedMoreBytes&) {
-    r.status = ParseStatus::NeedMore;
-    r.length = 0;
-    if (buffer.size() > 2 * MAX_QUOTED) {
-      r.status = ParseStatus::Invalid;
-      r.length = SkipLength(buffer);
-      r.reason = "command too long";
-      r.command = {};
-    }
-  } catch (const BadCommand& bad) {
+  if (const char* reason = CannotStart(buffer)) {
     r.status = ParseStatus::Invalid;
     r.length = SkipLength(buffer);
-    r.reason = bad.reason;
-    r.command = {};
+    r.reason = reason;
+    return r;
+  }
+  Cursor c(buffer, atEnd);
+  if (first == '^') ParseCaret(c, r.command);
+  else if (first == '>') ParseRfid(c, r.command);
+  else if (std::isupper(first)) ParseLabel(c, r.command);
+  else c.Bad("not the start of a command");
+  switch (c.GetMark()) {
+    case Cursor::Mark::None:
+      r.status = ParseStatus::Done;
+      r.length = c.Pos();
+      r.command.raw.assign(buffer.substr(0, r.length));
+      break;
+    case Cursor::Mark::NeedMore:
+      r.command = {};
+      if (buffer.size() > 2 * MAX_QUOTED) {
+        r.status = ParseStatus::Invalid;
+        r.length = SkipLength(buffer);
+        r.reason = "command too long";
+      }
+      break;
+    case Cursor::Mark::Bad:
+      r.status = ParseStatus::Invalid;
+      r.length = SkipLength(buffer);
+      r.reason = c.Reason();
+      r.command = {};
+      break;
   }
   return r;
 }

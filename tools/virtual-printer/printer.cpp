@@ -75,9 +75,32 @@ void Printer::Note(int conn, const std::string& text) {
   log_.Write({{"event", "note"}, {"conn", conn}, {"text", text}});
 }
 
-void Printer::StoreImage(const std::string& name, const std::string& data, int conn) {
+bool Printer::StoreImage(const std::string& name, const std::string& data, int conn) {
+  std::size_t total = 0;
+  for (const auto& [n, d] : state_.images)
+    if (n != name) total += d.size();
+  bool replaces = state_.images.count(name) > 0;
+  if ((!replaces && state_.images.size() >= MAX_IMAGES) || total + data.size() > MAX_IMAGE_STORE) {
+    log_.Write({{"event", "image-refused"}, {"conn", conn}, {"name", Printable(name)}, {"size", data.size()},
+                {"text", "image store full (" + std::to_string(MAX_IMAGES) + " images, " +
+                             std::to_string(MAX_IMAGE_STORE) + " bytes): not stored"}});
+    return false;
+  }
   state_.images[name] = data;
   log_.Write({{"event", "image"}, {"conn", conn}, {"name", Printable(name)}, {"size", data.size()}});
+  return true;
+}
+
+void Printer::AddPart(nlohmann::json part, std::size_t rawBytes, int conn, LabelBuffer& label) {
+  if (label.commands.size() >= MAX_LABEL_PARTS || label.bytes + rawBytes > MAX_LABEL_BYTES) {
+    if (label.refused == 0)
+      Note(conn, "label full (" + std::to_string(MAX_LABEL_PARTS) + " commands, " + std::to_string(MAX_LABEL_BYTES) +
+                     " bytes): later commands of this label are not kept");
+    ++label.refused;
+    return;
+  }
+  label.bytes += rawBytes;
+  label.commands.push_back(std::move(part));
 }
 
 std::optional<std::string> Printer::Execute(const Command& cmd, Transport transport, int conn, LabelBuffer& label) {
@@ -85,7 +108,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   const std::string& k = cmd.key;
   const auto& a = cmd.args;
 
-  if (IsLabelPart(k)) label.commands.push_back(CommandJson(cmd));
+  if (IsLabelPart(k)) AddPart(CommandJson(cmd), cmd.raw.size(), conn, label);
 
   if (k == "^PI0") return Line(s.modelName);
   if (k == "^PI1") return Line(s.modelType);
@@ -274,19 +297,17 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     }
   }
   if (k == ">RFVR") { s.rfid.validCount = 0; s.rfid.voidCount = 0; return std::nullopt; }
-  if (k == ">RFCP") { s.rfid.calibrated = true; return std::nullopt; }
-  if (k == ">RFUL") { s.rfid.locked = false; return std::nullopt; }
-  if (k == ">RFLK") { s.rfid.locked = true; return std::nullopt; }
-  if (k == ">RFKL") { s.rfid.killed = true; return std::nullopt; }
-  if (k == ">RFLP") {
-    s.rfid.lockPayload = cmd.text;
-    s.rfid.lockMode = a[0];
-    s.rfid.locked = a[0] == "L" && cmd.text != "00,00,00";
+  if (k == ">RFCP") {
+    s.rfid.calibrated = true;
+    Bump(s.rfid.calibrations);
     return std::nullopt;
   }
-  if (k == ">RFZ") {
-    s.rfid.accessPassword = a[2];
-    s.rfid.killPassword = a[3];
+  if (k == ">RFUL" || k == ">RFLK" || k == ">RFKL" || k == ">RFLP" || k == ">RFZ") {
+    if (s.rfid.killed) {
+      Note(conn, k + " to a killed tag: nothing changes");
+      return std::nullopt;
+    }
+    RfidSecurity(cmd, conn);
     return std::nullopt;
   }
   if (k == ">RFW" || k == ">RFw") {
@@ -295,6 +316,67 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   }
   if (k == ">RFR" || k == ">RFr") return RfidRead(cmd, conn, label);
   return std::nullopt;
+}
+
+void Printer::RfidSecurity(const Command& cmd, int conn) {
+  RfidState& r = state_.rfid;
+  const std::string& k = cmd.key;
+  auto setLock = [&](int area, bool lock, bool perma) {
+    LockBits& b = r.lockBits[area];
+    if (b.permalock) {
+      if (b.lock != lock) Note(conn, std::string("RFID ") + LOCK_AREA_NAMES[area] + " is permalocked: not changed");
+      return;
+    }
+    b.lock = lock;
+    b.permalock = perma;
+  };
+  if (k == ">RFKL") {
+    r.killed = true;
+  } else if (k == ">RFLK") {
+    setLock(LOCK_EPC, true, false);
+    setLock(LOCK_USER, true, false);
+  } else if (k == ">RFUL") {
+    for (int i = 0; i < LOCK_AREAS; ++i) setLock(i, false, false);
+  } else if (k == ">RFZ") {
+    const auto& a = cmd.args;
+    for (int i = 2; i < 4; ++i)
+      if (a[i].size() != 8 || !IsHexText(a[i])) Note(conn, "RFID password \"" + Printable(a[i]) + "\" is not 8 hexadecimal digits");
+    if (r.lockBits[1].permalock) Note(conn, "RFID access password is permalocked: not changed");
+    else r.accessPassword = a[2];
+    if (r.lockBits[0].permalock) Note(conn, "RFID kill password is permalocked: not changed");
+    else r.killPassword = a[3];
+  } else if (k == ">RFLP") {
+    r.lockPayload = cmd.text;
+    r.lockMode = cmd.args[0];
+    // Three bytes, "08,02,00": 20 bits shifted left by 4; mask bits 19 to
+    // 10 and action bits 9 to 0, two per area (lock, permalock).
+    std::string bytes;
+    const std::string& t = cmd.text;
+    bool shape = t.size() == 8 && t[2] == ',' && t[5] == ',' &&
+                 FromHex(t.substr(0, 2) + t.substr(3, 2) + t.substr(6, 2), bytes);
+    if (!shape) {
+      Note(conn, "RFID lock payload \"" + Printable(t) + "\" is not three hexadecimal bytes: nothing locked");
+    } else {
+      unsigned v = (static_cast<unsigned char>(bytes[0]) << 16 | static_cast<unsigned char>(bytes[1]) << 8 |
+                    static_cast<unsigned char>(bytes[2]));
+      if (v & 0xF) Note(conn, "RFID lock payload has bits in its last four: ignored");
+      unsigned bits = v >> 4;
+      bool unlock = cmd.args[0] == "U";
+      for (int i = 0; i < LOCK_AREAS; ++i) {
+        bool maskLock = bits >> (19 - 2 * i) & 1, maskPerma = bits >> (18 - 2 * i) & 1;
+        bool actLock = bits >> (9 - 2 * i) & 1, actPerma = bits >> (8 - 2 * i) & 1;
+        if (!maskLock && !maskPerma) continue;
+        LockBits now = r.lockBits[i];
+        if (unlock) {
+          setLock(i, false, false);
+        } else {
+          setLock(i, maskLock ? actLock : now.lock, maskPerma ? actPerma : now.permalock);
+        }
+      }
+    }
+  }
+  r.locked = false;
+  for (const LockBits& b : r.lockBits) r.locked = r.locked || b.lock;
 }
 
 void Printer::RfidWrite(const Command& cmd, int conn) {
@@ -314,9 +396,11 @@ void Printer::RfidWrite(const Command& cmd, int conn) {
   } else {
     bytes = cmd.text;
   }
-  if (r.killed || r.locked) {
+  bool areaLocked = r.lockBits[user ? LOCK_USER : LOCK_EPC].lock;
+  if (r.killed || areaLocked) {
     Bump(r.voidCount);
-    Note(conn, r.killed ? "RFID tag is killed: not written" : "RFID tag is locked: not written");
+    Note(conn, r.killed ? "RFID tag is killed: not written"
+                        : std::string("RFID ") + (user ? "user" : "EPC") + " memory is locked: not written");
     return;
   }
   long long start = ToInt(a[1]);
@@ -357,9 +441,10 @@ std::optional<std::string> Printer::RfidRead(const Command& cmd, int conn, Label
   }
   std::string text = ascii ? data : ToHex(data);
   if (a[3] == "P") {
+    Bump(r.printedReads);
     nlohmann::json c = CommandJson(cmd);
     c["data"] = Printable(text);
-    label.commands.push_back(c);
+    AddPart(c, cmd.raw.size(), conn, label);
     Command print;
     print.key = "P";
     print.args = {"1"};
@@ -378,8 +463,9 @@ void Printer::Print(const Command& cmd, int conn, LabelBuffer& label) {
                        {"commands", label.commands}};
   if (cmd.args.size() > 1) ev["sets"] = ToInt(cmd.args[1]);
   if (!cmd.raw.empty()) ev["print"] = CommandJson(cmd);
+  if (label.refused > 0) ev["refused"] = label.refused;
   log_.Write(ev);
-  label.commands.clear();
+  label = LabelBuffer{};
 }
 
 }  // namespace vp

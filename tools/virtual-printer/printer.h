@@ -20,7 +20,15 @@ enum class Transport { Tcp, Pty };
 // composed since the last print command.
 struct LabelBuffer {
   std::vector<nlohmann::json> commands;
+  std::size_t bytes = 0;     // raw bytes of `commands`
+  std::size_t refused = 0;   // parts not kept: the label was full
 };
+
+// What the printer holds at most; more is refused and logged.
+constexpr std::size_t MAX_LABEL_PARTS = 4096;
+constexpr std::size_t MAX_LABEL_BYTES = 16u << 20;
+constexpr std::size_t MAX_IMAGES = 512;
+constexpr std::size_t MAX_IMAGE_STORE = 64u << 20;  // all images together
 
 class Printer {
  public:
@@ -30,7 +38,8 @@ class Printer {
   // returns its reply if it is a query that answers.
   std::optional<std::string> Execute(const Command& cmd, Transport transport, int conn, LabelBuffer& label);
 
-  void StoreImage(const std::string& name, const std::string& data, int conn);
+  // False, logged, when the store has no room for it.
+  bool StoreImage(const std::string& name, const std::string& data, int conn);
 
   PrinterState& State() { return state_; }
 
@@ -39,7 +48,9 @@ class Printer {
   void Note(int conn, const std::string& text);
   std::optional<std::string> RfidRead(const Command& cmd, int conn, LabelBuffer& label);
   void RfidWrite(const Command& cmd, int conn);
+  void RfidSecurity(const Command& cmd, int conn);
   void Print(const Command& cmd, int conn, LabelBuffer& label);
+  void AddPart(nlohmann::json part, std::size_t rawBytes, int conn, LabelBuffer& label);
 
   PrinterState& state_;
   EventLog& log_;

@@ -4,6 +4,9 @@
 #include <stdexcept>
 
 namespace vp {
+
+const char* const LOCK_AREA_NAMES[LOCK_AREAS] = {"kill", "access", "epc", "tid", "user"};
+
 namespace {
 
 using nlohmann::json;
@@ -422,8 +425,25 @@ void ApplyState(PrinterState& s, const json& j) {
     rr.Str("lockPayload", f.lockPayload);
     rr.Str("lockMode", f.lockMode);
     rr.Bool("locked", f.locked);
+    if (const json* bits = rr.Find("lockBits")) {
+      ObjectReader br(*bits, "rfid.lockBits");
+      for (int i = 0; i < LOCK_AREAS; ++i)
+        if (const json* area = br.Find(LOCK_AREA_NAMES[i])) {
+          ObjectReader ar(*area, std::string("rfid.lockBits.") + LOCK_AREA_NAMES[i]);
+          ar.Bool("lock", f.lockBits[i].lock);
+          ar.Bool("permalock", f.lockBits[i].permalock);
+        }
+    } else if (f.locked) {
+      // "locked" alone: the memory the program writes is locked.
+      f.lockBits[LOCK_EPC].lock = true;
+      f.lockBits[LOCK_USER].lock = true;
+    }
+    f.locked = false;
+    for (const LockBits& b : f.lockBits) f.locked = f.locked || b.lock;
     rr.Bool("killed", f.killed);
     rr.Bool("calibrated", f.calibrated);
+    rr.Int("calibrations", f.calibrations, 0);
+    rr.Int("printedReads", f.printedReads, 0);
   }
   if (const json* v = r.Find("images")) {
     if (!v->is_array()) r.Fail("images must be an array");
@@ -484,6 +504,17 @@ bool ApplyStateText(PrinterState& state, const std::string& text, std::string& e
   }
 }
 
+namespace {
+
+json LockBitsJson(const std::array<LockBits, LOCK_AREAS>& bits) {
+  json j = json::object();
+  for (int i = 0; i < LOCK_AREAS; ++i)
+    j[LOCK_AREA_NAMES[i]] = {{"lock", bits[i].lock}, {"permalock", bits[i].permalock}};
+  return j;
+}
+
+}  // namespace
+
 json StateToJson(const PrinterState& s) {
   json j;
   j["model"] = {{"name", s.modelName},
@@ -530,8 +561,11 @@ json StateToJson(const PrinterState& s) {
                {"lockPayload", f.lockPayload},
                {"lockMode", f.lockMode},
                {"locked", f.locked},
+               {"lockBits", LockBitsJson(f.lockBits)},
                {"killed", f.killed},
-               {"calibrated", f.calibrated}};
+               {"calibrated", f.calibrated},
+               {"calibrations", f.calibrations},
+               {"printedReads", f.printedReads}};
   json images = json::array();
   for (const auto& [name, data] : s.images) {
     json item = {{"data", ToHex(data)}};

@@ -37,6 +37,19 @@ struct Faults {
   int slowReadIntervalMs = 0;      // ... per interval (0 = read at once)
 };
 
+// The lock and permalock bit of one of the tag's five lockable areas.
+struct LockBits {
+  bool lock = false;
+  bool permalock = false;
+};
+
+// The areas in the order of the lock payload: kill password, access
+// password, EPC, TID and user memory.
+constexpr int LOCK_AREAS = 5;
+extern const char* const LOCK_AREA_NAMES[LOCK_AREAS];  // "kill", "access", "epc", "tid", "user"
+constexpr int LOCK_EPC = 2;
+constexpr int LOCK_USER = 4;
+
 struct RfidState {
   std::string tagType = "GEN2";  // or "ISO-B"
   int power = 1;                 // printer value 1 to 31
@@ -51,9 +64,12 @@ struct RfidState {
   std::string killPassword = "00000000";
   std::string lockPayload = "00,00,00";
   std::string lockMode = "";  // "L" or "U" of the last >RFLP
-  bool locked = false;
+  std::array<LockBits, LOCK_AREAS> lockBits{};
+  bool locked = false;  // some area is locked (kept in step with lockBits)
   bool killed = false;
   bool calibrated = false;
+  int calibrations = 0;  // >RFCP received
+  int printedReads = 0;  // >RFR...,P labels
 };
 
 struct SensingState {

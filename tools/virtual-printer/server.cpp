@@ -33,6 +33,7 @@ constexpr std::size_t MAX_CARRY = 256u << 10;
 // the timers and the signals again.
 constexpr std::size_t WORK_BUDGET = 256u << 10;
 constexpr std::size_t COMPACT_AT = 64u << 10;
+constexpr int EARLIER_READS = 4;  // chunks read from an earlier connection before a later one's bytes
 constexpr std::size_t MAX_UNPARSED_EVENT = 64u << 10;  // bytes shown in one unparsed event
 constexpr std::size_t SWALLOWED_SHOWN = 64;           // head and tail of an abandoned image in the log
 // Bulk data goes out in pieces of whole kilobytes (4096 on a network
@@ -333,8 +334,8 @@ void Server::ArmDrop(Conn& c) {
     cc->dropTimer = 0;
     log_.Write({{"event", "note"}, {"conn", id},
                 {"text", "nothing for " + std::to_string(opt_.dropIdleMs) + " ms: connection closed"}});
+    cc->closeBy = "idle";
     OnPeerClosed(*cc);  // what it sent is handled as at a close by the peer
-    if (!cc->dead && !cc->moreWork) CloseConn(*cc, "idle");
   });
 }
 
@@ -343,14 +344,19 @@ void Server::ReadFrom(Conn& c, std::size_t max) {
   if (c.port->transport == Transport::Tcp && !slow) {
     // Connections are served in the order they were made: an earlier one
     // that stopped in the middle of a command may have ended meanwhile, and
-    // its end goes on in this one. One chunk from each per loop turn, so
-    // that one busy sender cannot starve the rest.
+    // its end goes on in this one. A few more chunks from each (enough for
+    // its close, since its sender closed it before it connected again),
+    // never an open-ended loop, so that one busy sender cannot starve the
+    // rest.
     for (auto& [id, other] : conns_) {
       if (id >= c.id) break;
       Conn& o = *other;
-      if (id != 0 && !o.dead && !o.peerClosed && !o.Pending().empty() && o.port == c.port &&
-          o.readTurn != turn_)
+      for (int n = 0; n < EARLIER_READS; ++n) {
+        if (id == 0 || o.dead || o.peerClosed || o.Pending().empty() || o.port != c.port) break;
+        long long before = o.received;
         ReadOnce(o, READ_CHUNK);
+        if (o.received == before) break;
+      }
     }
   }
   if (c.readTurn == turn_ && !slow) return;
@@ -625,7 +631,7 @@ void Server::FinishClosed(Conn& c) {
     c.inPos = 0;
     ArmStale(*c.port);
   }
-  if (c.out.empty()) CloseConn(c, "peer");
+  if (c.out.empty()) CloseConn(c, c.closeBy);
   else c.closeWhenSent = true;
 }
 
@@ -684,7 +690,7 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
     case ReplyFault::Kind::Split: {
       std::size_t at = clampBytes(half);
       Push(c, {first, bytes.substr(0, at), false});
-      Push(c, {first + Ms(f.gapMs), bytes.substr(at), false});
+      Push(c, {first + Ms(f.gapMs), bytes.substr(at), false, f.gapMs});
       break;
     }
     case ReplyFault::Kind::Delay:
@@ -746,6 +752,9 @@ void Server::FlushOut(Conn& c) {
     }
     bool closeAfter = o.closeAfter;
     c.out.pop_front();
+    // A gap counts from the moment the piece before it actually left.
+    if (!c.out.empty() && c.out.front().gapMs > 0)
+      c.out.front().due = std::max(c.out.front().due, Clock::now() + Ms(c.out.front().gapMs));
     if (closeAfter) {
       log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "close"}});
       CloseConn(c, "printer");
@@ -753,7 +762,7 @@ void Server::FlushOut(Conn& c) {
     }
   }
   c.waitingWritable = false;
-  if (c.out.empty() && c.closeWhenSent && !c.dead) CloseConn(c, "peer");
+  if (c.out.empty() && c.closeWhenSent && !c.dead) CloseConn(c, c.closeBy);
 }
 
 void Server::CloseConn(Conn& c, const char* by) {

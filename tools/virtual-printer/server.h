@@ -81,6 +81,7 @@ class Server {
     Clock::time_point due;
     std::string bytes;
     bool closeAfter = false;
+    int gapMs = 0;  // at least this long after the piece before it has left
   };
   struct Conn {
     int id = 0;
@@ -99,6 +100,7 @@ class Server {
     bool peerClosed = false;
     bool closeWhenSent = false;
     bool dead = false;
+    const char* closeBy = "peer";  // the "by" of its close when the peer's end is handled
     Timers::Id idleTimer = 0;
     Timers::Id outTimer = 0;
     Timers::Id dropTimer = 0;

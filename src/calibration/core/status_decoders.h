@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "port/settings_exchange.h"
+#include "port/strict_query.h"
 
 namespace tagwright {
 

@@ -191,14 +191,14 @@ class LinuxSerialDevice : public SerialDevice {
       default: return false;
     }
     switch (s.parity) {
-      case 0: break;
-      case 1: tio.c_cflag |= PARENB | PARODD; break;
-      case 2: tio.c_cflag |= PARENB; break;
+      case Parity::None: break;
+      case Parity::Odd: tio.c_cflag |= PARENB | PARODD; break;
+      case Parity::Even: tio.c_cflag |= PARENB; break;
       default: return false;
     }
     switch (s.stopBits) {
-      case 0: break;
-      case 2: tio.c_cflag |= CSTOPB; break;
+      case StopBits::One: break;
+      case StopBits::Two: tio.c_cflag |= CSTOPB; break;
       default: return false;  // one and a half stop bits: not available here
     }
     // The printer paces the sender with CTS; no XON/XOFF either way.

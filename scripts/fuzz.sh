@@ -1,0 +1,44 @@
+#!/bin/sh
+# Builds one fuzz target with clang and libFuzzer and runs it for a while.
+#   scripts/fuzz.sh TARGET MINUTES        e.g. scripts/fuzz.sh virtual-printer 10
+# The run works on a copy of the target's seed corpus (in the build folder),
+# so the repository's corpus only changes when you copy a finding into it.
+# Crashes and invariant violations are written as crash-* files in the
+# build folder's fuzz-TARGET/ folder; add one to the seed corpus to keep it
+# as a regression input (ctest runs every corpus file).
+set -eu
+
+# TARGET  libFuzzer binary  seed corpus (one line each)
+targets() {
+  cat <<'LIST'
+virtual-printer virtual_printer_fuzz tests/fuzz/corpus/virtual-printer
+LIST
+}
+
+if [ $# -ne 2 ]; then
+  echo "usage: $0 TARGET MINUTES   (targets: $(targets | cut -d' ' -f1 | tr '\n' ' '))" >&2
+  exit 2
+fi
+name=$1
+minutes=$2
+case $minutes in *[!0-9]*|'') echo "MINUTES must be a whole number" >&2; exit 2 ;; esac
+line=$(targets | awk -v n="$name" '$1 == n')
+if [ -z "$line" ]; then
+  echo "unknown target $name (targets: $(targets | cut -d' ' -f1 | tr '\n' ' '))" >&2
+  exit 2
+fi
+binary=$(echo "$line" | cut -d' ' -f2)
+corpus=$(echo "$line" | cut -d' ' -f3)
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTAGWRIGHT_FUZZ=ON -DTAGWRIGHT_BUILD_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+ninja -C "$build" -j6 "$binary"
+
+work=$build/fuzz-$name
+mkdir -p "$work/corpus"
+cp -n "$root/$corpus"/* "$work/corpus/" 2>/dev/null || true
+cd "$work"
+exec "$build/tests/fuzz/$binary" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \
+  -print_final_stats=1 corpus
