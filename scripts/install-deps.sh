@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks under bench/
   libxcb1-dev                       # the start-up benchmark watches the X server
+  libzint-dev                       # barcodes in the label preview
+  zxing-cpp-tools                   # tests decode the preview's barcodes with ZXingReader
   nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
   cups cups-filters libcups2-dev    # the spooler guard (libcups); a private scheduler and its serial/parallel backends in tests

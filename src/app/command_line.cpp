@@ -35,12 +35,19 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                 QStringLiteral("Save a picture of the main window to FILE (PNG) and quit."),
                                 QStringLiteral("FILE"));
+  QCommandLineOption render(QStringLiteral("render"),
+                            QStringLiteral("Draw the labels of the command file FILE to PNG files (label-1.png, ...) "
+                                           "in the folder given by --output, and quit. Needs no display."),
+                            QStringLiteral("FILE"));
+  QCommandLineOption output(QStringLiteral("output"), QStringLiteral("The folder --render writes to."),
+                            QStringLiteral("DIR"));
   QCommandLineOption trace(QStringLiteral("trace"),
                            QStringLiteral("Write every byte sent to and received from the printer to FILE, one JSON "
                                           "line per transfer (- for standard error). The trace holds whatever was "
                                           "sent, RFID passwords included."),
                            QStringLiteral("FILE"));
-  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, trace});
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, trace,
+                     render, output});
 
   if (!parser.parse(arguments)) {
     error = parser.errorText();
@@ -51,6 +58,13 @@ bool ParseCommandLine(const QStringList& arguments, CommandLineOptions& options,
   options.showVersion = parser.isSet(version);
   options.connectAtStart = parser.isSet(connect);
   options.screenshotFile = parser.value(screenshot);
+  if (parser.isSet(render) != parser.isSet(output) ||
+      (parser.isSet(render) && (parser.value(render).isEmpty() || parser.value(output).isEmpty()))) {
+    error = QStringLiteral("--render FILE and --output DIR go together.");
+    return false;
+  }
+  options.renderFile = parser.value(render);
+  options.renderFolder = parser.value(output);
   options.traceFile = parser.value(trace);
   if (parser.isSet(trace) && options.traceFile.isEmpty()) {
     error = QStringLiteral("--trace wants a file name, or - for standard error.");

@@ -16,6 +16,10 @@ struct CommandLineOptions {
   bool connectAtStart = false;
   // Saves a picture of the main window to this file and ends (documentation).
   QString screenshotFile;
+  // --render FILE --output DIR: draws the labels of a command file to PNG
+  // files in DIR and ends, without a window.
+  QString renderFile;
+  QString renderFolder;
   // --trace FILE: the byte trace goes there ("-": standard error); empty: no trace.
   QString traceFile;
   bool showHelp = false;

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
@@ -19,9 +20,26 @@
 #include "port/byte_trace.h"
 #include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
+#include "preview/label_files.h"
 #include "ui/services.h"
 
 using namespace tagwright;
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// --render prints nothing when all goes well: Qt's note that it picked a
+// runtime folder of its own is no concern of a drawing run.
+void RenderMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR"))) return;
+  if (qtHandler)
+    qtHandler(type, context, message);
+  else
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The options are read before the display is opened, so that --help and
@@ -41,6 +59,17 @@ int main(int argc, char** argv) {
   if (options.showVersion) {
     std::printf("tagwright %s\n", PROGRAM_VERSION);
     return 0;
+  }
+
+  if (!options.renderFile.isEmpty()) {
+    // Drawing needs fonts but no screen: it works without a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtHandler = qInstallMessageHandler(RenderMessages);
+    QGuiApplication renderApp(argc, argv);
+    std::string errors;
+    const int status = RenderCommandFile(options.renderFile, options.renderFolder, errors);
+    std::fputs(errors.c_str(), stderr);
+    return status;
   }
 
   // The trace file is made before the display is opened, so that a wrong

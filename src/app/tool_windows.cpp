@@ -5,6 +5,7 @@
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
 #include "port/printer_port.h"
+#include "preview/label_preview_window.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
 #include "rfid/rfid_password_builder.h"
@@ -36,10 +37,15 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
   };
 }
 
-// What the tester's status and RFID buttons open.
+// What the tester's status, preview and RFID buttons open.
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
   TesterOpeners openers;
   openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
+  openers.preview = [](QWidget* parent, CommandTextSource& source) -> QWidget* {
+    auto* window = new LabelPreviewWindow(source, parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    return window;
+  };
   openers.rfidWrite = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidWriteBuilder>(port, parent); };
   openers.rfidRead = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidReadBuilder>(port, parent); };
   openers.rfidPassword = [&port](BuilderLoop& loop, QWidget* parent) {

@@ -30,6 +30,7 @@
 
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
+#include "tester/box_text_source.h"
 #include "tester/two_byte_codepage_window.h"
 
 namespace tagwright {
@@ -105,9 +106,10 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   auto* load = NewButton(this, QStringLiteral("Load"));
   auto* save = NewButton(this, QStringLiteral("Save"));
   auto* convert = NewButton(this, QStringLiteral("Convert"));
+  auto* preview = NewButton(this, QStringLiteral("Preview"));
   auto* close = NewButton(this, QStringLiteral("Close"));
   // Enter in the count field must not close the window and lose the text.
-  for (QPushButton* p : {multiSend, load, save, convert, close}) p->setAutoDefault(false);
+  for (QPushButton* p : {multiSend, load, save, convert, preview, close}) p->setAutoDefault(false);
 
   auto* right = new QVBoxLayout;
   for (QGroupBox* g : {printing, paper, module, editing, status, codes, rfid}) right->addWidget(g);
@@ -120,14 +122,14 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   bottom->addWidget(count);
   bottom->addWidget(counter_);
   bottom->addStretch(1);
-  for (QPushButton* p : {load, save, convert, close}) bottom->addWidget(p);
+  for (QPushButton* p : {load, save, convert, preview, close}) bottom->addWidget(p);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addLayout(bottom);
 
   std::vector<QWidget*> order{edit_};
   order.insert(order.end(), b.begin(), b.end());
-  order.insert(order.end(), {multiSend, count, load, save, convert, close});
+  order.insert(order.end(), {multiSend, count, load, save, convert, preview, close});
   ChainTabOrder(order);
 
   exchange_.Int(count, &values_.sendCount, 0, 10000);
@@ -163,7 +165,9 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   connect(load, &QPushButton::clicked, this, &TesterWindow::Load);
   connect(save, &QPushButton::clicked, this, &TesterWindow::Save);
   connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
+  connect(preview, &QPushButton::clicked, this, &TesterWindow::OpenPreview);
   connect(close, &QPushButton::clicked, this, &TesterWindow::CloseWindow);
+  textSource_ = new BoxTextSource(edit_, this);
 
   exchange_.Show();
   ShowCounter();
@@ -184,6 +188,15 @@ void TesterWindow::RunBuilder(const TesterOpeners::BuilderRunner& runner) {
 
 void TesterWindow::OpenPrinterStatus() {
   if (openers_.printerStatus) openers_.printerStatus(this);
+}
+
+// Modeless beside the tester, and raised when it is open already.
+void TesterWindow::OpenPreview() {
+  if (!preview_ && openers_.preview) preview_ = openers_.preview(this, *textSource_);
+  if (!preview_) return;
+  preview_->show();
+  preview_->raise();
+  preview_->activateWindow();
 }
 
 void TesterWindow::OpenCharacterSet() {

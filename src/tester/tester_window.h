@@ -2,6 +2,7 @@
 // "KAVO Tester": one free-form command text, composed by typing and by the
 // builders, sent to the printer, saved to a file and loaded from one.
 #include <QDialog>
+#include <QPointer>
 #include <functional>
 #include <string>
 
@@ -13,15 +14,20 @@ class QPlainTextEdit;
 
 namespace tagwright {
 
+class CommandTextSource;
 class PrinterPort;
 
-// What the tester's "Check Printer Status" and RFID builder buttons open;
-// filled in where every window is known. An empty entry does nothing.
+// What the tester's "Check Printer Status", "Preview" and RFID builder
+// buttons open; filled in where every window is known. An empty entry does
+// nothing.
 struct TesterOpeners {
   using WindowOpener = std::function<void(QWidget* parent)>;
+  // Makes a modeless window following the tester's text (the tester shows it).
+  using PreviewOpener = std::function<QWidget*(QWidget* parent, CommandTextSource& source)>;
   // Runs one builder through the loop that the button press created.
   using BuilderRunner = std::function<void(BuilderLoop& loop, QWidget* parent)>;
   WindowOpener printerStatus;
+  PreviewOpener preview;
   BuilderRunner rfidWrite;
   BuilderRunner rfidRead;
   BuilderRunner rfidPassword;
@@ -56,6 +62,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
   void RunBuilder();
   void RunBuilder(const TesterOpeners::BuilderRunner& runner);
   void OpenPrinterStatus();
+  void OpenPreview();
   void OpenCharacterSet();
   void OpenTwoByteCodes();
 
@@ -76,6 +83,8 @@ class TesterWindow : public QDialog, public CommandTextHost {
   ui::DataExchange exchange_{this};
   QPlainTextEdit* edit_ = nullptr;
   QLabel* counter_ = nullptr;
+  CommandTextSource* textSource_ = nullptr;
+  QPointer<QWidget> preview_;  // one at a time
   bool showing_ = false;  // the text is being put into the box
 };
 

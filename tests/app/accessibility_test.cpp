@@ -22,6 +22,8 @@
 #include "doubles/fake_platform.h"
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
+#include "doubles/fixed_command_text.h"
+#include "preview/label_preview_window.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
 #include "rfid/rfid_password_builder.h"
@@ -117,6 +119,13 @@ INSTANTIATE_TEST_SUITE_P(
                      inputs.lo = 10;
                      inputs.hi = 12;
                      return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, inputs));
+                   }},
+        WindowCase{"LabelPreviewWindow",
+                   [](PrinterPort&) {
+                     auto* text = new test::FixedCommandText("BD0,0,10,10,O\r\nP1\r\nQQ\r\n");
+                     auto window = std::make_unique<LabelPreviewWindow>(*text);
+                     text->setParent(window.get());
+                     return std::unique_ptr<QWidget>(window.release());
                    }},
         WindowCase{"CalibrationExtraWindowWithNothingOffered",
                    [](PrinterPort& port) {

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "tester/core/bitmap_font_table.h"
+#include "port/bitmap_font_table.h"
 
 namespace tagwright {
 namespace {

@@ -1,0 +1,21 @@
+#pragma once
+// A command text that changes while a window looks at it: the tester's box,
+// seen by the label preview. The bytes are built only when asked for.
+#include <QObject>
+#include <string>
+
+namespace tagwright {
+
+class CommandTextSource : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  // The bytes as they would be sent now.
+  virtual std::string CommandBytes() const = 0;
+
+ signals:
+  // The text changed (it may be asked for later).
+  void Changed();
+};
+
+}  // namespace tagwright
