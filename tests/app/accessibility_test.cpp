@@ -25,6 +25,8 @@
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "doubles/fixed_command_text.h"
+#include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "preview/label_preview_window.h"
 #include "settings/printer_info_page.h"
 #include "rfid/rfid_config_window.h"
@@ -120,10 +122,16 @@ QString Content(QAccessibleInterface* node) {
   return node->text(QAccessible::Value);
 }
 
+// A picture frame: a label of fixed size holding no text, whose content is
+// an image (described in its accessible description), not a value.
+bool IsPictureFrame(QLabel* label) {
+  return label->text().isEmpty() && label->minimumSize() == label->maximumSize();
+}
+
 // A control that shows a value rather than takes one: a label given a name
 // of its own, or a read-only field.
 bool IsDisplay(QWidget* w) {
-  if (auto* label = qobject_cast<QLabel*>(w)) return !label->accessibleName().isEmpty();
+  if (auto* label = qobject_cast<QLabel*>(w)) return !label->accessibleName().isEmpty() && !IsPictureFrame(label);
   if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->isReadOnly();
   if (auto* text = qobject_cast<QPlainTextEdit*>(w)) return text->isReadOnly();
   return false;
@@ -278,7 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
         Window<RfidReadWindow>("RfidReadWindow"),
         Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
         Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
-        Window<RfidKillBuilder>("RfidKillBuilder")),
+        Window<RfidKillBuilder>("RfidKillBuilder"), Window<FileTransferWindow>("FileTransferWindow"),
+        Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 // The windows that show values of their own, each after a typical use.
