@@ -185,12 +185,15 @@ TEST_P(PcxFailure, StopsAtTheFirstFailedWriteAndSaysHowFarItGot) {
   Click(w, "...");
   if (s) {
     // From the failing write on, the first try and every retry are refused.
-    auto refuse = [s] {
-      for (int i = 0; i < 4; ++i) s->writeResults.push_back(-1);
+    // The script's own callback holds it by a plain pointer: a shared one
+    // would keep the script alive for good.
+    test::DeviceScript* script = s.get();
+    auto refuse = [script] {
+      for (int i = 0; i < 4; ++i) script->writeResults.push_back(-1);
     };
     if (c.failingWrite == 0) refuse();
-    s->onWrite = [s, refuse, c] {
-      if (s->CountOf(test::DeviceEvent::Write) == c.failingWrite) refuse();
+    s->onWrite = [script, refuse, c] {
+      if (script->CountOf(test::DeviceEvent::Write) == c.failingWrite) refuse();
     };
   } else {
     // The header and the last pieces are one send each on their
