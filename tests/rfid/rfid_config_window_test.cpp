@@ -166,6 +166,17 @@ TEST_F(RfidConfigTest, SetTakesWhatTheControlsShow) {
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFS,5,-1,5,1\r>RFTP,\r"}));
 }
 
+TEST_F(RfidConfigTest, APositionReplyOfSeveralLinesSetsOnlyItsFirst) {
+  RfidConfigWindow w(port());
+  std::vector<std::string> replies = Stored();
+  replies[2] = "6\r>RFKL\r";
+  GetWith(w, replies);
+  EXPECT_EQ(TextOf(w, "Transponder Position"), "6");
+  script->events.clear();
+  Press(w, "Set");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{">RFS,5,3,2,1\r>RFTP,6\r"}));
+}
+
 TEST_F(RfidConfigTest, DefaultSettingFillsTheFiveValuesAndSendsNothing) {
   RfidConfigWindow w(port());
   Press(w, "Default Setting");
