@@ -21,6 +21,8 @@
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "doubles/fixed_command_text.h"
+#include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "preview/label_preview_window.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
@@ -133,7 +135,8 @@ INSTANTIATE_TEST_SUITE_P(
         Window<RfidReadWindow>("RfidReadWindow"),
         Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
         Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
-        Window<RfidKillBuilder>("RfidKillBuilder")),
+        Window<RfidKillBuilder>("RfidKillBuilder"), Window<FileTransferWindow>("FileTransferWindow"),
+        Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
