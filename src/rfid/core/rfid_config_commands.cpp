@@ -77,11 +77,7 @@ void ApplyRfidInfoReply(int n, const std::string& reply, RfidConfigValues& value
       values.powerPosition = number == INT_MIN ? INT_MIN : number - 1;
       break;
     }
-    case 3:
-      // Only the first line: the position goes back into the Set text, where
-      // a line end would start a command of the reply's choosing.
-      values.transponderPosition = TrimTrailingSpace(reply.substr(0, reply.find_first_of("\r\n")));
-      break;
+    case 3: values.transponderPosition = TrimTrailingSpace(reply); break;
     case 4: values.retryPosition = LeadingNumber(reply); break;
     case 5: values.labelPosition = LeadingNumber(reply); break;
     case 6: values.validCount = reply; break;

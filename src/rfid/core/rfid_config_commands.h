@@ -36,7 +36,7 @@ constexpr int RFID_INFO_CAPACITY = 16;
 // ">RFI," n CR, n from 1 to 7.
 std::string RfidInfoQuery(int n);
 // Stores what the reply of query n gives (the reply as received, up to its
-// first zero byte). The transponder position is the reply's first line.
+// first zero byte).
 void ApplyRfidInfoReply(int n, const std::string& reply, RfidConfigValues& values);
 
 // The reply's leading decimal number as a string-to-integer conversion

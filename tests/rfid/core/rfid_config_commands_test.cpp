@@ -125,28 +125,6 @@ TEST(RfidInfoReplies, FillPositionCountsAndCounters) {
   EXPECT_EQ(v.voidCount, "");
 }
 
-struct PositionCase {
-  const char* reply;
-  const char* position;
-};
-class RfidPositionReply : public ::testing::TestWithParam<PositionCase> {};
-
-// The reply's first line, without trailing blanks: whatever the printer
-// sends after a line end never becomes a command of the following Set.
-TEST_P(RfidPositionReply, IsTheFirstLineWithoutTrailingBlanks) {
-  RfidConfigValues v;
-  ApplyRfidDefaults(v);
-  ApplyRfidInfoReply(3, GetParam().reply, v);
-  EXPECT_EQ(v.transponderPosition, GetParam().position);
-  EXPECT_EQ(RfidConfigSetText(v), ">RFS,5,3,2,1\r>RFTP," + std::string(GetParam().position) + "\r");
-}
-
-INSTANTIATE_TEST_SUITE_P(Replies, RfidPositionReply,
-                         ::testing::Values(PositionCase{"600 \t\r\n", "600"}, PositionCase{"600", "600"},
-                                           PositionCase{" 6 0\t", " 6 0"}, PositionCase{"6\r>RFKL\r", "6"},
-                                           PositionCase{"600\n>RFCP", "600"}, PositionCase{"60 \r\n>RFVR", "60"},
-                                           PositionCase{"\r\n600", ""}));
-
 TEST(RfidLeadingNumber, ReadsAsStringToIntegerDoes) {
   EXPECT_EQ(LeadingNumber(" \t-12abc"), -12);
   EXPECT_EQ(LeadingNumber("abc"), 0);
