@@ -4,6 +4,10 @@
 // value is found by its caption and read as its content.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QKeyEvent>
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QAbstractSlider>
@@ -106,6 +110,36 @@ TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
       EXPECT_FALSE(b->text().isEmpty() && b->accessibleName().isEmpty()) << GetParam().name;
       EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << GetParam().name << ": " << b->text().toStdString();
     }
+  }
+}
+
+// Enter in a field must not press a button that
+// talks to the printer: a dialog without a default button lets Qt press the
+// first auto-default one. (A builder's Enter closes it, which sends nothing.)
+TEST_P(Accessibility, EnterInATypedFieldSendsNothing) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  script->events.clear();
+  std::unique_ptr<QWidget> window = GetParam().make(*printer.port);
+  window->show();
+  std::vector<QWidget*> fields;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (edit || qobject_cast<QAbstractSpinBox*>(w)) fields.push_back(w);
+  }
+  for (QWidget* field : fields) {
+    if (!window->isVisible()) window->show();
+    if (!field->isEnabled() || !field->isVisible()) continue;
+    field->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(field, &release);
+    EXPECT_TRUE(script->Writes().empty()) << GetParam().name << ": Enter in " << field->accessibleName().toStdString()
+                                          << " sent " << (script->Writes().empty() ? "" : script->Writes().front());
+    script->events.clear();
   }
 }
 
