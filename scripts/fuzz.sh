@@ -12,6 +12,11 @@ set -eu
 targets() {
   cat <<'LIST'
 virtual-printer virtual_printer_fuzz tests/fuzz/corpus/virtual-printer
+settings-replies settings_replies_fuzz tests/fuzz/corpus/settings-replies
+strict-query strict_query_fuzz tests/fuzz/corpus/strict-query
+calibration-status calibration_status_fuzz tests/fuzz/corpus/calibration-status
+rfid-replies rfid_replies_fuzz tests/fuzz/corpus/rfid-replies
+pcx-decoder pcx_decoder_fuzz tests/fuzz/corpus/pcx-decoder
 LIST
 }
 

@@ -2,6 +2,8 @@
 
 #include "calibration/calibration_manager.h"
 #include "calibration/printer_status_window.h"
+#include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "port/printer_port.h"
 #include "preview/label_preview_window.h"
 #include "rfid/rfid_config_window.h"
@@ -60,6 +62,8 @@ TesterOpeners TesterWindowOpeners(PrinterPort& port) {
 
 void RegisterToolWindows(ToolWindowTable& table, PrinterPort& port) {
   table["User Setting Manager"] = ModalWindow<UserSettingManager>(port);
+  table["PCX File Downloader"] = ModalWindow<PcxDownloaderWindow>(port);
+  table["File Transfer Manager"] = ModalWindow<FileTransferWindow>(port);
   table[CALIBRATION_TOOL] = ModalWindow<CalibrationManager>(port);
   table["Set Configuration"] = ModalWindow<RfidConfigWindow>(port);
   table["Write/Read"] = ModalWindow<RfidWriteWindow>(port);

@@ -259,4 +259,10 @@ void PrinterPort::SetKeepOpen(bool keepOpen) {
     Close();
 }
 
+bool WriteDelivered(PrinterPort& port, long result, size_t length) {
+  if (port.GetKind() != PortKind::Ethernet) return result > 0;
+  if (result != static_cast<long>(length)) return false;
+  return length > 0 || port.Socket().IsOpen();
+}
+
 }  // namespace tagwright

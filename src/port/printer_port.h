@@ -96,4 +96,9 @@ class PrinterPort {
   std::string tracePeer_;   // the device or address:port of the open connection
 };
 
+// Whether a PrinterPort::Write of length bytes delivered all of them. On
+// Ethernet the result is the count the socket took, so a short count is a
+// failure too; an empty write there succeeded when the connection was made.
+bool WriteDelivered(PrinterPort& port, long result, size_t length);
+
 }  // namespace tagwright

@@ -83,6 +83,10 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   // Every control sits in the group; locked until a Get succeeds.
   EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, false);
 
+  // Enter in a field presses no button: every button but Close talks to the
+  // printer, and Close would lose what was typed.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
   connect(get, &QPushButton::clicked, this, &RfidConfigWindow::Get);
   connect(set_, &QPushButton::clicked, this, &RfidConfigWindow::Set);
   connect(defaults, &QPushButton::clicked, this, &RfidConfigWindow::DefaultSetting);

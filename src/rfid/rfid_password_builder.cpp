@@ -40,15 +40,16 @@ RfidPasswordBuilder::RfidPasswordBuilder(PrinterPort& port, QWidget* parent) : C
 }
 
 void RfidPasswordBuilder::Edited(QLineEdit* edit) {
+  const int caret = edit->cursorPosition();
   exchange_.Take();
   std::string& value = edit == access_ ? values_.access : values_.kill;
   const std::string dotted = RfidPasswordAfterEdit(value);
-  if (dotted != value) {
-    value = dotted;
-    edit->setText(ui::FromBytes(value));
-    edit->setCursorPosition(static_cast<int>(edit->text().size()));
-  }
+  const bool appended = dotted != value;
+  value = dotted;
   exchange_.Show();
+  // Showing the text again puts the caret at its end; it stays where the
+  // user is typing unless a dot was appended.
+  edit->setCursorPosition(appended ? static_cast<int>(edit->text().size()) : caret);
 }
 
 void RfidPasswordBuilder::Insert() {

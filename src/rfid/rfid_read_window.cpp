@@ -70,6 +70,10 @@ RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(par
     exchange_.Text(grid_->Box(k), &values_.boxes[static_cast<size_t>(k - 1)]);
   exchange_.Show();
 
+  // Enter in a field presses no button: every button but Close talks to the
+  // printer, and Close would lose what was typed.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
   connect(read, &QPushButton::clicked, this, &RfidReadWindow::Read);
   connect(print, &QPushButton::clicked, this, &RfidReadWindow::Print);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -135,6 +135,10 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   write_->setEnabled(false);  // none of the three check boxes is checked
   Refresh();
 
+  // Enter in a field presses no button: every button but Close talks to the
+  // printer, and Close would lose what was typed.
+  for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
+
   connect(setData_, &QPushButton::clicked, this, &RfidWriteWindow::SetData);
   connect(resetData_, &QPushButton::clicked, this, &RfidWriteWindow::ResetData);
   connect(password, &QPushButton::clicked, this, &RfidWriteWindow::Password);

@@ -3,6 +3,10 @@
 // by, and the keyboard reaches every control.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <QKeyEvent>
+
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -21,6 +25,8 @@
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "doubles/fixed_command_text.h"
+#include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "preview/label_preview_window.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
@@ -98,6 +104,36 @@ TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
   }
 }
 
+// Enter in a field must not press a button that
+// talks to the printer: a dialog without a default button lets Qt press the
+// first auto-default one. (A builder's Enter closes it, which sends nothing.)
+TEST_P(Accessibility, EnterInATypedFieldSendsNothing) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  script->events.clear();
+  std::unique_ptr<QWidget> window = GetParam().make(*printer.port);
+  window->show();
+  std::vector<QWidget*> fields;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
+    auto* edit = qobject_cast<QLineEdit*>(w);
+    if (edit || qobject_cast<QAbstractSpinBox*>(w)) fields.push_back(w);
+  }
+  for (QWidget* field : fields) {
+    if (!window->isVisible()) window->show();
+    if (!field->isEnabled() || !field->isVisible()) continue;
+    field->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(field, &release);
+    EXPECT_TRUE(script->Writes().empty()) << GetParam().name << ": Enter in " << field->accessibleName().toStdString()
+                                          << " sent " << (script->Writes().empty() ? "" : script->Writes().front());
+    script->events.clear();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Windows, Accessibility,
     ::testing::Values(
@@ -133,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         Window<RfidReadWindow>("RfidReadWindow"),
         Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
         Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
-        Window<RfidKillBuilder>("RfidKillBuilder")),
+        Window<RfidKillBuilder>("RfidKillBuilder"), Window<FileTransferWindow>("FileTransferWindow"),
+        Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

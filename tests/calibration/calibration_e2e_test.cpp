@@ -55,14 +55,6 @@ class CalibrationEndToEnd : public EndToEndTest {
     options.state = std::move(state);
     ConnectEthernet(options);
   }
-  // The state once the printer has taken in this many commands.
-  json State(size_t commands) {
-    EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
-        << "the printer logged fewer than " << commands << " commands";
-    const testing::VirtualPrinterLog log = vp->ReadLog();
-    EXPECT_TRUE(log.unparsed.empty()) << "the printer could not parse: " << log.unparsed.front().dump();
-    return vp->Snapshot();
-  }
   // Waits for exactly these bytes (or the time-out) and compares.
   void ExpectReceived(const std::string& expected) { EXPECT_EQ(Received(expected.size()), expected); }
   FeedSkippingClock feedClock;

@@ -43,6 +43,7 @@ long FakeDevice::Write(const char* data, size_t count) {
   }
   std::string bytes = result > 0 ? std::string(data, std::min(count, static_cast<size_t>(result))) : std::string();
   script_->events.push_back({DeviceEvent::Write, clock_.now, bytes, static_cast<long>(count)});
+  if (script_->onWrite) script_->onWrite();
   return result;
 }
 
@@ -182,6 +183,7 @@ class FakeTcpSocket : public TcpSocket {
     if (index_ >= 0 && result > 0)
       script_.connections[static_cast<size_t>(index_)].sends.emplace_back(
           clock_.now, std::string(data, std::min(count, static_cast<size_t>(result))));
+    if (script_.onSend) script_.onSend();
     return result;
   }
   long Receive(char* buffer, size_t maximum, int timeoutMs) override {

@@ -5,6 +5,7 @@
 // the printer.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,6 +55,8 @@ struct DeviceScript {
   SerialSettings lastSettings;
   CommTimeouts timeouts = NORMAL_COMM_TIMEOUTS;
   int opens = 0, closes = 0;
+  // Called after every write, e.g. to look at a window during a transfer.
+  std::function<void()> onWrite;
   std::string Written() const;  // all bytes written, concatenated
   std::vector<std::string> Writes() const;
   int CountOf(DeviceEvent::Kind kind) const;
@@ -154,6 +157,7 @@ struct TcpScript {
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
   std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
+  std::function<void()> onSend;  // called after every send
   std::string AllSent() const;
 };
 

@@ -157,6 +157,24 @@ TEST_F(RfidBuildersTest, PasswordDotsBuildThemselves) {
   EXPECT_EQ(access->text(), "11.22.33.44");  // reopened with the texts it had
 }
 
+TEST_F(RfidBuildersTest, PasswordEditedInTheMiddleKeepsItsCaret) {
+  RfidPasswordBuilder b(port());
+  auto* access = Find<QLineEdit>(b, "Access");
+  access->setCursorPosition(1);
+  QTest::keyClick(access, Qt::Key_Delete);
+  EXPECT_EQ(access->text(), "0.00.00.00");
+  EXPECT_EQ(access->cursorPosition(), 1);
+  Keys(access, "A");
+  EXPECT_EQ(access->text(), "0A.00.00.00");
+  EXPECT_EQ(access->cursorPosition(), 2);
+  // A dot appended puts the caret at the end.
+  access->setText("1");
+  access->setCursorPosition(1);
+  Keys(access, "2");
+  EXPECT_EQ(access->text(), "12.");
+  EXPECT_EQ(access->cursorPosition(), 3);
+}
+
 TEST_F(RfidBuildersTest, PasswordOfOtherLengthsKeepsTheBuilderOpen) {
   RfidPasswordBuilder b(port());
   Paste(Find<QLineEdit>(b, "Access"), "123456789");

@@ -166,6 +166,16 @@ TEST_F(RfidConfigTest, SetTakesWhatTheControlsShow) {
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFS,5,-1,5,1\r>RFTP,\r"}));
 }
 
+TEST_F(RfidConfigTest, PositionReplyWithACommandOfItsOwnStaysOneParameter) {
+  RfidConfigWindow w(port());
+  std::vector<std::string> replies = Stored();
+  replies[2] = "600\r\n>RFVR";  // 16 bytes at most: the "\r\n" is not trailing
+  GetWith(w, replies);
+  script->events.clear();
+  Press(w, "Set");
+  EXPECT_EQ(Writes(), (std::vector<std::string>{">RFS,5,3,2,1\r>RFTP,600>RFVR\r"}));
+}
+
 TEST_F(RfidConfigTest, DefaultSettingFillsTheFiveValuesAndSendsNothing) {
   RfidConfigWindow w(port());
   Press(w, "Default Setting");

@@ -303,6 +303,12 @@ TEST_F(PrintPageTest, OffsetGetDecodesSignAndDigitsAndSetSendsTheTypedText) {
   page.OffsetEdit()->setText(QStringLiteral("-0"));
   page.SetPosition(false);
   EXPECT_EQ(Writes(), std::vector<std::string>{"SA+0\r\n"});
+  // Validation also trims a no-break space and an em space, which reach
+  // the bytes as 0xA0 and '?': they stay out of the command as well.
+  Reset();
+  page.OffsetEdit()->setText(QString::fromUtf8("\u00A015\u2003"));
+  page.SetPosition(false);
+  EXPECT_EQ(Writes(), std::vector<std::string>{"SA+15\r\n"});
 }
 
 TEST_F(PrintPageTest, NumberEditsTakeTypedDigitsOnly) {

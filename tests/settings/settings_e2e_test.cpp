@@ -53,15 +53,6 @@ class SettingsEndToEnd : public EndToEndTest {
     portClock = &storeClock;
     ConnectEthernet(options);
   }
-  // The printer's state once it has taken in the given number of commands
-  // (each write is its own connection, handled as it comes).
-  json State(size_t commands) {
-    EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
-        << "the printer logged fewer than " << commands << " commands";
-    const testing::VirtualPrinterLog log = vp->ReadLog();
-    EXPECT_TRUE(log.unparsed.empty()) << "the printer could not parse: " << log.unparsed.front().dump();
-    return vp->Snapshot();
-  }
   // The bytes of the last n connections, oldest first.
   std::vector<std::string> LastReceived(size_t n) {
     const testing::VirtualPrinterLog log = vp->ReadLog();

@@ -60,6 +60,16 @@ class EndToEndTest : public ::testing::Test {
         5000);
     return all;
   }
+  // The printer's state once it has taken in this many commands (each
+  // write on Ethernet is a connection of its own, handled as it comes);
+  // every command must have parsed.
+  nlohmann::json State(size_t commands) {
+    EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
+        << "the printer logged fewer than " << commands << " commands";
+    const testing::VirtualPrinterLog log = vp->ReadLog();
+    EXPECT_TRUE(log.unparsed.empty()) << "the printer could not parse: " << log.unparsed.front().dump();
+    return vp->Snapshot();
+  }
   std::vector<QString> Texts() const {
     std::vector<QString> out;
     for (const auto& m : services.messages.messages) out.push_back(m.text);

@@ -144,14 +144,7 @@ TEST_P(SetTest, StoresWhatTheCommandSends) {
   VirtualPrinter printer(Quick(c.preset));
   std::string error;
   ASSERT_TRUE(printer.Start(&error)) << error;
-  for (const std::string& w : c.writes) ASSERT_TRUE(printer.Send(w));
-  std::size_t bytes = 0;
-  for (const std::string& w : c.writes) bytes += w.size();
-  ASSERT_TRUE(printer.WaitForLog([&](const VirtualPrinterLog& log) {
-    std::size_t got = 0;
-    for (const auto& [conn, data] : log.received) got += data.size();
-    return got == bytes;
-  }));
+  ASSERT_TRUE(SendAll(printer, c.writes));
   nlohmann::json dump = printer.Stop();
   ASSERT_TRUE(dump.is_object());
   for (const auto& [pointer, value] : c.expect)

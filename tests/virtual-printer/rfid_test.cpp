@@ -24,10 +24,7 @@ TEST_P(RfidStateTest, ChangesTheTagAndTheEncoderAsAPrinterWould) {
   VirtualPrinter printer(Quick(c.preset));
   std::string error;
   ASSERT_TRUE(printer.Start(&error)) << error;
-  for (const std::string& w : c.writes) ASSERT_TRUE(printer.Send(w));
-  std::size_t bytes = 0;
-  for (const std::string& w : c.writes) bytes += w.size();
-  ASSERT_TRUE(printer.WaitForLog([&](const VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() == bytes; }));
+  ASSERT_TRUE(SendAll(printer, c.writes));
   if (!c.query.empty())
     EXPECT_EQ(Show(printer.Query(c.query, std::max<std::size_t>(1, c.reply.size()), c.reply.empty() ? 300 : 3000)),
               Show(c.reply));

@@ -31,6 +31,17 @@ inline VirtualPrinterOptions Quick(nlohmann::json state = nlohmann::json::object
   return o;
 }
 
+// Sends each write on a connection of its own and waits until the printer
+// has taken in every byte; false when it did not.
+inline bool SendAll(VirtualPrinter& printer, const std::vector<std::string>& writes) {
+  std::size_t bytes = 0;
+  for (const std::string& w : writes) {
+    if (!printer.Send(w)) return false;
+    bytes += w.size();
+  }
+  return printer.WaitForLog([&](const VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() == bytes; });
+}
+
 inline bool HasEvent(const VirtualPrinterLog& log, const std::string& kind) {
   for (const auto& e : log.events)
     if (e.value("event", "") == kind) return true;

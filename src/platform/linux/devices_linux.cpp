@@ -122,10 +122,12 @@ class LinuxSerialDevice : public SerialDevice {
                              t.writeTotalTimeoutConstant;
     size_t accepted = 0;
     bool refused = false;
+    bool paced = false;  // waits go through the clock until bytes are taken
     while (accepted < count) {
       ssize_t n = ::write(fd_, data + accepted, count - accepted);
       if (n > 0) {
         accepted += static_cast<size_t>(n);
+        paced = false;
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -134,8 +136,23 @@ class LinuxSerialDevice : public SerialDevice {
         break;
       }
       if (clock_.NowMs() >= deadline) break;
-      // The queue is full: wait for room at a pace, through the clock.
-      clock_.SleepMs(StepUntil(clock_, deadline));
+      // A full queue: wait for room, up to one pacing step, so that the
+      // write goes on as soon as the other end has read. A device that says
+      // there is room and still refuses, or that gave none for a whole step,
+      // is paced through the clock until it takes bytes again.
+      const int step = StepUntil(clock_, deadline);
+      if (!paced) {
+        const int64_t before = clock_.NowMs();
+        if (WaitFor(fd_, POLLOUT, step)) {
+          paced = true;  // if it still refuses, pace
+          continue;
+        }
+        paced = true;
+        const int64_t waited = clock_.NowMs() - before;
+        if (waited < step) clock_.SleepMs(static_cast<int>(step - waited));
+        continue;
+      }
+      clock_.SleepMs(step);
     }
     if (count == 0) {
       // A zero-byte write still proves the device can be written.

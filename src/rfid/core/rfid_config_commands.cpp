@@ -35,7 +35,11 @@ std::string RfidConfigSetText(const RfidConfigValues& values) {
   text += std::to_string(values.labelPosition) + ",";
   text += std::to_string(values.powerPosition + 1);
   text += "\r>RFTP,";
-  text += values.transponderPosition;
+  // The position as typed or as the printer's reply left it, but without
+  // control bytes: a CR in a reply would end the command early and start
+  // one of the reply's own.
+  for (char c : values.transponderPosition)
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) text += c;
   text += "\r";
   return text;
 }

@@ -26,6 +26,8 @@ std::vector<std::string> RfidLabelEntries();
 void ApplyRfidDefaults(RfidConfigValues& values);
 
 // ">RFS," [tag "5," / "2,"] retries "," labels "," power+1 CR ">RFTP," position CR.
+// Control bytes of the position (a reply may carry them into the edit box)
+// are left out, so the text is always these two commands.
 std::string RfidConfigSetText(const RfidConfigValues& values);
 
 constexpr int RFID_INFO_QUERY_COUNT = 7;

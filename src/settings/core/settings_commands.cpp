@@ -127,12 +127,15 @@ PositionReply DecodePositionReply(const std::string& reply) {
 }
 
 std::string TypedPositionDigits(const std::string& typed) {
-  const char* blanks = " \t\n\v\f\r";
-  const size_t first = typed.find_first_not_of(blanks);
-  if (first == std::string::npos) return {};
-  std::string digits = typed.substr(first, typed.find_last_not_of(blanks) - first + 1);
-  if (digits[0] == '+' || digits[0] == '-') digits.erase(0, 1);
-  return digits;
+  // The number check trims more than ASCII blanks (a no-break space, or a
+  // space outside Latin-1 that reaches us as '?'), so anything before the
+  // first digit is left out, and the digits end the text.
+  auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  size_t first = 0;
+  while (first < typed.size() && !digit(typed[first])) ++first;
+  size_t end = first;
+  while (end < typed.size() && digit(typed[end])) ++end;
+  return typed.substr(first, end - first);
 }
 
 std::string OffsetSetCommand(bool negative, const std::string& typedText) {

@@ -77,10 +77,12 @@ struct PositionReply {
 // Only a reply of at least four bytes whose second to fourth are digits
 // decodes; anything else is refused rather than shown as a made-up number.
 PositionReply DecodePositionReply(const std::string& replyBytes);
-// The typed text of an offset or tear-off edit as its Set sends it: as
-// typed (a leading zero stays), without surrounding blanks or a sign of its
-// own. Validation lets " +07 " and "-0" through; the sign comes from the
-// "(-)" box, and a second one would spoil the command.
+// The typed text of an offset or tear-off edit as its Set sends it: its
+// digits as typed (a leading zero stays), without surrounding blanks or a
+// sign of its own. Validation lets " +07 " and "-0" through; the sign comes
+// from the "(-)" box, and a second one would spoil the command. Only digits
+// ever reach the command: the blanks validation trims include a no-break
+// space, which is no ASCII blank.
 std::string TypedPositionDigits(const std::string& typedText);
 // "SA" or "TA", "-" or "+", the typed text as typed, CR LF.
 std::string OffsetSetCommand(bool negative, const std::string& typedText);

@@ -4,12 +4,6 @@
 
 namespace tagwright {
 
-bool WriteDelivered(PrinterPort& port, long result, size_t length) {
-  if (port.GetKind() != PortKind::Ethernet) return result > 0;
-  if (result != static_cast<long>(length)) return false;
-  return length > 0 || port.Socket().IsOpen();
-}
-
 MultiSendResult MultiSend(PrinterPort& port, const std::string& text, int count,
                           const std::function<void(int)>& onSent) {
   MultiSendResult r;

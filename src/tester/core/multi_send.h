@@ -7,11 +7,6 @@ namespace tagwright {
 
 class PrinterPort;
 
-// Whether a PrinterPort::Write of length bytes delivered all of them. On
-// Ethernet the result is the count the socket took, so a short count is a
-// failure too; an empty write there succeeded when the connection was made.
-bool WriteDelivered(PrinterPort& port, long result, size_t length);
-
 struct MultiSendResult {
   int completed = 0;    // sends that went out
   bool failed = false;  // a write failed and the sending stopped

@@ -3,9 +3,10 @@
 // conversion assumes the printer's resolution of DOTS_PER_MM.
 #include <string>
 
+#include "port/printer_resolution.h"
+
 namespace tagwright {
 
-inline constexpr int DOTS_PER_MM = 8;
 inline constexpr double MM_PER_INCH = 25.4;
 inline constexpr double INCH_PER_MM = 0.03937008;
 inline constexpr double MM_PER_DOT = 1.0 / DOTS_PER_MM;  // 0.125

@@ -58,7 +58,12 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"EmptyPosition", With(Defaults(), [](RfidConfigValues& v) { v.transponderPosition.clear(); }),
                 ">RFS,5,3,2,1\r>RFTP,\r"},
         SetCase{"PositionAsTyped", With(Defaults(), [](RfidConfigValues& v) { v.transponderPosition = " 12a "; }),
-                ">RFS,5,3,2,1\r>RFTP, 12a \r"}),
+                ">RFS,5,3,2,1\r>RFTP, 12a \r"},
+        // A position reply that carried a line end and a command of its own
+        // into the edit box: the Set stays two commands.
+        SetCase{"PositionWithoutControlBytes",
+                With(Defaults(), [](RfidConfigValues& v) { v.transponderPosition = "600\r\n>RFVR\t\x7f"; }),
+                ">RFS,5,3,2,1\r>RFTP,600>RFVR\r"}),
     [](const ::testing::TestParamInfo<SetCase>& info) { return std::string(info.param.name); });
 
 TEST(RfidInfoQuery, IsSevenBytesEndingInCr) {

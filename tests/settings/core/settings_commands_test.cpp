@@ -150,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(OffsetAndTearOff, PositionTypedText,
                                            TypedCase{" +07 ", "07"}, TypedCase{"\t100\r\n", "100"},
                                            // "-0" passes the 0 to 100 range: the box gives the sign.
                                            TypedCase{"-0", "0"}, TypedCase{" -00", "00"},
-                                           TypedCase{"", ""}, TypedCase{"   ", ""}));
+                                           TypedCase{"", ""}, TypedCase{"   ", ""},
+                                           // Blanks the number check trims that are no ASCII
+                                           // blanks: a no-break space, and '?' for a space
+                                           // outside Latin-1; only digits go out.
+                                           TypedCase{"\xA0" "5", "5"}, TypedCase{"5\x85", "5"},
+                                           TypedCase{"?+12?", "12"}));
 
 TEST(PrintPageCommands, FixedCommands) {
   EXPECT_EQ(OffsetSetCommand(true, "12"), "SA-12\r\n");

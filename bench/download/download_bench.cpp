@@ -1,0 +1,357 @@
+// What the File Transfer window costs, driven as a user drives it, against
+// the virtual printer.
+//
+// 1. Memory: the peak resident size while a 200 MB file goes over loopback
+//    Ethernet, above the size of the program idle with the window open and
+//    the file chosen: at most 16 MB, whatever the file's size.
+// 2. Time per piece beyond a plain client that makes the same writes in the
+//    same run: over loopback Ethernet (a fresh connection per 4096-byte
+//    piece, as the program makes) and over the printer's pty (5120-byte
+//    writes, each drained). Rounds of the two alternate, so a busy machine
+//    slows both alike; the medians are compared. Budget: 0.2 ms a piece.
+//
+// The file is an image store (IS, its size, then raw bytes), which the
+// printer takes without parsing, so that its reading costs both sides
+// little. Exits 1 on a miss or a failed transfer.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "download/file_transfer_window.h"
+#include "platform/clock.h"
+#include "platform/linux/linux_platform.h"
+#include "port/printer_port.h"
+#include "ui/services.h"
+#include "virtual_printer_harness.h"
+
+namespace {
+
+using namespace tagwright;
+using Clock = std::chrono::steady_clock;
+
+constexpr double PIECE_BUDGET_MS = 0.2;
+constexpr long MEMORY_BUDGET_KB = 16 * 1024;
+
+class QuietAlerts : public PortAlerts {
+ public:
+  void Alert(const std::string& text, const std::string&, AlertIcon) override {
+    std::fprintf(stderr, "port alert: %s\n", text.c_str());
+  }
+};
+
+// The file chooser answers with the bench's file; messages are kept.
+class BenchServices : public ui::MessageService, public ui::FileDialogService {
+ public:
+  int Show(QWidget*, const QString& text, const QString&, ui::MessageIcon, ui::MessageButtons) override {
+    last = text;
+    return ui::RESULT_OK;
+  }
+  std::optional<QString> GetSaveFileName(QWidget*, const QString&, const QString&) override { return file; }
+  std::optional<QString> GetOpenFileName(QWidget*, const QString&, const QString&) override { return file; }
+  QString file;
+  QString last;
+};
+
+struct PtyModem : linux_platform::ModemStatusSource {
+  bool Get(int, bool& cts, bool& dsr) override {
+    cts = dsr = true;
+    return true;
+  }
+};
+
+long StatusKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(in, line))
+    if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+  return -1;
+}
+
+// Resets the peak resident size to the present one.
+bool ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+  return static_cast<bool>(out.flush());
+}
+
+// An image store of `size` bytes in all; the data is a hole of zeros.
+bool MakeStoreFile(const std::string& path, long long size) {
+  std::string header = "IS";
+  long long dataSize = size;
+  // The header's own length counts against the file's size.
+  for (int i = 0; i < 3; ++i) {
+    header = "IS" + std::to_string(dataSize) + ",'bench'";
+    dataSize = size - static_cast<long long>(header.size());
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size()) &&
+                  ::ftruncate(fd, size) == 0;
+  ::close(fd);
+  return ok;
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+template <class F>
+double Timed(F&& f) {
+  const auto start = Clock::now();
+  const bool ok = f();
+  return ok ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
+}
+
+// One press of DownLoad; the seconds it took, or -1 when it failed.
+double TimedDownLoad(FileTransferWindow& window, BenchServices& services) {
+  QPushButton* button = nullptr;
+  for (QPushButton* b : window.findChildren<QPushButton*>())
+    if (b->text() == "DownLoad") button = b;
+  services.last.clear();
+  const auto start = Clock::now();
+  button->click();
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (services.last != "Binary file download is completed.") {
+    std::fprintf(stderr, "transfer failed: %s\n", services.last.toStdString().c_str());
+    return -1;
+  }
+  return seconds;
+}
+
+// The floor on Ethernet: what the window's transfer makes, in a few lines of
+// sockets: one connection for keep-open, then one per write with its piece,
+// the last one empty when the size is a whole number of pieces.
+bool PlainEthernet(int port, const std::string& file, size_t piece) {
+  auto connectOne = [port]() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0) return -1;
+    // A connect that is waited on, as the program's, with its bound.
+    const int flags = ::fcntl(fd, F_GETFL, 0);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+      pollfd p{fd, POLLOUT, 0};
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (errno != EINPROGRESS || ::poll(&p, 1, 5000) != 1 ||
+          ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        ::close(fd);
+        return -1;
+      }
+    }
+    ::fcntl(fd, F_SETFL, flags);
+    const int one = 1;  // as the program's socket
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+  };
+  int fd = connectOne();
+  if (fd < 0) return false;
+  for (size_t at = 0;; at += piece) {
+    const size_t n = std::min(piece, file.size() - at);
+    ::close(fd);
+    fd = connectOne();
+    if (fd < 0) return false;
+    for (size_t done = 0; done < n;) {
+      const ssize_t w = ::send(fd, file.data() + at + done, n - done, MSG_NOSIGNAL);
+      if (w <= 0) return false;
+      done += static_cast<size_t>(w);
+    }
+    if (n < piece) break;
+  }
+  ::close(fd);
+  return true;
+}
+
+// The floor over the pty: the same 5120-byte writes, each drained.
+bool PlainPty(const std::string& path, const std::string& file, size_t piece) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  termios tio{};
+  ::tcgetattr(fd, &tio);
+  ::cfmakeraw(&tio);
+  ::cfsetspeed(&tio, B115200);
+  ::tcsetattr(fd, TCSANOW, &tio);
+  bool ok = true;
+  for (size_t at = 0; ok; at += piece) {
+    const size_t n = std::min(piece, file.size() - at);
+    for (size_t done = 0; done < n && ok;) {
+      const ssize_t w = ::write(fd, file.data() + at + done, n - done);
+      ok = w > 0;
+      if (ok) done += static_cast<size_t>(w);
+    }
+    ok = ok && ::tcdrain(fd) == 0;
+    if (n < piece) break;
+  }
+  ::close(fd);
+  return ok;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// Alternating rounds of the window and the floor; false on a miss.
+// plain returns the seconds its writes took, or -1.
+bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& services,
+                   const std::function<double()>& plain, long pieces, int rounds) {
+  std::vector<double> program, floor;
+  for (int r = 0; r < rounds; ++r) {
+    // Each goes first in every other round: the printer's own pace drifts
+    // as it takes in more, and neither side may always meet it later.
+    double p = 0, f = 0;
+    if (r % 2 == 0) {
+      p = TimedDownLoad(window, services);
+      f = plain();
+    } else {
+      f = plain();
+      p = TimedDownLoad(window, services);
+    }
+    if (p < 0 || f < 0) {
+      std::printf("%s: FAILED (%s)\n", name, p < 0 ? "window" : "plain client");
+      return false;
+    }
+    program.push_back(p);
+    floor.push_back(f);
+  }
+  const double perPieceMs = (Median(program) - Median(floor)) * 1000.0 / static_cast<double>(pieces);
+  const bool ok = perPieceMs <= PIECE_BUDGET_MS;
+  std::printf("%-9s %ld pieces: window %.1f ms, plain client %.1f ms (medians of %d): %+.3f ms a piece "
+              "(budget %.1f) %s\n",
+              name, pieces, Median(program) * 1000, Median(floor) * 1000, rounds, perPieceMs, PIECE_BUDGET_MS,
+              ok ? "ok" : "MISS");
+  return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  long long memoryFileMb = 200;
+  long ethernetPieces = 4000, ptyPieces = 2000;
+  int rounds = 8;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string a = argv[i];
+    if (a == "--memory-mb") memoryFileMb = std::atoll(argv[i + 1]);
+    if (a == "--pieces") ethernetPieces = ptyPieces = std::atol(argv[i + 1]);
+    if (a == "--rounds") rounds = std::atoi(argv[i + 1]);
+  }
+  if (!linux_platform::PrepareProcessForSockets()) return 1;
+  QTemporaryDir folder;
+  BenchServices services;
+  ui::ScopedServices scope({&services, &services, nullptr, nullptr});
+  QuietAlerts alerts;
+  bool ok = true;
+
+  // ---- Ethernet: memory, then time per piece --------------------------------
+  {
+    testing::VirtualPrinter printer;
+    std::string error;
+    if (!printer.Start(&error)) {
+      std::fprintf(stderr, "virtual printer: %s\n", error.c_str());
+      return 1;
+    }
+    linux_platform::LinuxPlatform linux;
+    Platform platform = linux.Get();
+    platform.clock = &SystemClock();
+    PrinterPort port(platform, alerts);
+    port.SetPortName("ETHERNET");
+    port.SetNetworkParameters("127.0.0.1", printer.Port());
+    if (port.Open() != 1) return 1;
+
+    FileTransferWindow window(port);
+    window.show();
+    app.processEvents();
+    services.file = folder.filePath("big.bin");
+    if (!MakeStoreFile(services.file.toStdString(), memoryFileMb * 1024 * 1024)) return 1;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+      if (b->text() == "...") b->click();
+    const long idleKb = StatusKb("VmRSS");
+    if (!ResetPeak()) std::fprintf(stderr, "cannot reset the peak size; it counts from the start\n");
+    const double seconds = TimedDownLoad(window, services);
+    const long peakKb = StatusKb("VmHWM");
+    const bool memoryOk = seconds >= 0 && peakKb - idleKb <= MEMORY_BUDGET_KB;
+    std::printf("memory    %lld MB over Ethernet in %.1f s: idle %ld kB, peak %ld kB, %+ld kB (budget %ld) %s\n",
+                memoryFileMb, seconds, idleKb, peakKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
+    ok = ok && memoryOk;
+
+    const size_t piece = 4096;
+    services.file = folder.filePath("ethernet.bin");
+    if (!MakeStoreFile(services.file.toStdString(), static_cast<long long>(piece) * ethernetPieces)) return 1;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+      if (b->text() == "...") b->click();
+    const std::string file = ReadWhole(services.file.toStdString());
+    ok = JudgeOverhead("Ethernet", window, services, [&] { return Timed([&] { return PlainEthernet(printer.Port(), file, piece); }); },
+                       ethernetPieces, rounds) &&
+         ok;
+  }
+
+  // ---- The pty: time per piece ----------------------------------------------
+  {
+    testing::VirtualPrinterOptions options;
+    options.pty = true;
+    testing::VirtualPrinter printer(options);
+    std::string error;
+    if (!printer.Start(&error) || printer.PtyPath().empty()) {
+      std::fprintf(stderr, "virtual printer: %s\n", error.c_str());
+      return 1;
+    }
+    PtyModem modem;
+    linux_platform::LinuxPlatform linux;
+    linux.Names().SetOverride("COM1:", printer.PtyPath());
+    linux.SetModemStatusSource(&modem);
+    Platform platform = linux.Get();
+    platform.clock = &SystemClock();
+    PrinterPort port(platform, alerts);
+    port.SetPortName("COM1:");
+    port.SetSerialParameters(115200, Parity::None, 8, StopBits::One);
+    if (port.Open() != 1) return 1;
+
+    FileTransferWindow window(port);
+    window.show();
+    app.processEvents();
+    const size_t piece = 5120;
+    services.file = folder.filePath("pty.bin");
+    if (!MakeStoreFile(services.file.toStdString(), static_cast<long long>(piece) * ptyPieces)) return 1;
+    for (QPushButton* b : window.findChildren<QPushButton*>())
+      if (b->text() == "...") b->click();
+    const std::string file = ReadWhole(services.file.toStdString());
+    // The plain client writes while the program's port is closed, as a
+    // second program on the line would.
+    ok = JudgeOverhead("pty", window, services,
+                       [&] {
+                         port.Close();
+                         const double seconds = Timed([&] { return PlainPty(printer.PtyPath(), file, piece); });
+                         port.Open();
+                         return seconds;
+                       },
+                       ptyPieces, rounds) &&
+         ok;
+  }
+  return ok ? 0 : 1;
+}

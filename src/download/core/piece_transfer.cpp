@@ -1,0 +1,48 @@
+#include "download/core/piece_transfer.h"
+
+#include <memory>
+
+#include "port/printer_port.h"
+
+namespace tagwright {
+namespace {
+
+// Reads until count bytes are in, the file ends or a read fails.
+int64_t ReadFull(PieceReader& reader, char* buffer, int64_t count) {
+  int64_t done = 0;
+  while (done < count) {
+    const int64_t n = reader.Read(buffer + done, count - done);
+    if (n <= 0) break;
+    done += n;
+  }
+  return done;
+}
+
+bool WritePiece(PrinterPort& port, const char* data, int64_t length) {
+  return WriteDelivered(port, port.Write(data, static_cast<long>(length)), static_cast<size_t>(length));
+}
+
+}  // namespace
+
+TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePlan& plan,
+                           const std::function<void(int64_t)>& onPiece) {
+  TransferOutcome outcome;
+  const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(plan.pieceSize)]);
+  for (int64_t piece = 0; piece < plan.wholePieces; ++piece) {
+    if (ReadFull(reader, buffer.get(), plan.pieceSize) != plan.pieceSize) return outcome;
+    if (!WritePiece(port, buffer.get(), plan.pieceSize)) return outcome;
+    outcome.sent += plan.pieceSize;
+    if (onPiece) onPiece(piece + 1);
+  }
+  if (ReadFull(reader, buffer.get(), plan.lastPiece) != plan.lastPiece) return outcome;
+  if (!WritePiece(port, buffer.get(), plan.lastPiece)) return outcome;
+  outcome.sent += plan.lastPiece;
+  outcome.completed = true;
+  return outcome;
+}
+
+bool WriteAll(PrinterPort& port, const std::string& bytes) {
+  return WritePiece(port, bytes.data(), static_cast<int64_t>(bytes.size()));
+}
+
+}  // namespace tagwright

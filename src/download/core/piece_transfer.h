@@ -1,0 +1,39 @@
+#pragma once
+// Sends a file to the printer piece by piece as it is read: one piece is
+// read, written, then the next, so memory stays one piece whatever the
+// file's size. The transfer stops at the first write that does not
+// deliver all its bytes and at a file that yields less than its size.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "download/core/piece_plan.h"
+
+namespace tagwright {
+
+class PrinterPort;
+
+// Where the bytes come from (the chosen file).
+class PieceReader {
+ public:
+  virtual ~PieceReader() = default;
+  // Up to count bytes; 0 at the end, -1 on a read error.
+  virtual int64_t Read(char* buffer, int64_t count) = 0;
+};
+
+struct TransferOutcome {
+  bool completed = false;  // every write delivered
+  int64_t sent = 0;        // bytes of the file that reached the printer
+};
+
+// Writes the plan's whole pieces and then its last piece (also when it is
+// empty), exactly plan.size bytes in all: bytes beyond the size are never
+// read. After each whole piece that was delivered calls onPiece with the
+// number of pieces done. A piece the file cannot fill is not sent.
+TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePlan& plan,
+                           const std::function<void(int64_t piecesDone)>& onPiece = {});
+
+// Writes bytes and tells whether all of them were delivered.
+bool WriteAll(PrinterPort& port, const std::string& bytes);
+
+}  // namespace tagwright

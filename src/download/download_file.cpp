@@ -1,0 +1,25 @@
+#include "download/download_file.h"
+
+#include <QFileInfo>
+
+namespace tagwright {
+
+bool OpenDownloadFile(QFile& file, const QString& path) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
+  file.setFileName(path);
+  // Unbuffered: a piece is read when it is sent, and no more of the file.
+  return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+int64_t FilePieceReader::Read(char* buffer, int64_t count) { return file_.read(buffer, count); }
+
+int64_t FilePcxSource::Size() { return file_.size(); }
+
+int64_t FilePcxSource::ReadAt(int64_t offset, uint8_t* buffer, int64_t count) {
+  if (!file_.seek(offset)) return -1;
+  return file_.read(reinterpret_cast<char*>(buffer), count);
+}
+
+}  // namespace tagwright

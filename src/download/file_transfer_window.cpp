@@ -1,0 +1,131 @@
+#include "download/file_transfer_window.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "download/core/image_commands.h"
+#include "download/core/piece_plan.h"
+#include "download/core/piece_transfer.h"
+#include "download/download_file.h"
+#include "download/download_widgets.h"
+#include "download/transfer_progress.h"
+#include "port/printer_port.h"
+#include "ui/builder_widgets.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
+
+namespace tagwright {
+
+FileTransferWindow::FileTransferWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
+  setWindowTitle(QStringLiteral("File Transfer"));
+  values_.fileName = QString::fromLatin1(NO_FILE_NAME_TEXT);
+  values_.sizeText = NO_FILE_SIZE_TEXT;
+
+  const FileChooserParts chooser = MakeFileChooser(this);
+  path_ = chooser.path;
+  const FileInformationParts info = MakeFileInformation(this, QStringLiteral("File Information"));
+  name_ = info.name;
+  size_ = info.size;
+  progress_ = new QProgressBar(this);
+  progress_->setTextVisible(false);
+  ui::NameControl(progress_, QStringLiteral("Progress"));
+  auto* downLoad = NewButton(this, QStringLiteral("DownLoad"));
+  auto* close = NewButton(this, QStringLiteral("CLOSE"));
+  for (QPushButton* b : {downLoad, close}) b->setAutoDefault(false);
+
+  auto* top = new QHBoxLayout;
+  top->addWidget(path_, 1);
+  top->addWidget(chooser.choose);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(downLoad);
+  buttons->addWidget(close);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(top);
+  layout->addWidget(info.group);
+  layout->addWidget(progress_);
+  layout->addLayout(buttons);
+  ChainTabOrder({path_, chooser.choose, downLoad, close});
+
+  connect(chooser.choose, &QPushButton::clicked, this, &FileTransferWindow::ChooseFile);
+  connect(downLoad, &QPushButton::clicked, this, &FileTransferWindow::DownLoad);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  ShowValues();
+}
+
+void FileTransferWindow::ShowValues() {
+  path_->setText(values_.path);
+  name_->setText(values_.fileName);
+  size_->setText(ui::FromBytes(values_.sizeText));
+}
+
+void FileTransferWindow::ChooseFile() {
+  const std::optional<QString> chosen = ui::Files().GetOpenFileName(this, QString(), FILTER);
+  if (!chosen) {
+    values_ = Values{};
+    values_.fileName = QString::fromLatin1(NO_FILE_NAME_TEXT);
+    values_.sizeText = NO_FILE_SIZE_TEXT;
+    ShowValues();
+    return;
+  }
+  QFile file;
+  if (!OpenDownloadFile(file, *chosen)) {
+    ui::ShowWarning(this, CANT_OPEN_FILE_TEXT);
+    return;
+  }
+  values_.fileName = FileNameOf(*chosen);
+  values_.fileChosen = true;
+  values_.path = *chosen;
+  values_.sizeText = FileSizeText(file.size());
+  file.close();
+  ShowValues();
+}
+
+void FileTransferWindow::DownLoad() {
+  if (!values_.fileChosen) {
+    ui::ShowWarning(this, QStringLiteral("Please,\n\nSelect binary files!"));
+    return;
+  }
+  QFile file;
+  if (!OpenDownloadFile(file, values_.path)) {
+    ui::ShowWarning(this, CANT_OPEN_FILE_TEXT);
+    return;
+  }
+  // The size now is what goes: a file that changed since it was chosen is
+  // sent as it is, and the label says so.
+  const int64_t size = file.size();
+  values_.sizeText = FileSizeText(size);
+  ShowValues();
+
+  TransferOutcome outcome;
+  {
+    ui::WaitCursor busy;
+    port_.SetKeepOpen(true);
+    const PiecePlan plan = PlanPieces(size, FileTransferPieceSize(port_.GetKind()));
+    progress_->setRange(0, plan.ProgressMaximum());
+    port_.SetTimeouts(TRANSFER_TIMEOUTS);
+    {
+      TransferProgress shown(progress_, port_.GetClock());
+      FilePieceReader reader(file);
+      outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
+    }
+    port_.SetTimeouts(NORMAL_COMM_TIMEOUTS);
+    file.close();
+    port_.SetKeepOpen(false);
+  }
+  if (outcome.completed)
+    ui::ShowInformation(this, QStringLiteral("Binary file download is completed."));
+  else
+    ui::ShowWarning(this, ui::FromBytes(FileTransferFailureText(outcome.sent, size)));
+  progress_->setValue(0);
+  // Clearing the keep-open flag closed the port.
+  if (port_.GetKind() == PortKind::Serial || port_.GetKind() == PortKind::Parallel) port_.Open();
+}
+
+}  // namespace tagwright
