@@ -210,7 +210,7 @@ void PcxDownloaderWindow::DownLoad() {
     // Nothing of the image goes when its header did not.
     if (WriteAll(port_, ImageStoreHeader(size, values_.storeName))) {
       const PiecePlan plan = PlanPieces(size, PCX_PIECE_SIZE);
-      progress_->setRange(0, plan.ProgressMaximum());
+      SetPieceRange(progress_, plan.ProgressMaximum());
       {
         TransferProgress shown(progress_, port_.GetClock());
         FilePieceReader reader(file);

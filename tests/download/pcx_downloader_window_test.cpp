@@ -122,6 +122,20 @@ TEST_F(PcxDownloaderWindowTest, DownLoadSendsHeaderImageInPiecesAndTheTestPrint)
   EXPECT_EQ(script->Writes(), std::vector<std::string>{"II"});
 }
 
+TEST_F(PcxDownloaderWindowTest, AnImageSmallerThanAPieceLeavesTheBarEmpty) {
+  Choose("logo.pcx", ReadFixture("mono_1bit.pcx"));
+  auto* bar = Find<QProgressBar>(*window, "Progress");
+  std::vector<std::pair<int, int>> rangeAtWrite;
+  script->onWrite = [&] { rangeAtWrite.emplace_back(bar->minimum(), bar->maximum()); };
+  Click(*window, "DownLoad");
+  EXPECT_EQ(services.messages.Last().text, "PCX file download is completed.");
+  // A bar of range 0 to 0 is drawn full and moving, as if still busy.
+  ASSERT_EQ(rangeAtWrite.size(), 3u);
+  for (size_t i = 1; i < rangeAtWrite.size(); ++i) EXPECT_LT(rangeAtWrite[i].first, rangeAtWrite[i].second) << i;
+  EXPECT_LT(bar->minimum(), bar->maximum());
+  EXPECT_EQ(bar->value(), bar->minimum());
+}
+
 TEST_F(PcxDownloaderWindowTest, AClearedStoreNameIsTakenFromTheFileAgain) {
   Choose("logo.pcx", PatternBytes(10));
   StoreName()->setText("");
