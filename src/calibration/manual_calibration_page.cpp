@@ -74,7 +74,9 @@ void ManualCalibrationPage::ApplySetting(int setting) {
   const ManualPreset preset = ManualCalibrationPreset(setting, values_.mediaType);
   detectMargin_->setCurrentIndex(detectMargin_->findText(QString::fromLatin1(preset.detectMargin)));
   detectCount_->setCurrentIndex(detectCount_->findText(QString::fromLatin1(preset.detectCount)));
-  exchange_.Show();
+  // The fields are unchanged, so the controls already show them; writing
+  // the label length back as 8-bit text would turn what the user typed
+  // beyond that set into "?".
 }
 
 void ManualCalibrationPage::ExecuteManualCalibration() {

@@ -70,7 +70,7 @@ double SensingChart::ThresholdX() const {
   const QRectF area = PlotArea();
   const double w = area.width() / SENSING_LEVELS;
   // Level value v sits at the centre of column (v - 8) / 8.
-  const double x = area.left() + ((threshold_ - 8) / 8.0 + 0.5) * w;
+  const double x = area.left() + ((threshold_ - 8.0) / 8.0 + 0.5) * w;  // any int, no overflow
   return std::clamp(x, area.left(), area.right());
 }
 

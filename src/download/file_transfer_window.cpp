@@ -108,7 +108,7 @@ void FileTransferWindow::DownLoad() {
     ui::WaitCursor busy;
     port_.SetKeepOpen(true);
     const PiecePlan plan = PlanPieces(size, FileTransferPieceSize(port_.GetKind()));
-    progress_->setRange(0, plan.ProgressMaximum());
+    SetPieceRange(progress_, plan.ProgressMaximum());
     port_.SetTimeouts(TRANSFER_TIMEOUTS);
     {
       TransferProgress shown(progress_, port_.GetClock());

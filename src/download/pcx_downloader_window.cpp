@@ -67,8 +67,9 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   progress_->setTextVisible(false);
   ui::NameControl(progress_, QStringLiteral("Progress"));
   QGridLayout* storeGrid = EditRows(store, {{"Image Name :", storeName}});
-  storeGrid->addWidget(downLoad, 0, 2);
-  storeGrid->addWidget(progress_, 1, 0, 1, 3);
+  storeGrid->addWidget(chooser.choose, 0, 2);
+  storeGrid->addWidget(downLoad, 0, 3);
+  storeGrid->addWidget(progress_, 1, 0, 1, 4);
 
   auto* remove = new QGroupBox(QStringLiteral("Image Delete (ID)"), this);
   QLineEdit* deleteName = NewEdit(remove);
@@ -101,9 +102,6 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   deleteName->setAccessibleDescription(remove->title());
   recallName->setAccessibleDescription(recall->title());
 
-  auto* top = new QHBoxLayout;
-  top->addWidget(path_, 1);
-  top->addWidget(chooser.choose);
   auto* fileRow = new QHBoxLayout;
   fileRow->addWidget(info.group, 1);
   fileRow->addWidget(preview_);
@@ -121,11 +119,11 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   bottom->addStretch(1);
   bottom->addWidget(close);
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(top);
+  layout->addWidget(path_);
   layout->addLayout(fileRow);
   layout->addLayout(commands);
   layout->addLayout(bottom);
-  ChainTabOrder({path_, chooser.choose, storeName, downLoad, deleteName, deleteOne, deleteAll, informationButton,
+  ChainTabOrder({path_, storeName, chooser.choose, downLoad, deleteName, deleteOne, deleteAll, informationButton,
                  recallName, x, y, recallButton, close});
 
   exchange_.Text(storeName, &values_.storeName);
@@ -210,7 +208,7 @@ void PcxDownloaderWindow::DownLoad() {
     // Nothing of the image goes when its header did not.
     if (WriteAll(port_, ImageStoreHeader(size, values_.storeName))) {
       const PiecePlan plan = PlanPieces(size, PCX_PIECE_SIZE);
-      progress_->setRange(0, plan.ProgressMaximum());
+      SetPieceRange(progress_, plan.ProgressMaximum());
       {
         TransferProgress shown(progress_, port_.GetClock());
         FilePieceReader reader(file);

@@ -7,6 +7,8 @@
 
 namespace tagwright {
 
+void SetPieceRange(QProgressBar* bar, int wholePieces) { bar->setRange(0, wholePieces > 0 ? wholePieces : 1); }
+
 TransferProgress::TransferProgress(QProgressBar* bar, Clock& clock) : bar_(bar), clock_(clock) {
   bar_->setValue(0);
   Paint();

@@ -11,6 +11,12 @@ namespace tagwright {
 
 class Clock;
 
+// The bar's range for a transfer: 0 to the number of whole pieces, one
+// step a piece. Qt draws a range of 0 to 0 as a busy bar, full and moving;
+// with no whole piece the range is 0 to 1, so the bar, which never steps,
+// stays empty.
+void SetPieceRange(QProgressBar* bar, int wholePieces);
+
 class TransferProgress {
  public:
   static constexpr int PAINT_INTERVAL_MS = 50;

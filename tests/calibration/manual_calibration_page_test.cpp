@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(Texts, TypedLength,
                          ::testing::Values(LengthCase{"300", "^MA8,16,300\r"}, LengthCase{"", "^MA8,16,\r"},
                                            LengthCase{"12ab", "^MA8,16,12ab\r"}));
 
+// The label length travels as 8-bit text; a preset leaves what was typed
+// in the edit as it stands, even characters the printer cannot be sent.
+TEST_F(ManualPageTest, PresetKeepsTheTypedLabelLengthAsItStands) {
+  const QString typed = QStringLiteral("150\u20AC\u00E9");
+  page.LabelLengthEdit()->setText(typed);
+  page.SettingButton(3)->click();
+  EXPECT_EQ(page.LabelLengthEdit()->text(), typed);
+  EXPECT_EQ(page.DetectMarginList()->currentText(), "8");
+  EXPECT_TRUE(Writes().empty());
+}
+
 TEST_F(ManualPageTest, PastedLineEndDoesNotSplitTheCommand) {
   page.LabelLengthEdit()->setText(QStringLiteral("15\r^MXc"));
   page.ExecuteButton()->click();

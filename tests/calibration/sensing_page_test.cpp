@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QImage>
@@ -259,6 +260,29 @@ TEST_F(SensingPageTest, TypedThresholdIsSavedAndFollowedByTheLine) {
   EXPECT_EQ(page.Chart()->Threshold(), 140);
   page.SaveButton()->click();
   EXPECT_EQ(Writes().back(), "^MXs,140,7\r");
+}
+
+// The edit keeps out typed signs and letters, but a paste gets anything in;
+// the line then stands at the end of the scale it lies beyond.
+TEST_F(SensingPageTest, PastedExtremeThresholdsPutTheLineAtTheScaleEnds) {
+  Measure(Reply(WORKED));
+  SensingChart& chart = *page.Chart();
+  chart.resize(chart.sizeHint());
+  const QRectF area(chart.Column(0).left(), 0, chart.Column(31).right() - chart.Column(0).left(), 1);
+  struct Extreme {
+    const char* text;
+    double x;
+  };
+  for (const Extreme& e : {Extreme{"2147483647", area.right()}, Extreme{"-2147483648", area.left()},
+                           Extreme{"-2147483641", area.left()}}) {
+    page.MiddleGapEdit()->clear();
+    QApplication::clipboard()->setText(QString::fromLatin1(e.text));
+    page.MiddleGapEdit()->paste();
+    ASSERT_EQ(page.MiddleGapEdit()->text(), e.text);
+    EXPECT_EQ(chart.Threshold(), page.MiddleGapEdit()->text().toInt()) << e.text;
+    EXPECT_DOUBLE_EQ(chart.ThresholdX(), e.x) << e.text;
+    chart.grab();  // and draws
+  }
 }
 
 // The colour drawn at the foot of a level's column (where any bar starts).

@@ -135,6 +135,8 @@ TEST_P(FileTransferKinds, SendsTheFileUnchangedInPiecesAndRestoresThePort) {
   EXPECT_EQ(bar->minimum(), 0);
   EXPECT_EQ(bar->maximum(), c.maximum);
   EXPECT_EQ(bar->value(), 0);
+  // A bar of range 0 to 0 is drawn full and moving, as if still busy.
+  EXPECT_LT(bar->minimum(), bar->maximum());
   for (bool shown : cursorAtWrite) EXPECT_TRUE(shown);
   for (bool open : keptOpen) EXPECT_TRUE(open);
   EXPECT_FALSE(WaitCursorShown());
@@ -156,7 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, FileTransferKinds,
     ::testing::Values(KindCase{"SerialTwoAndAHalf", PortKind::Serial, 12800, {5120, 5120, 2560}, 2},
                       KindCase{"SerialExactlyOnePiece", PortKind::Serial, 5120, {5120, 0}, 1},
-                      KindCase{"SerialEmpty", PortKind::Serial, 0, {0}, 0},
+                      // No whole piece: the bar never steps and stays empty.
+                      KindCase{"SerialEmpty", PortKind::Serial, 0, {0}, 1},
+                      KindCase{"SerialUnderOnePiece", PortKind::Serial, 700, {700}, 1},
                       KindCase{"ParallelOneByteOver", PortKind::Parallel, 5121, {5120, 1}, 1},
                       KindCase{"UsbTwoAndAHalf", PortKind::Usb, 12800, {5120, 5120, 2560}, 2},
                       KindCase{"EthernetTwoAndAHalf", PortKind::Ethernet, 10240, {4096, 4096, 2048}, 2},

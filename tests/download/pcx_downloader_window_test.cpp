@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 #include "download/pcx_downloader_window.h"
 #include "download/pcx_preview.h"
@@ -120,6 +122,42 @@ TEST_F(PcxDownloaderWindowTest, DownLoadSendsHeaderImageInPiecesAndTheTestPrint)
   script->events.clear();
   Click(*window, "Image Information");
   EXPECT_EQ(script->Writes(), std::vector<std::string>{"II"});
+}
+
+TEST_F(PcxDownloaderWindowTest, AnImageSmallerThanAPieceLeavesTheBarEmpty) {
+  Choose("logo.pcx", ReadFixture("mono_1bit.pcx"));
+  auto* bar = Find<QProgressBar>(*window, "Progress");
+  std::vector<std::pair<int, int>> rangeAtWrite;
+  script->onWrite = [&] { rangeAtWrite.emplace_back(bar->minimum(), bar->maximum()); };
+  Click(*window, "DownLoad");
+  EXPECT_EQ(services.messages.Last().text, "PCX file download is completed.");
+  // A bar of range 0 to 0 is drawn full and moving, as if still busy.
+  ASSERT_EQ(rangeAtWrite.size(), 3u);
+  for (size_t i = 1; i < rangeAtWrite.size(); ++i) EXPECT_LT(rangeAtWrite[i].first, rangeAtWrite[i].second) << i;
+  EXPECT_LT(bar->minimum(), bar->maximum());
+  EXPECT_EQ(bar->value(), bar->minimum());
+}
+
+TEST_F(PcxDownloaderWindowTest, EachControlIsInItsGroup) {
+  const std::vector<std::pair<QString, QString>> buttons = {
+      {"...", "Image Store (IS)"},          {"DownLoad", "Image Store (IS)"},
+      {"Delete Image", "Image Delete (ID)"}, {"Delete All Images", "Image Delete (ID)"},
+      {"Image Information", "Image Information (II)"}, {"Image Recall", "Image Recall (IR)"},
+      {"CLOSE", ""}};
+  auto groupOf = [](QWidget* w) {
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+      if (auto* box = qobject_cast<QGroupBox*>(p)) return box->title();
+    return QString();
+  };
+  for (const auto& [caption, group] : buttons) {
+    QPushButton* found = nullptr;
+    for (QPushButton* b : window->findChildren<QPushButton*>())
+      if (b->text() == caption) found = b;
+    ASSERT_NE(found, nullptr) << caption.toStdString();
+    EXPECT_EQ(groupOf(found), group) << caption.toStdString();
+  }
+  EXPECT_EQ(groupOf(Find<QProgressBar>(*window, "Progress")), "Image Store (IS)");
+  EXPECT_EQ(groupOf(Find<QLineEdit>(*window, "File path")), "");
 }
 
 TEST_F(PcxDownloaderWindowTest, AClearedStoreNameIsTakenFromTheFileAgain) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,30 @@ TEST(AnalysisBounds, EveryLevelOfEveryResultLiesOnTheScale) {
           EXPECT_LT(v, SENSING_LEVELS) << type << " " << level;
         }
       }
+}
+
+TEST(AnalysisBounds, GarbageFromThePrinterStaysOnTheScale) {
+  // Replies of any bytes at all: sparse and dense, small and huge counts.
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 20000; ++round) {
+    SensingCounts c{};
+    const int density = static_cast<int>(random() % 4);
+    for (auto& v : c) {
+      if (random() % 4 > static_cast<unsigned>(density)) continue;
+      v = static_cast<uint16_t>(round % 2 ? random() % 200 : random());
+    }
+    for (int type : {SENSING_GAP, SENSING_BLACK_MARK}) {
+      const SensingResult r = SensingAnalysis(c, type);
+      for (int v : {r.lo, r.hi, r.mid, r.defaultLevel}) {
+        ASSERT_GE(v, 0) << round;
+        ASSERT_LT(v, SENSING_LEVELS) << round;
+      }
+      for (int level : r.candidates) {
+        ASSERT_GE(level, 0) << round;
+        ASSERT_LT(level, SENSING_LEVELS) << round;
+      }
+    }
+  }
 }
 
 struct ExtraCase {
