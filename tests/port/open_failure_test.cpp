@@ -130,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionRow{"ConnectTimedOut", ConnectFailure(ConnectResult::TimedOut, ETIMEDOUT, "192.168.100.185"),
                        {"No answer from 192.168.100.185 port 9100 within 5 s"},
                        {}},
-        DescriptionRow{"NoRouteToNetwork", ConnectFailure(ConnectResult::Refused, ENETUNREACH, "10.9.8.7"),
-                       {"There is no route to 10.9.8.7"},
+        DescriptionRow{"NoRouteToNetwork", ConnectFailure(ConnectResult::Refused, ENETUNREACH, "127.0.0.7"),
+                       {"There is no route to 127.0.0.7"},
                        {"refused"}},
-        DescriptionRow{"NoRouteToHost", ConnectFailure(ConnectResult::Refused, EHOSTUNREACH, "10.9.8.7"),
-                       {"no route to 10.9.8.7"},
+        DescriptionRow{"NoRouteToHost", ConnectFailure(ConnectResult::Refused, EHOSTUNREACH, "127.0.0.7"),
+                       {"no route to 127.0.0.7"},
                        {}},
         DescriptionRow{"NotNumeric", ConnectFailure(ConnectResult::BadAddress, 0, "printer.local"),
                        {"\"printer.local\" is not a numeric IP address"},
@@ -274,13 +274,13 @@ TEST(RecordedCause, CarriesTheDeviceReportAndTheTarget) {
   EXPECT_EQ(serial.device.holders[0].pid, 321);
 
   printer.port->SetPortName("ETHERNET");
-  printer.port->SetNetworkParameters("10.1.2.3", 9101);
+  printer.port->SetNetworkParameters("127.0.0.3", 9101);
   printer.tcp.script.connectResult = ConnectResult::TimedOut;
   printer.tcp.script.connectError = ETIMEDOUT;
   ASSERT_EQ(printer.port->Open(), 0);
   const OpenFailure& ethernet = printer.port->LastOpenFailure();
   EXPECT_EQ(ethernet.connect, ConnectResult::TimedOut);
-  EXPECT_EQ(ethernet.address, "10.1.2.3");
+  EXPECT_EQ(ethernet.address, "127.0.0.3");
   EXPECT_EQ(ethernet.tcpPort, 9101);
   EXPECT_EQ(ethernet.connectTimeoutMs, PrinterSocket::CONNECT_TIMEOUT_MS);
   EXPECT_EQ(ethernet.device.device, "");  // nothing left over from the serial try
