@@ -227,7 +227,9 @@ class SerialPtyHeldTimeouts : public SerialPtyHeld, public ::testing::WithParamI
 
 TEST_P(SerialPtyHeldTimeouts, CtsHeldLowFailsTheWriteAfterItsTimeOutsAndRetries) {
   const HeldCase& c = GetParam();
-  if (c.setTimeouts) ASSERT_EQ(port_->SetTimeouts(c.timeouts), 1);
+  if (c.setTimeouts) {
+    ASSERT_EQ(port_->SetTimeouts(c.timeouts), 1);
+  }
   lines_->cts = false;
   const std::string command = "^PI0\r\n";
   const int64_t before = clock_.NowMs();

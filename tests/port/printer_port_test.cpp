@@ -331,7 +331,9 @@ TEST(Read, SerialReadWithoutADeviceIsAFailedRead) {
   // open at all.
   for (bool connectedFirst : {true, false}) {
     FakePrinter printer;
-    if (connectedFirst) ASSERT_TRUE(printer.ConnectSerial() != nullptr);
+    if (connectedFirst) {
+      ASSERT_TRUE(printer.ConnectSerial() != nullptr);
+    }
     printer.devices.missing = {"COM1:"};
     printer.port->SetPortName("COM1:");
     ASSERT_EQ(printer.port->Open(), 0);

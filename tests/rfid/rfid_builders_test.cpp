@@ -33,7 +33,7 @@ class RfidBuildersTest : public RfidFixture {
     return out;
   }
   static void ExpectEntry(RfidWriteBuilder& b, std::vector<int> boxes) {
-    for (const QString& c : {"Data Type", "Start Block Number", "Number of Byte", "Set Data"})
+    for (const QString c : {"Data Type", "Start Block Number", "Number of Byte", "Set Data"})
       EXPECT_FALSE(Enabled(b, c)) << c.toStdString();
     EXPECT_TRUE(Enabled(b, "Reset Data"));
     EXPECT_EQ(EnabledBoxes(b), boxes);
@@ -214,7 +214,7 @@ TEST_F(RfidSecurityTest, FirstShowingIsPayloadModeWithNothingChosen) {
     EXPECT_TRUE(box->isEnabled());
     EXPECT_FALSE(box->isChecked());
   }
-  for (const QString& c : {"Lock", "UnLock"}) {
+  for (const QString c : {"Lock", "UnLock"}) {
     EXPECT_FALSE(Radio(b, c)->isChecked());
     EXPECT_FALSE(Radio(b, c)->isEnabled());
   }

@@ -29,7 +29,7 @@ class RfidConfigTest : public RfidFixture {
     for (const QString& c : VALUE_CONTROLS) EXPECT_EQ(Enabled(w, c), !locked) << c.toStdString();
     EXPECT_EQ(Enabled(w, "Set"), !locked);
     EXPECT_EQ(Enabled(w, "Reset"), !locked);
-    for (const QString& c : {"Get", "Default Setting", "Auto Calibration", "Close"}) EXPECT_TRUE(Enabled(w, c));
+    for (const QString c : {"Get", "Default Setting", "Auto Calibration", "Close"}) EXPECT_TRUE(Enabled(w, c));
   }
 };
 
@@ -38,7 +38,7 @@ TEST_F(RfidConfigTest, OpensLockedWithNothingSelected) {
   EXPECT_EQ(w.windowTitle(), "RFID Cofiguration");
   ExpectLocked(w, true);
   EXPECT_FALSE(w.Unlocked());
-  for (const QString& list : {"Tag Type", "Writing Power", "Number of retry", "Number of Label"})
+  for (const QString list : {"Tag Type", "Writing Power", "Number of retry", "Number of Label"})
     EXPECT_EQ(Find<QComboBox>(w, list)->currentIndex(), -1) << list.toStdString();
   EXPECT_EQ(Items(w, "Tag Type"), (QStringList{"GEN2", "ISO-B"}));
   const QStringList power = Items(w, "Writing Power");
@@ -59,7 +59,9 @@ TEST_F(RfidConfigTest, GetQueriesSevenTimesAndUnlocks) {
   EXPECT_EQ(Writes(), queries);
   EXPECT_EQ(printer.clock.sleeps, std::vector<int>(7, 100));
   for (const DeviceEvent& e : script->events)
-    if (e.kind == DeviceEvent::Read) EXPECT_EQ(e.maximum, 16);
+    if (e.kind == DeviceEvent::Read) {
+      EXPECT_EQ(e.maximum, 16);
+    }
   ExpectMessages({{"Get RFID setting is successful", INFORMATION}});
   EXPECT_EQ(Current(w, "Tag Type"), "GEN2");
   EXPECT_EQ(Current(w, "Writing Power"), "0");

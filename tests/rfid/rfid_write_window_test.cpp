@@ -28,13 +28,13 @@ class RfidWriteTest : public RfidFixture {
   }
   // Setup state: lists and Set Data enabled, Reset Data and every box disabled.
   static void ExpectSetup(RfidWriteWindow& w) {
-    for (const QString& c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
+    for (const QString c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
       EXPECT_TRUE(Enabled(w, c)) << c.toStdString();
     EXPECT_FALSE(Enabled(w, "Reset Data"));
     EXPECT_TRUE(EnabledBoxes(w).empty());
   }
   static void ExpectEntry(RfidWriteWindow& w, int first, int last) {
-    for (const QString& c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
+    for (const QString c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
       EXPECT_FALSE(Enabled(w, c)) << c.toStdString();
     EXPECT_TRUE(Enabled(w, "Reset Data"));
     EXPECT_EQ(EnabledBoxes(w), Range(first, last));
@@ -60,7 +60,7 @@ TEST_F(RfidWriteTest, OpensInSetupStateWithWriteDisabled) {
   EXPECT_FALSE(Checked(w, "Metal"));
   EXPECT_EQ(TextOf(w, "Acess"), "00.00.00.00");
   EXPECT_EQ(TextOf(w, "Kill"), "00.00.00.00");
-  for (const QString& c : {"Unlock", "Data", "Lock-Command"}) EXPECT_FALSE(Checked(w, c));
+  for (const QString c : {"Unlock", "Data", "Lock-Command"}) EXPECT_FALSE(Checked(w, c));
   for (QCheckBox* b : w.LockGrid()->Boxes()) EXPECT_FALSE(b->isChecked());
 }
 
@@ -90,7 +90,7 @@ TEST_F(RfidWriteTest, TwelveHexBytesWrittenToALabel) {
   EXPECT_EQ(Writes(), (std::vector<std::string>{">RFW,H,4,12,'0102030405060708090A0B0C'\r", "P1\r"}));
   ExpectMessages({{"Writing is success", INFORMATION}});
   // Written: lists and Set Data enabled again, Reset Data and the boxes as they were.
-  for (const QString& c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
+  for (const QString c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
     EXPECT_TRUE(Enabled(w, c)) << c.toStdString();
   EXPECT_TRUE(Enabled(w, "Reset Data"));
   EXPECT_EQ(EnabledBoxes(w), Range(5, 16));
@@ -295,7 +295,7 @@ TEST_F(RfidWriteEthernetTest, AFailedDataSendDisablesTheBoxes) {
   ExpectMessages({{"Writing data is failed", WARNNING}});
   EXPECT_TRUE(EnabledBoxes(w).empty());
   EXPECT_EQ(Box(w, 5)->text(), "01");
-  for (const QString& c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
+  for (const QString c : {"Start Block Number", "Nuber of bytes", "Data format", "Set Data"})
     EXPECT_TRUE(Enabled(w, c)) << c.toStdString();
   EXPECT_TRUE(Enabled(w, "Reset Data"));
   EXPECT_EQ(TcpSends(), (std::vector<std::string>{">RFLP,L,'00,00,00'\r"}));

@@ -25,9 +25,10 @@ TEST_P(RfidStateTest, ChangesTheTagAndTheEncoderAsAPrinterWould) {
   std::string error;
   ASSERT_TRUE(printer.Start(&error)) << error;
   ASSERT_TRUE(SendAll(printer, c.writes));
-  if (!c.query.empty())
+  if (!c.query.empty()) {
     EXPECT_EQ(Show(printer.Query(c.query, std::max<std::size_t>(1, c.reply.size()), c.reply.empty() ? 300 : 3000)),
               Show(c.reply));
+  }
   nlohmann::json dump = printer.Stop();
   ASSERT_TRUE(dump.is_object());
   for (const auto& [pointer, value] : c.expect)
