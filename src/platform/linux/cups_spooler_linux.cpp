@@ -270,7 +270,12 @@ std::unique_ptr<SpoolerSession> CupsSpooler::Open() {
   http_t* http =
       Api().httpConnect2(server.c_str(), Api().ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, boundMs_, nullptr);
   if (!http) {
-    Report("cannot reach " + server + ": " + (errno ? std::strerror(errno) : "no answer"));
+    // errno says why only for the failures of a connect; anything else is
+    // left over from an earlier call.
+    const int e = errno;
+    const bool meaningful = e == ECONNREFUSED || e == ENOENT || e == ETIMEDOUT || e == EACCES || e == EHOSTUNREACH ||
+                            e == ENETUNREACH;
+    Report("cannot reach " + server + ": " + (meaningful ? std::strerror(e) : "no answer"));
     return nullptr;
   }
   // A name that led somewhere else than this machine after all.
