@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <tuple>
 #include <string>
@@ -191,15 +192,11 @@ double Exchange(int port, const Query& q) {
   return std::chrono::duration<double, std::micro>(t1 - t0).count();
 }
 
-// Queries, one per connection, `intervalMs` apart (0: back to back); with a
-// `job`, that label job goes out on a connection of its own before each.
-void RunQueries(benchmark::State& state, const std::string& name, int intervalMs, const std::string& job = "") {
-  VirtualPrinter printer;
-  if (!printer.Start()) {
-    Fail(state, name, "the virtual printer did not start", 2);
-    return;
-  }
-  std::vector<double> rtt;
+// Queries to port, one per connection, `intervalMs` apart (0: back to
+// back); before each, sendJob (when set) sends the label job on a
+// connection of its own. The round trips, or false on a wrong reply.
+bool PacedQueries(benchmark::State& state, int port, int intervalMs, const std::function<void()>& sendJob,
+                  std::vector<double>& rtt) {
   std::size_t i = 0;
   Clock::time_point next = Clock::now();
   for (auto _ : state) {
@@ -207,15 +204,26 @@ void RunQueries(benchmark::State& state, const std::string& name, int intervalMs
       std::this_thread::sleep_until(next);
       next += std::chrono::milliseconds(intervalMs);
     }
-    if (!job.empty()) printer.Send(job);
-    double us = Exchange(printer.Port(), Queries()[i++ % Queries().size()]);
-    if (us < 0) {
-      Fail(state, name, "wrong reply or none", 1);
-      break;
-    }
+    if (sendJob) sendJob();
+    double us = Exchange(port, Queries()[i++ % Queries().size()]);
+    if (us < 0) return false;
     rtt.push_back(us);
     state.SetIterationTime(us / 1e6);
   }
+  return true;
+}
+
+// The queries against the virtual printer.
+void RunQueries(benchmark::State& state, const std::string& name, int intervalMs, const std::string& job = "") {
+  VirtualPrinter printer;
+  if (!printer.Start()) {
+    Fail(state, name, "the virtual printer did not start", 2);
+    return;
+  }
+  std::vector<double> rtt;
+  std::function<void()> sendJob;
+  if (!job.empty()) sendJob = [&] { printer.Send(job); };
+  if (!PacedQueries(state, printer.Port(), intervalMs, sendJob, rtt)) Fail(state, name, "wrong reply or none", 1);
   printer.Stop();
   Report(state, name, printer, rtt);
 }
@@ -228,28 +236,16 @@ void RunFloor(benchmark::State& state, const std::string& name, int intervalMs, 
     return;
   }
   std::vector<double> rtt;
-  std::size_t i = 0;
-  Clock::time_point next = Clock::now();
-  for (auto _ : state) {
-    if (intervalMs > 0) {
-      std::this_thread::sleep_until(next);
-      next += std::chrono::milliseconds(intervalMs);
+  std::function<void()> sendJob;
+  if (!job.empty()) sendJob = [&] {
+    int fd = ConnectLoopback(floor.Port());
+    if (fd >= 0) {
+      WriteAll(fd, job);
+      ::close(fd);
     }
-    if (!job.empty()) {
-      int fd = ConnectLoopback(floor.Port());
-      if (fd >= 0) {
-        WriteAll(fd, job);
-        ::close(fd);
-      }
-    }
-    double us = Exchange(floor.Port(), Queries()[i++ % Queries().size()]);
-    if (us < 0) {
-      Fail(state, name, "the floor server gave a wrong reply", 2);
-      break;
-    }
-    rtt.push_back(us);
-    state.SetIterationTime(us / 1e6);
-  }
+  };
+  if (!PacedQueries(state, floor.Port(), intervalMs, sendJob, rtt))
+    Fail(state, name, "the floor server gave a wrong reply", 2);
   Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
   state.counters["rtt_p50_us"] = Percentile(rtt, 0.50);
   state.counters["rtt_p99_us"] = Percentile(rtt, 0.99);
