@@ -14,6 +14,7 @@
 #include "port/settings_exchange.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
+#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -74,10 +75,8 @@ CalibrationExtraWindow::CalibrationExtraWindow(PrinterPort& port, const Calibrat
   save_ = new QPushButton(QStringLiteral("Save Calibration"), saveGroup);
   save_->setAutoDefault(false);
   auto* form = new QGridLayout(saveGroup);
-  form->addWidget(ui::MakeLabel(QStringLiteral("Middle Gap Value :"), middleGap_, saveGroup), 0, 0);
-  form->addWidget(middleGap_, 0, 1);
-  form->addWidget(ui::MakeLabel(QStringLiteral("Gap Count :"), gapCount_, saveGroup), 1, 0);
-  form->addWidget(gapCount_, 1, 1);
+  AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
+  AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
   form->addWidget(save_, 2, 0, 1, 2);
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);

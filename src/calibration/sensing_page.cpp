@@ -19,6 +19,7 @@
 #include "port/strict_query.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
+#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -123,10 +124,8 @@ QGroupBox* SensingPage::MakeStartGroup() {
   type->addStretch(1);
   typeBox->setFocusProxy(gap_);
   auto* form = new QGridLayout(group);
-  form->addWidget(ui::MakeLabel(QStringLiteral("Sensing Type :"), typeBox, group), 0, 0);
-  form->addWidget(typeBox, 0, 1);
-  form->addWidget(ui::MakeLabel(QStringLiteral("Label Length : (mm)"), labelLength_, group), 1, 0);
-  form->addWidget(labelLength_, 1, 1);
+  AddCaptioned(form, 0, 0, QStringLiteral("Sensing Type :"), typeBox);
+  AddCaptioned(form, 1, 0, QStringLiteral("Label Length : (mm)"), labelLength_);
   form->addWidget(check_, 2, 0, 1, 2);
   return group;
 }
@@ -139,10 +138,8 @@ QGroupBox* SensingPage::MakeSaveGroup() {
   for (int i = 0; i < GAP_COUNT_ITEMS; ++i) gapCount_->addItem(QString::number(i + GAP_COUNT_BASE));
   save_ = new QPushButton(QStringLiteral("Save Calibration"), group);
   auto* form = new QGridLayout(group);
-  form->addWidget(ui::MakeLabel(QStringLiteral("Middle Gap Value :"), middleGap_, group), 0, 0);
-  form->addWidget(middleGap_, 0, 1);
-  form->addWidget(ui::MakeLabel(QStringLiteral("Gap Count :"), gapCount_, group), 1, 0);
-  form->addWidget(gapCount_, 1, 1);
+  AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
+  AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
   form->addWidget(save_, 2, 0, 1, 2);
   return group;
 }
