@@ -303,12 +303,18 @@ void DrawBlock(QPainter& p, QImage& image, const LabelPage& page, const BlockIte
       break;
     }
     case 'B': {
-      const int t = std::max(1, std::min({b.thickness, box.width() / 2 + 1, box.height() / 2 + 1}));
-      QPainterPath frame;
-      frame.addRect(box);
-      frame.addRect(box.adjusted(t, t, -t, -t));
-      frame.setFillRule(Qt::OddEvenFill);
-      p.fillPath(frame, Qt::black);
+      // Four bands, each a plain fill: a frame as thick as the box is wide
+      // or long is the whole box.
+      const int t = std::max(1, b.thickness);
+      const int w = box.width(), h = box.height();
+      if (2 * t >= w || 2 * t >= h) {
+        p.fillRect(box, Qt::black);
+        break;
+      }
+      p.fillRect(QRect(box.left(), box.top(), w, t), Qt::black);
+      p.fillRect(QRect(box.left(), box.top() + h - t, w, t), Qt::black);
+      p.fillRect(QRect(box.left(), box.top() + t, t, h - 2 * t), Qt::black);
+      p.fillRect(QRect(box.left() + w - t, box.top() + t, t, h - 2 * t), Qt::black);
       break;
     }
   }
