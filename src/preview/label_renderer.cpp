@@ -415,11 +415,12 @@ QImage LabelRenderer::Draw(const LabelPage& page, std::vector<LabelProblem>& pro
   return image;
 }
 
-LabelRendering LabelRenderer::Render(const std::string& commands) {
+LabelRendering LabelRenderer::Render(const std::string& commands) { return Render(ReadLabelProgram(commands)); }
+
+LabelRendering LabelRenderer::Render(const LabelProgram& program) {
   Impl& r = *impl_;
-  LabelProgram program = ReadLabelProgram(commands);
   LabelRendering out;
-  out.problems = std::move(program.problems);
+  out.problems = program.problems;
   r.workLeft = PREVIEW_MAX_WORK;
   r.outOfWork = false;
   std::unordered_map<std::string, Impl::Drawn> kept;

@@ -42,6 +42,7 @@ class LabelRenderer {
   LabelRenderer& operator=(const LabelRenderer&) = delete;
 
   LabelRendering Render(const std::string& commands);
+  LabelRendering Render(const LabelProgram& program);
   QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems);
 
   struct Impl;
