@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The layering of src/: a feature folder includes only ui/, port/, platform/
 # and itself; every core/ folder (app/core/ too), port/ and platform/ include no Qt; only app/
-# knows every window. Prints each offending include and fails on any.
+# knows every window; cli/ uses the core/ folders only. Prints each offending include and fails on any.
 set -u
 src="$1/src"
 features=(settings calibration tester download rfid preview)
@@ -29,5 +29,14 @@ for plain in port platform app/core; do
   while IFS= read -r hit; do report "$hit: plain code includes Qt"; done \
     < <(grep -rnE '#include <Q' "$src/$plain")
 done
+# The command line knows every operation and no window: it includes no Qt,
+# and from the feature folders only their core/.
+if [ -d "$src/cli" ]; then
+  while IFS= read -r hit; do report "$hit: the command line includes Qt"; done \
+    < <(grep -rnE '#include <Q' "$src/cli")
+  while IFS= read -r hit; do report "$hit: the command line includes a window folder"; done \
+    < <(grep -rnE '#include "(settings|calibration|tester|download|rfid|preview|app|ui)/' "$src/cli" |
+        grep -vE '#include "(settings|calibration|tester|download|rfid|preview|app)/core/')
+fi
 if [ "$bad" -ne 0 ]; then exit 1; fi
 echo "layering: 1 passed, 0 failed"

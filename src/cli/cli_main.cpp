@@ -136,6 +136,7 @@ int RunSingle(const GlobalOptions& options, Job& job) {
   stop = true;
   if (progress) progress->Done();
   if (guard) guard->Close();
+  if (const std::string note = job.InterruptedNote(); !note.empty()) MessageLine(note);
   if (outcome.end == RunEnd::TimedOut) {
     MessageLine("tagwright-cli: " + TimedOutText(*options.timeoutMs));
     EndNow(EXIT_PRINTER);

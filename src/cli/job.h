@@ -56,6 +56,9 @@ class Job {
   virtual bool JsonOutput() const { return false; }
   // Runs on the open port; returns the exit status.
   virtual int Run(JobContext& context) = 0;
+  // What the job had done when the run was cut short (a time-out, a
+  // signal), from another thread; empty when there is nothing to say.
+  virtual std::string InterruptedNote() { return {}; }
 };
 
 // One subcommand of the table: its words ("settings backup"), a line for

@@ -3,7 +3,7 @@
 #include "cli/arguments.h"
 #include "cli/escapes.h"
 #include "cli/job.h"
-#include "port/settings_exchange.h"
+#include "port/query.h"
 
 namespace tagwright::cli {
 
@@ -19,7 +19,7 @@ class QueryJob : public Job {
       : command_(std::move(command)), waitMs_(waitMs), bytes_(bytes), hex_(hex) {}
 
   int Run(JobContext& context) override {
-    const ExchangeReply reply = SettingsExchange::Query(context.Port(), command_, waitMs_, bytes_);
+    const QueryReply reply = Query(context.Port(), command_, waitMs_, bytes_);
     if (!reply.Ok()) {
       context.io.message("tagwright-cli: no reply from the printer");
       return EXIT_PRINTER;
