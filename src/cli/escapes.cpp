@@ -1,5 +1,7 @@
 #include "cli/escapes.h"
 
+#include "port/byte_trace.h"
+
 namespace tagwright::cli {
 
 namespace {
@@ -48,12 +50,11 @@ bool DecodeEscapes(const std::string& text, std::string& bytes, std::string& err
 }
 
 std::string HexPairs(const std::string& bytes) {
-  static const char DIGITS[] = "0123456789ABCDEF";
+  const std::string hex = HexBytes(bytes.data(), bytes.size());
   std::string out;
-  for (unsigned char b : bytes) {
-    if (!out.empty()) out += ' ';
-    out += DIGITS[b >> 4];
-    out += DIGITS[b & 15];
+  for (size_t i = 0; i < hex.size(); i += 2) {
+    if (i) out += ' ';
+    out.append(hex, i, 2);
   }
   return out;
 }
