@@ -107,7 +107,93 @@ const IdentityField IDENTITY_FIELDS[IDENTITY_FIELD_COUNT] = {
 };
 
 char Digit(int n) { return static_cast<char>('0' + (std::abs(n) % 10)); }
+
+const SerialRow* SerialRows() {
+  static const SerialRow rows[SERIAL_ROW_COUNT] = {
+    {"Hand Shake :", {"Hardware", "Software"}},
+    {"Stop Bit :", {"1 Stop Bit", "2 Stop Bit"}},
+    {"Data Length :", {"8", "7"}},
+    {"Parity Check :", {"No Parity", "Parity"}},
+    {"Parity Selection :", {"Even", "Odd"}},
+    {"Baudrate :", {"By Dip Switch", "38400", "57600"}},
+  };
+  return rows;
+}
 }  // namespace
+
+const SerialRow& GetSerialRow(int row) { return SerialRows()[row]; }
+
+int& SerialBankField(SerialBank& f, int row) {
+  switch (row) {
+    case 0: return f.handShake;
+    case 1: return f.stopBit;
+    case 2: return f.dataLength;
+    case 3: return f.parityCheck;
+    case 4: return f.paritySelection;
+    default: return f.baudrate;
+  }
+}
+
+int SerialBankField(const SerialBank& f, int row) { return SerialBankField(const_cast<SerialBank&>(f), row); }
+
+const std::vector<std::string>& CodePageItems() {
+  static const std::vector<std::string> items = {
+      "Factory Default CodePage",
+      "PC437 - USA",
+      "PC850 - Latin 1",
+      "PC852 - Latin 2",
+      "PC860 - Portuguese",
+      "PC863 - Canadian French",
+      "PC865 - Nordic",
+      "WPC1252 - Latin I",
+      "PC865 + WPC1252 - European Combined",
+      "PC857 - Turkish",
+      "PC737 - Greek",
+      "WPC1250 - Latin 2",
+      "WPC1253 - Greek",
+      "WPC1254 - Turkish",
+      "PC855 - Cyrillic",
+      "PC862 - Hebrew",
+      "PC866 - Cyrillic",
+      "WPC1251 - Cyrillic",
+      "WPC1255 - Hebrew",
+      "PC928 -  Greek",
+      "PC864 -  Arabic",
+      "PC775 - Baltic Dos",
+      "WPC1257 - Baltic Windows",
+      "PC858 - Latin 1 + Euro",
+  };
+  return items;
+}
+
+const std::vector<std::string>& CharacterSetItems() {
+  static const std::vector<std::string> items = {
+      "Factory Default ICS", "U.S.A",      "France", "Germany",  "U.K",           "Denmark I",
+      "Sweden",              "Italy",      "Spain I", "Norway",  "Denmark II",    "Japan",
+      "Spain II",            "Latin America", "Korea", "Slovenia/Croatia", "China",
+  };
+  return items;
+}
+
+const std::vector<std::string>& StrobeItems() {
+  static const std::vector<std::string> items = {"2", "3", "4"};
+  return items;
+}
+
+const std::vector<std::string>& SpeedItems() {
+  static const std::vector<std::string> items = {"Default", "3ips", "4ips", "5ips", "6ips", "7ips", "8ips"};
+  return items;
+}
+
+const std::vector<std::string>& GapDetectItems() {
+  static const std::vector<std::string> items = {"Lower Position of Gap", "Upper Position of Gap"};
+  return items;
+}
+
+const std::vector<std::string>& LabelLengthItems() {
+  static const std::vector<std::string> items = {"Disable", "Enable"};
+  return items;
+}
 
 const NumberRow& GetNumberRow(int id) { return NUMBER_ROWS[id]; }
 
