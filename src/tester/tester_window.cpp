@@ -402,8 +402,9 @@ void TesterWindow::Save() {
     ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
 }
 
+// The text in the box stays until a file has been read in full: a cancelled
+// dialog, a refused file or a failed read leave what was typed.
 void TesterWindow::Load() {
-  ShowCommandText(std::string());
   const std::optional<QString> name = ui::Files().GetOpenFileName(this, QString(), LOAD_FILTER);
   if (!name) {
     ui::ShowWarning(this, QStringLiteral("Don't select load file"));

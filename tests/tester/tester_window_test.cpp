@@ -256,16 +256,16 @@ TEST_F(TesterWindowTest, CancelledDialogsWarn) {
   EXPECT_EQ(services.messages.Last().icon, ui::MessageIcon::Exclamation);
   EXPECT_EQ(w.CommandText(), "typed");
 
-  // Load empties the text before the dialog shows.
+  // A cancelled Load keeps what was typed, while the warning shows and after.
   services.files.answers = {std::nullopt};
-  services.messages.onShow = [&w](const ui::RecordedMessage&) { EXPECT_EQ(w.CommandText(), ""); };
+  services.messages.onShow = [&w](const ui::RecordedMessage&) { EXPECT_EQ(w.CommandText(), "typed"); };
   Press(w, "Load");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().text, "Don't select load file");
   EXPECT_EQ(services.messages.Last().title, "Warning");
   EXPECT_EQ(services.messages.Last().icon, ui::MessageIcon::Exclamation);
-  EXPECT_EQ(w.CommandText(), "");
-  EXPECT_EQ(Box(w)->toPlainText(), "");
+  EXPECT_EQ(w.CommandText(), "typed");
+  EXPECT_EQ(Box(w)->toPlainText(), "typed");
 }
 
 TEST_F(TesterWindowTest, FilesThatCannotBeOpenedAreReportedAndNothingIsLoaded) {
@@ -278,11 +278,12 @@ TEST_F(TesterWindowTest, FilesThatCannotBeOpenedAreReportedAndNothingIsLoaded) {
   EXPECT_EQ(w.CommandText(), "typed");
   Press(w, "Load");
   EXPECT_EQ(services.messages.messages.size(), 2u);
-  EXPECT_EQ(w.CommandText(), "");
+  EXPECT_EQ(w.CommandText(), "typed");
   w.ShowCommandText("again");
   Press(w, "Load");  // a folder
   EXPECT_EQ(services.messages.messages.size(), 3u);
-  EXPECT_EQ(w.CommandText(), "");
+  EXPECT_EQ(w.CommandText(), "again");
+  EXPECT_EQ(Box(w)->toPlainText(), "again");
 }
 
 TEST_F(TesterWindowTest, APipeIsRefusedInsteadOfWaitedOn) {
@@ -299,7 +300,7 @@ TEST_F(TesterWindowTest, APipeIsRefusedInsteadOfWaitedOn) {
   Press(w, "Load");
   ASSERT_EQ(services.messages.messages.size(), 2u);
   EXPECT_EQ(services.messages.Last().title, "Warning");
-  EXPECT_EQ(w.CommandText(), "");
+  EXPECT_EQ(w.CommandText(), "typed");
 }
 
 TEST_F(TesterWindowTest, AFileOverTheLimitIsRefusedWithItsSize) {
@@ -327,8 +328,8 @@ TEST_F(TesterWindowTest, AFileOverTheLimitIsRefusedWithItsSize) {
       EXPECT_EQ(services.messages.Last().title, "Warning");
       EXPECT_TRUE(services.messages.Last().text.contains(QString::number(c.size)));
       EXPECT_TRUE(services.messages.Last().text.contains("16 MB (16777216 bytes)"));
-      EXPECT_EQ(w.CommandText(), "");
-      EXPECT_EQ(Box(w)->toPlainText(), "");
+      EXPECT_EQ(w.CommandText(), "typed");
+      EXPECT_EQ(Box(w)->toPlainText(), "typed");
     }
   }
 }
@@ -340,12 +341,13 @@ TEST_F(TesterWindowTest, KernelFilesOfUnknownSizeAreRefusedUnread) {
     SCOPED_TRACE(path);
     services.messages.Clear();
     TesterWindow w(port());
+    w.ShowCommandText("typed");
     services.files.answers = {QString::fromLatin1(path)};
     Press(w, "Load");
     ASSERT_EQ(services.messages.messages.size(), 1u);
     EXPECT_EQ(services.messages.Last().title, "Warning");
     EXPECT_TRUE(services.messages.Last().text.contains(path));
-    EXPECT_EQ(w.CommandText(), "");
+    EXPECT_EQ(w.CommandText(), "typed");
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "language/code_pages.h"
+
 namespace tagwright {
 
 int DecodeBaudrate(uint8_t bank) {
@@ -137,32 +139,11 @@ int& SerialBankField(SerialBank& f, int row) {
 int SerialBankField(const SerialBank& f, int row) { return SerialBankField(const_cast<SerialBank&>(f), row); }
 
 const std::vector<std::string>& CodePageItems() {
-  static const std::vector<std::string> items = {
-      "Factory Default CodePage",
-      "PC437 - USA",
-      "PC850 - Latin 1",
-      "PC852 - Latin 2",
-      "PC860 - Portuguese",
-      "PC863 - Canadian French",
-      "PC865 - Nordic",
-      "WPC1252 - Latin I",
-      "PC865 + WPC1252 - European Combined",
-      "PC857 - Turkish",
-      "PC737 - Greek",
-      "WPC1250 - Latin 2",
-      "WPC1253 - Greek",
-      "WPC1254 - Turkish",
-      "PC855 - Cyrillic",
-      "PC862 - Hebrew",
-      "PC866 - Cyrillic",
-      "WPC1251 - Cyrillic",
-      "WPC1255 - Hebrew",
-      "PC928 -  Greek",
-      "PC864 -  Arabic",
-      "PC775 - Baltic Dos",
-      "WPC1257 - Baltic Windows",
-      "PC858 - Latin 1 + Euro",
-  };
+  static const std::vector<std::string> items = [] {
+    std::vector<std::string> list;
+    for (const CodePage& page : BankCodePages()) list.emplace_back(page.item);
+    return list;
+  }();
   return items;
 }
 

@@ -2,6 +2,7 @@
 
 #include "port/memory_bank.h"
 #include "port/printer_port.h"
+#include "port/query.h"
 #include "port/settings_exchange.h"
 
 namespace tagwright {
@@ -75,7 +76,7 @@ bool SetLanguageSettings(PrinterPort& port, int codePageIndex, int icsIndex, Not
 
 std::optional<std::string> GetNumberSetting(PrinterPort& port, int id, Notices& notices) {
   const NumberRow& row = GetNumberRow(id);
-  const ExchangeReply reply = SettingsExchange::Query(port, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
+  const QueryReply reply = Query(port, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
   if (!reply.Ok()) {
     notices.ExchangeFailure(row.getFailure);
     return std::nullopt;
@@ -88,7 +89,7 @@ std::optional<std::string> GetNumberSetting(PrinterPort& port, int id, Notices& 
 
 bool SetNumberSetting(PrinterPort& port, int id, int value, Notices& notices) {
   const NumberRow& row = GetNumberRow(id);
-  const bool ok = SettingsExchange::Send(port, NumberRowSetCommand(id, value)) != 0;
+  const bool ok = port.Send(NumberRowSetCommand(id, value));
   notices.Outcome(ok, row.setSuccess, row.setFailure);
   return ok;
 }
@@ -138,8 +139,8 @@ bool SetBankRowSetting(PrinterPort& port, BankRow row, int choice, Notices& noti
 }
 
 std::optional<PositionReply> GetPositionSetting(PrinterPort& port, bool tearOff, Notices& notices) {
-  const ExchangeReply reply =
-      SettingsExchange::Query(port, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
+  const QueryReply reply =
+      Query(port, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
   // A reply without a sign and three digits is not shown as a number.
   const PositionReply decoded = reply.Ok() ? DecodePositionReply(reply.Bytes()) : PositionReply{};
   if (!decoded.valid) {
@@ -154,7 +155,7 @@ bool SetPositionSetting(PrinterPort& port, bool tearOff, bool negative, const st
                         Notices& notices) {
   const std::string command =
       tearOff ? TearOffSetCommand(negative, typedDigits) : OffsetSetCommand(negative, typedDigits);
-  const bool ok = SettingsExchange::Send(port, command) != 0;
+  const bool ok = port.Send(command);
   if (tearOff)
     notices.Outcome(ok, "Setting Tear-Off/Cutting position is successful",
                     "Setting Tear-Off/Cutting position is failed");
@@ -164,11 +165,11 @@ bool SetPositionSetting(PrinterPort& port, bool tearOff, bool negative, const st
 }
 
 bool SetLabelLengthCheck(PrinterPort& port, int choice) {
-  return SettingsExchange::Send(port, LabelLengthCheckCommand(choice)) != 0;
+  return port.Send(LabelLengthCheckCommand(choice));
 }
 
 bool InitializeUserSettings(PrinterPort& port, Notices& notices) {
-  const bool ok = SettingsExchange::Send(port, InitializeUserSettingsCommand()) != 0;
+  const bool ok = port.Send(InitializeUserSettingsCommand());
   notices.Outcome(ok, "Initialize all user setting data is successful",
                   "Initialize all user setting data is failed");
   return ok;
@@ -178,7 +179,7 @@ bool InitializeUserSettings(PrinterPort& port, Notices& notices) {
 
 IdentityReply GetIdentity(PrinterPort& port, int n, Notices& notices) {
   const IdentityField& field = GetIdentityField(n);
-  const ExchangeReply reply = SettingsExchange::Query(port, IdentityGetCommand(n), IDENTITY_GET_PAUSE_MS, field.capacity);
+  const QueryReply reply = Query(port, IdentityGetCommand(n), IDENTITY_GET_PAUSE_MS, field.capacity);
   IdentityReply result;
   result.ok = reply.Ok();
   result.text = SettingsExchange::ReplyText(reply);
@@ -189,7 +190,7 @@ IdentityReply GetIdentity(PrinterPort& port, int n, Notices& notices) {
 namespace {
 bool StoreIdentity(PrinterPort& port, const std::string& command) {
   // The printer needs this long to store the value before the next command.
-  const bool ok = SettingsExchange::Send(port, command) != 0;
+  const bool ok = port.Send(command);
   port.GetClock().SleepMs(IDENTITY_STORE_PAUSE_MS);
   return ok;
 }
@@ -214,7 +215,7 @@ bool InitializeIdentity(PrinterPort& port, int n, Notices& notices) {
 PrinterInfo GetPrinterInfo(PrinterPort& port, Notices& notices, const std::function<void()>& step) {
   PrinterInfo info;
   auto identity = [&](const std::string& query, std::string& text, bool& ok) {
-    const ExchangeReply reply = SettingsExchange::Query(port, query, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
+    const QueryReply reply = Query(port, query, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
     text = reply.AsReceived();
     ok = reply.Ok();
     if (step) step();
@@ -224,8 +225,8 @@ PrinterInfo GetPrinterInfo(PrinterPort& port, Notices& notices, const std::funct
   identity(MODEL_NAME_QUERY, info.modelName, info.modelNameOk);
   identity(MODEL_TYPE_QUERY, info.modelType, info.modelTypeOk);
   identity(FIRMWARE_QUERY, info.firmwareVersion, info.firmwareVersionOk);
-  const ExchangeReply temperature =
-      SettingsExchange::Query(port, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
+  const QueryReply temperature =
+      Query(port, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
   info.headTemperature = SettingsExchange::ReplyText(temperature) + " Celsius";
   info.ok = temperature.Ok();
   notices.Outcome(info.ok, "Get printer information is successful", "Get printer information is failed");
