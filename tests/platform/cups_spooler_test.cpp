@@ -153,7 +153,7 @@ TEST_F(CupsSpoolerTest, StartUpRecoveryGivesBackWhatAKilledRunLeftAndKeepsWhatSo
   }
   CupsSpooler spooler(SystemClock());
   linux_platform::FileSpoolerJournal journal(state_.path);
-  RecoverSpoolerJournals(spooler, journal);
+  RecoverSpoolerJournals(spooler, journal, deviceNames_);
   EXPECT_EQ(cupsd_.DeviceUri("parked"), "serial:" + pty_ + "?baud=9600");
   EXPECT_FALSE(cupsd_.Stopped("parked"));
   EXPECT_EQ(cupsd_.DeviceUri("changed"), "serial:/dev/ttyS3");

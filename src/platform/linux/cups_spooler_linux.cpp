@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -306,6 +307,11 @@ std::string LinuxPortDeviceNames::Resolve(const std::string& path) {
   char resolved[PATH_MAX];
   if (path.empty() || !::realpath(path.c_str(), resolved)) return {};
   return resolved;
+}
+
+bool LinuxPortDeviceNames::IsCharacterDevice(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace tagwright::linux_platform
