@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
     int fails = 0;
     for (int i = 0; i < rounds; ++i) {
       program.push_back(TimeMs([&] {
-        if (!SettingsExchange::Query(port, c.command, c.pauseMs, c.capacity).Ok()) ++fails;
+        if (!Query(port, c.command, c.pauseMs, c.capacity).Ok()) ++fails;
       }));
       floor.push_back(TimeMs([&] {
         if (!PlainExchange(vp.Port(), c.command, c.capacity)) ++fails;

@@ -119,7 +119,7 @@ void CalibrationExtraWindow::SaveCalibration() {
     ui::ShowPlain(this, QString::fromLatin1(SELECT_LEVEL_TEXT));
     return;
   }
-  SettingsExchange::Send(port_, SaveCalibrationCommand(values_.extraValue, values_.gapCount));
+  port_.Send(SaveCalibrationCommand(values_.extraValue, values_.gapCount));
   values_.saved = true;
   update();
 }

@@ -81,11 +81,11 @@ void ManualCalibrationPage::ApplySetting(int setting) {
 
 void ManualCalibrationPage::ExecuteManualCalibration() {
   exchange_.Take({labelLength_});
-  SettingsExchange::Send(port_, ManualCalibrationCommand(ui::ToBytes(detectCount_->currentText()),
+  port_.Send(ManualCalibrationCommand(ui::ToBytes(detectCount_->currentText()),
                                                          ui::ToBytes(detectMargin_->currentText()),
                                                          values_.labelLengthText));
 }
 
-void ManualCalibrationPage::CancelCalibration() { SettingsExchange::Send(port_, MANUAL_CANCEL_COMMAND); }
+void ManualCalibrationPage::CancelCalibration() { port_.Send(MANUAL_CANCEL_COMMAND); }
 
 }  // namespace tagwright

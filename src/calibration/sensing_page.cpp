@@ -244,7 +244,7 @@ void SensingPage::SaveCalibration() {
     ui::ShowPlain(this, QString::fromLatin1(SELECT_LEVEL_TEXT));
     return;
   }
-  SettingsExchange::Send(port_, SaveCalibrationCommand(values_.middleGapValue, values_.gapCountIndex + GAP_COUNT_BASE));
+  port_.Send(SaveCalibrationCommand(values_.middleGapValue, values_.gapCountIndex + GAP_COUNT_BASE));
   ClearMeasurement();
   EnableSave(false);
   ShowAll();
@@ -253,7 +253,7 @@ void SensingPage::SaveCalibration() {
 void SensingPage::CancelCalibration() {
   exchange_.Take();
   ClearMeasurement();
-  SettingsExchange::Send(port_, SENSING_CANCEL_COMMAND);
+  port_.Send(SENSING_CANCEL_COMMAND);
   EnableSave(false);
   ShowAll();
 }

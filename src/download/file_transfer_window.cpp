@@ -15,6 +15,7 @@
 #include "download/download_file.h"
 #include "download/download_widgets.h"
 #include "download/transfer_progress.h"
+#include "port/bulk_transfer.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
@@ -106,26 +107,19 @@ void FileTransferWindow::DownLoad() {
   TransferOutcome outcome;
   {
     ui::WaitCursor busy;
-    port_.SetKeepOpen(true);
+    BulkTransfer transfer(port_, TRANSFER_TIMEOUTS);
     const PiecePlan plan = PlanPieces(size, FileTransferPieceSize(port_.GetKind()));
     SetPieceRange(progress_, plan.ProgressMaximum());
-    port_.SetTimeouts(TRANSFER_TIMEOUTS);
-    {
-      TransferProgress shown(progress_, port_.GetClock());
-      FilePieceReader reader(file);
-      outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
-    }
-    port_.SetTimeouts(NORMAL_COMM_TIMEOUTS);
-    file.close();
-    port_.SetKeepOpen(false);
+    TransferProgress shown(progress_, port_.GetClock());
+    FilePieceReader reader(file);
+    outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
   }
+  file.close();
   if (outcome.completed)
     ui::ShowInformation(this, QStringLiteral("Binary file download is completed."));
   else
     ui::ShowWarning(this, ui::FromBytes(FileTransferFailureText(outcome.sent, size)));
   progress_->setValue(0);
-  // Clearing the keep-open flag closed the port.
-  if (port_.GetKind() == PortKind::Serial || port_.GetKind() == PortKind::Parallel) port_.Open();
 }
 
 }  // namespace tagwright

@@ -17,6 +17,7 @@
 #include "download/download_widgets.h"
 #include "download/pcx_preview.h"
 #include "download/transfer_progress.h"
+#include "port/bulk_transfer.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
@@ -202,7 +203,7 @@ void PcxDownloaderWindow::DownLoad() {
   TransferOutcome outcome;
   {
     ui::WaitCursor busy;
-    port_.SetKeepOpen(true);
+    BulkTransfer transfer(port_);
     if (values_.storeName.empty()) values_.storeName = ImageNameFromFileName(ui::ToBytes(values_.fileName));
     ShowValues();
     // Nothing of the image goes when its header did not.
@@ -217,15 +218,12 @@ void PcxDownloaderWindow::DownLoad() {
       if (outcome.completed) outcome.completed = WriteAll(port_, ImageStoreTrailer(values_.storeName));
     }
     progress_->setValue(0);
-    file.close();
-    port_.SetKeepOpen(false);
   }
+  file.close();
   if (outcome.completed)
     ui::ShowInformation(this, QStringLiteral("PCX file download is completed."));
   else
     ui::ShowWarning(this, ui::FromBytes(PcxDownloadFailureText(outcome.sent, size)));
-  // Clearing the keep-open flag closed the port.
-  if (port_.GetKind() == PortKind::Serial || port_.GetKind() == PortKind::Parallel) port_.Open();
 }
 
 void PcxDownloaderWindow::WriteCommand(const std::string& bytes) { port_.Write(bytes); }

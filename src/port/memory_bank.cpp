@@ -46,7 +46,7 @@ std::string MemoryBankApplyCommand(int bank) {
 }
 
 BankByte MemoryBankRead(PrinterPort& port, int bank, int pauseMs) {
-  ExchangeReply reply = SettingsExchange::Query(port, MemoryBankReadCommand(bank, port.GetKind()), pauseMs, 1);
+  QueryReply reply = Query(port, MemoryBankReadCommand(bank, port.GetKind()), pauseMs, 1);
   BankByte result;
   result.count = reply.count;
   if (reply.count == 1) result.value = static_cast<uint8_t>(reply.buffer[0]);
@@ -55,7 +55,7 @@ BankByte MemoryBankRead(PrinterPort& port, int bank, int pauseMs) {
 
 int MemoryBankWrite(PrinterPort& port, int bank, uint8_t value, bool withLineEnd) {
   port.Write(MemoryBankSetCommand(bank, value, withLineEnd));
-  return SettingsExchange::Send(port, MemoryBankApplyCommand(bank));
+  return port.Send(MemoryBankApplyCommand(bank)) ? 1 : 0;
 }
 
 }  // namespace tagwright

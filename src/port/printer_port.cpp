@@ -259,10 +259,11 @@ void PrinterPort::SetKeepOpen(bool keepOpen) {
     Close();
 }
 
-bool WriteDelivered(PrinterPort& port, long result, size_t length) {
-  if (port.GetKind() != PortKind::Ethernet) return result > 0;
-  if (result != static_cast<long>(length)) return false;
-  return length > 0 || port.Socket().IsOpen();
+bool PrinterPort::Send(std::string_view bytes) {
+  const long length = static_cast<long>(bytes.size());
+  const long result = Write(bytes.data(), length);
+  if (kind_ != PortKind::Ethernet) return result > 0;
+  return result == length && (length > 0 || socket_.IsOpen());
 }
 
 }  // namespace tagwright

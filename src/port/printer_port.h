@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "port/open_failure.h"
@@ -44,6 +45,11 @@ class PrinterPort {
   // every byte went out, else 0 (the connection or a piece failed).
   long Write(const char* data, long length);
   long Write(const std::string& bytes) { return Write(bytes.data(), static_cast<long>(bytes.size())); }
+  // Writes bytes; true when every byte was delivered. The one judgement of
+  // a write for every caller: on serial, parallel and USB the device took
+  // them all; on Ethernet every byte went out (an empty write succeeded
+  // when the connection was made).
+  bool Send(std::string_view bytes);
   // One reply, at most maximum bytes (at most 32 on Ethernet); 0 when
   // nothing came within the bounded wait. The buffer is not terminated.
   long Read(char* buffer, long maximum);
@@ -95,10 +101,5 @@ class PrinterPort {
   int traceConn_ = 0;       // opens so far: the trace's connection number
   std::string tracePeer_;   // the device or address:port of the open connection
 };
-
-// Whether a PrinterPort::Write of length bytes delivered all of them. On
-// Ethernet the result is the count the socket took, so a short count is a
-// failure too; an empty write there succeeded when the connection was made.
-bool WriteDelivered(PrinterPort& port, long result, size_t length);
 
 }  // namespace tagwright

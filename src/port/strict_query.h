@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 #include "port/printer_port.h"
+#include "port/query.h"
 
 namespace tagwright {
 
@@ -30,15 +31,12 @@ using StrictReplyCheck = std::function<bool(const std::string& buffer, long coun
 // calibration and status windows pass a ui notice here.
 using FailureNotice = std::function<void(const std::string& text)>;
 
-// Zero the buffer, write, sleep pauseMs (any length; none when 0 or
-// negative), read at most expectedLength bytes. When the count is not
-// exactly expectedLength or the check fails, notify the failure text and
-// read once more, at most expectedLength bytes, into the same buffer.
+// The query of port/query.h with a capacity of expectedLength. When the
+// count is not exactly expectedLength or the check fails, notify the
+// failure text and read once more, at most expectedLength bytes, into the
+// same buffer.
 StrictReply StrictQuery(PrinterPort& port, const std::string& command, int64_t pauseMs, int expectedLength,
                         const std::string& failureText, const FailureNotice& notify,
                         const StrictReplyCheck& check = {});
-
-// Sleeps ms on the clock, in pieces the clock takes; nothing when ms <= 0.
-void SleepLongMs(Clock& clock, int64_t ms);
 
 }  // namespace tagwright

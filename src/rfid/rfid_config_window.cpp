@@ -102,12 +102,12 @@ void RfidConfigWindow::Unlock() {
 }
 
 void RfidConfigWindow::Get() {
-  RfidReply last;
+  QueryReply last;
   {
     ui::WaitCursor wait;
     for (int n = 1; n <= RFID_INFO_QUERY_COUNT; ++n) {
       last = RfidInfoExchange(port_, RfidInfoQuery(n));
-      ApplyRfidInfoReply(n, last.Text(), values_);
+      ApplyRfidInfoReply(n, last.AsReceived(), values_);
     }
   }
   // The last reply alone decides.
@@ -122,7 +122,7 @@ void RfidConfigWindow::Get() {
 
 void RfidConfigWindow::Set() {
   exchange_.Take();
-  const int ok = RfidSend(port_, RfidConfigSetText(values_));
+  const int ok = port_.Send(RfidConfigSetText(values_));
   ui::ReportOutcome(this, ok != 0, QStringLiteral("Set RFID setting is successful"),
                     QStringLiteral("Set RFID setting is faied"));
 }
@@ -133,7 +133,7 @@ void RfidConfigWindow::DefaultSetting() {
 }
 
 void RfidConfigWindow::Reset() {
-  const int ok = RfidSend(port_, RFID_RESET_COUNTS);
+  const int ok = port_.Send(RFID_RESET_COUNTS);
   // The counters' reset reports with the calibration's words.
   ui::ReportOutcome(this, ok != 0, QStringLiteral("Auto calibration is successful"),
                     QStringLiteral("Auto calibration is faied"));
@@ -142,7 +142,7 @@ void RfidConfigWindow::Reset() {
 }
 
 void RfidConfigWindow::AutoCalibration() {
-  const int ok = RfidSend(port_, RFID_AUTO_CALIBRATION);
+  const int ok = port_.Send(RFID_AUTO_CALIBRATION);
   ui::ReportOutcome(this, ok != 0, QStringLiteral("Auto calibration is successful"),
                     QStringLiteral("Auto calibration is faied"));
 }

@@ -89,10 +89,10 @@ void RfidReadWindow::Read() {
   }
   const std::string command =
       RfidReadCommand(values_.tagKind, values_.memory, values_.dataFormat, values_.startBlock, values_.ByteCount());
-  RfidReply reply;
+  QueryReply reply;
   {
     ui::WaitCursor wait;
-    RfidSend(port_, command);  // the reply tells
+    port_.Send(command);  // the reply tells
     port_.GetClock().SleepMs(RFID_READ_PAUSE_MS);
     reply = RfidReadReply(port_, RfidReplyLength(values_.ByteCount(), values_.dataFormat));
   }
@@ -107,7 +107,7 @@ void RfidReadWindow::Read() {
 
 void RfidReadWindow::Print() {
   exchange_.Take();
-  RfidSend(port_, RfidPrintReadCommand(values_.dataFormat, values_.startBlock, values_.ByteCount()));
+  port_.Send(RfidPrintReadCommand(values_.dataFormat, values_.startBlock, values_.ByteCount()));
 }
 
 }  // namespace tagwright

@@ -213,7 +213,7 @@ void RfidWriteWindow::Password() {
     ui::ShowWarning(this, QStringLiteral("Value of kill is invalid!"));
     return;
   }
-  const int ok = RfidSend(port_, RfidPasswordLine(values_.accessPassword, values_.killPassword) + "\r");
+  const int ok = port_.Send(RfidPasswordLine(values_.accessPassword, values_.killPassword) + "\r");
   ui::ReportOutcome(this, ok != 0, QStringLiteral("Set RFID setting is successful"),
                     QStringLiteral("Set RFID setting is faied"));
 }
@@ -223,7 +223,7 @@ void RfidWriteWindow::Write() {
   int sends = 0;
   bool allDelivered = true;
   auto send = [&](const std::string& text) {
-    const int ok = RfidSend(port_, text);
+    const int ok = port_.Send(text);
     ++sends;
     if (!ok) allDelivered = false;
     return ok != 0;

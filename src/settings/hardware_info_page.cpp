@@ -73,7 +73,7 @@ void HardwareInfoPage::Get(int n) {
   QLineEdit* edit = edits_[static_cast<size_t>(n)];
   Field(n).clear();
   edit->setText(QString());
-  const ExchangeReply reply = SettingsExchange::Query(port_, IdentityGetCommand(n), IDENTITY_GET_PAUSE_MS, field.capacity);
+  const QueryReply reply = Query(port_, IdentityGetCommand(n), IDENTITY_GET_PAUSE_MS, field.capacity);
   Field(n) = SettingsExchange::ReplyText(reply);
   const QString text = reply.Ok() ? QString::fromLatin1(field.getPrefix) + ui::FromBytes(Field(n)) + QStringLiteral(".")
                                   : QString::fromLatin1(field.getNull);
@@ -98,7 +98,7 @@ void HardwareInfoPage::Store(int n, const std::string& command, bool initialize)
     // The printer needs this long to store the value before the next
     // command; the window cannot answer meanwhile.
     ui::WaitCursor busy;
-    ok = SettingsExchange::Send(port_, command);
+    ok = port_.Send(command);
     port_.GetClock().SleepMs(IDENTITY_STORE_PAUSE_MS);
   }
   if (initialize)

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "language/code_pages.h"
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
@@ -17,32 +18,12 @@
 namespace tagwright {
 
 const QStringList& LanguagePage::CodePages() {
-  static const QStringList list = {
-      QStringLiteral("Factory Default CodePage"),
-      QStringLiteral("PC437 - USA"),
-      QStringLiteral("PC850 - Latin 1"),
-      QStringLiteral("PC852 - Latin 2"),
-      QStringLiteral("PC860 - Portuguese"),
-      QStringLiteral("PC863 - Canadian French"),
-      QStringLiteral("PC865 - Nordic"),
-      QStringLiteral("WPC1252 - Latin I"),
-      QStringLiteral("PC865 + WPC1252 - European Combined"),
-      QStringLiteral("PC857 - Turkish"),
-      QStringLiteral("PC737 - Greek"),
-      QStringLiteral("WPC1250 - Latin 2"),
-      QStringLiteral("WPC1253 - Greek"),
-      QStringLiteral("WPC1254 - Turkish"),
-      QStringLiteral("PC855 - Cyrillic"),
-      QStringLiteral("PC862 - Hebrew"),
-      QStringLiteral("PC866 - Cyrillic"),
-      QStringLiteral("WPC1251 - Cyrillic"),
-      QStringLiteral("WPC1255 - Hebrew"),
-      QStringLiteral("PC928 -  Greek"),
-      QStringLiteral("PC864 -  Arabic"),
-      QStringLiteral("PC775 - Baltic Dos"),
-      QStringLiteral("WPC1257 - Baltic Windows"),
-      QStringLiteral("PC858 - Latin 1 + Euro"),
-  };
+  static const QStringList list = [] {
+    QStringList items;
+    for (const CodePage& page : BankCodePages())
+      items << QString::fromUtf8(page.item.data(), static_cast<qsizetype>(page.item.size()));
+    return items;
+  }();
   return list;
 }
 

@@ -217,7 +217,7 @@ int& PrintPage::NumberValue(int id) {
 void PrintPage::GetNumber(int id) {
   const NumberRow& row = GetNumberRow(id);
   exchange_.Take();
-  const ExchangeReply reply = SettingsExchange::Query(port_, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
+  const QueryReply reply = Query(port_, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
   if (!reply.Ok()) {
     ui::ShowExchangeFailure(this, Text(row.getFailure));
     return;
@@ -235,7 +235,7 @@ void PrintPage::GetNumber(int id) {
 void PrintPage::SetNumber(int id) {
   if (!exchange_.Take()) return;
   const NumberRow& row = GetNumberRow(id);
-  const int ok = SettingsExchange::Send(port_, NumberRowSetCommand(id, NumberValue(id)));
+  const int ok = port_.Send(NumberRowSetCommand(id, NumberValue(id)));
   ui::ReportOutcome(this, ok != 0, Text(row.setSuccess), Text(row.setFailure));
 }
 
@@ -291,8 +291,8 @@ void PrintPage::SetBankRow(int row) {
 
 void PrintPage::GetPosition(bool tearOff) {
   exchange_.Take();
-  const ExchangeReply reply =
-      SettingsExchange::Query(port_, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
+  const QueryReply reply =
+      Query(port_, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
   const QString success = tearOff ? QStringLiteral("Getting tear-off/cutting position is successful")
                                   : QStringLiteral("Getting offset is successful");
   const QString failure = tearOff ? QStringLiteral("Getting tear-off/cutting position is failed")
@@ -320,7 +320,7 @@ void PrintPage::SetPosition(bool tearOff) {
   const std::string typed = TypedPositionDigits(ui::ToBytes((tearOff ? tearOffEdit_ : offsetEdit_)->text()));
   const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, typed)
                                       : OffsetSetCommand(values_.offsetNegative, typed);
-  const int ok = SettingsExchange::Send(port_, command);
+  const int ok = port_.Send(command);
   if (tearOff)
     ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting Tear-Off/Cutting position is successful"),
                       QStringLiteral("Setting Tear-Off/Cutting position is failed"));
@@ -332,12 +332,12 @@ void PrintPage::SetPosition(bool tearOff) {
 void PrintPage::SetLabelLengthCheck() {
   exchange_.Take();
   exchange_.Take({labelLength_.front()});
-  SettingsExchange::Send(port_, LabelLengthCheckCommand(values_.labelLengthCheck));
+  port_.Send(LabelLengthCheckCommand(values_.labelLengthCheck));
 }
 
 void PrintPage::Initialize() {
   exchange_.Take();
-  const int ok = SettingsExchange::Send(port_, InitializeUserSettingsCommand());
+  const int ok = port_.Send(InitializeUserSettingsCommand());
   ui::ReportOutcome(this, ok != 0, QStringLiteral("Initialize all user setting data is successful"),
                     QStringLiteral("Initialize all user setting data is failed"));
 }

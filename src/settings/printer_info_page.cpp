@@ -60,16 +60,16 @@ void PrinterInfoPage::Get() {
   // Only the temperature query decides the outcome; the identity texts are
   // kept as received, line end included.
   values_.modelName =
-      SettingsExchange::Query(port_, MODEL_NAME_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
+      Query(port_, MODEL_NAME_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
   StepProgress(progress_, PROGRESS_STEP);
   values_.modelType =
-      SettingsExchange::Query(port_, MODEL_TYPE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
+      Query(port_, MODEL_TYPE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
   StepProgress(progress_, PROGRESS_STEP);
   values_.firmwareVersion =
-      SettingsExchange::Query(port_, FIRMWARE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
+      Query(port_, FIRMWARE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
   StepProgress(progress_, PROGRESS_STEP);
-  const ExchangeReply temperature =
-      SettingsExchange::Query(port_, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
+  const QueryReply temperature =
+      Query(port_, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
   values_.headTemperature = SettingsExchange::ReplyText(temperature) + " Celsius";
   progress_->setValue(100);
   if (temperature.Ok()) {

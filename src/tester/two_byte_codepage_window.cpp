@@ -168,7 +168,7 @@ void TwoByteCodepageWindow::OnPrint() {
   for (const std::string& buffer : labels.buffers) {
     // A printer that refused one label refuses the rest: stop rather than
     // raise the port's error once for every remaining lead byte.
-    if (port_.Write(buffer) <= 0) break;
+    if (!port_.Send(buffer)) break;
   }
 }
 

@@ -97,6 +97,12 @@ int ShowPlain(QWidget* owner, const QString& text);
 // Success text as Information, failure text as Warnning.
 void ReportOutcome(QWidget* owner, bool success, const QString& successText, const QString& failureText);
 
+// Where the owner window's file chooser starts: the folder its last chosen
+// file lay in (kept between runs), with initialName in it; initialName alone
+// when no folder is known or it is gone, or when initialName is absolute.
+QString FileDialogStart(const QWidget* owner, const QString& initialName);
+void RememberFileDialogFolder(const QWidget* owner, const QString& chosenFile);
+
 // Converts a "Name(*.ext)|*.ext|...||" filter list to Qt's ";;" form.
 QString QtFilterFromList(const QString& filterList);
 

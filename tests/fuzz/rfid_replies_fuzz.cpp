@@ -109,7 +109,7 @@ void CheckConfigGet(FuzzInput& in) {
   if (in.Bool()) ApplyRfidDefaults(values);
   ScriptedPort port(in, 10);
   const std::string what = "kind " + std::to_string(static_cast<int>(port.Kind())) + " stream " + Printable(port.Stream());
-  RfidReply last;
+  QueryReply last;
   for (int n = 1; n <= RFID_INFO_QUERY_COUNT; ++n) {
     port.Mark();
     last = RfidInfoExchange(port.Port(), RfidInfoQuery(n));
@@ -120,7 +120,7 @@ void CheckConfigGet(FuzzInput& in) {
     std::string expected = taken;
     expected.resize(RFID_INFO_CAPACITY + 1u, '\0');
     FUZZ_CHECK(last.buffer == expected, what + " buffer " + Printable(last.buffer));
-    const std::string text = last.Text();
+    const std::string text = last.AsReceived();
     FUZZ_CHECK(text == taken.substr(0, taken.find('\0')), what);
     CheckApply(n, text, values);
     ApplyRfidInfoReply(n, text, values);
@@ -194,7 +194,7 @@ void CheckTagRead(FuzzInput& in) {
     FUZZ_CHECK(step.offset >= 0 && step.maximum >= 0 && step.offset + step.maximum <= RFID_REPLY_BUFFER, what);
 
   port.Mark();
-  const RfidReply reply = RfidReadReply(port.Port(), replyLength);
+  const QueryReply reply = RfidReadReply(port.Port(), replyLength);
   FUZZ_CHECK(reply.buffer.size() == RFID_REPLY_BUFFER + 1u && reply.buffer.back() == '\0', what);
   const std::string taken = port.Taken();
   // Each read's bytes in its slot, zeros elsewhere.

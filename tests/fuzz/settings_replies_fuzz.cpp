@@ -212,7 +212,7 @@ void CheckReplyText(const std::string& bytes, long count) {
 
   // A reply as a query leaves it: capacity + 1 bytes, the last one zero,
   // and whatever count the port gave.
-  ExchangeReply reply;
+  QueryReply reply;
   reply.buffer = bytes;
   reply.buffer.push_back('\0');
   reply.count = count;
@@ -229,7 +229,7 @@ void CheckReplyText(const std::string& bytes, long count) {
   FUZZ_CHECK(SettingsExchange::ReplyText(reply) == text, Printable(bytes));
 
   // Not even an empty buffer reads outside itself.
-  ExchangeReply empty;
+  QueryReply empty;
   empty.count = reply.count;
   FUZZ_CHECK(empty.Capacity() == 0 && empty.Bytes().empty() && empty.AsReceived().empty() &&
                  SettingsExchange::ReplyText(empty).empty(),

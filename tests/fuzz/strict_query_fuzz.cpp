@@ -135,7 +135,7 @@ void RunQuery(FuzzInput& in) {
   const std::string what = Describe(port, capacity);
   const long limit = std::max(capacity, 0);
 
-  const ExchangeReply reply = SettingsExchange::Query(port.Port(), command, pauseMs, capacity);
+  const QueryReply reply = Query(port.Port(), command, pauseMs, capacity);
   FUZZ_CHECK(static_cast<long>(reply.buffer.size()) == limit + 1 && reply.buffer.back() == '\0', what);
   FUZZ_CHECK(reply.Capacity() == limit, what);
   CheckCount(port, reply.count, limit, what);

@@ -227,6 +227,50 @@ INSTANTIATE_TEST_SUITE_P(
                       SendCase{"OnlyPieceSendsNothing", 10, {0}, 0, 0}),
     [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
 
+// PrinterPort::Send is the one judgement of a write: true only when every
+// byte was delivered, on every kind of port.
+struct DeliveredCase {
+  const char* name;
+  PortKind kind;
+  std::string bytes;
+  std::deque<long> results;  // socket send results (Ethernet) or device write results
+  bool connectFails;
+  bool delivered;
+};
+
+void PrintTo(const DeliveredCase& c, std::ostream* os) { *os << c.name; }
+
+class SendJudgementTest : public ::testing::TestWithParam<DeliveredCase> {};
+
+TEST_P(SendJudgementTest, TrueOnlyWhenEveryByteWasDelivered) {
+  const DeliveredCase& c = GetParam();
+  FakePrinter printer;
+  if (c.kind == PortKind::Ethernet) {
+    printer.ConnectEthernet();
+    printer.tcp.script.sendResults = c.results;
+    if (c.connectFails) printer.tcp.script.connectResult = ConnectResult::Refused;
+  } else {
+    auto script = c.kind == PortKind::Serial ? printer.ConnectSerial() : printer.ConnectParallel();
+    script->writeResults = c.results;
+  }
+  EXPECT_EQ(printer.port->Send(c.bytes), c.delivered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SendJudgementTest,
+    ::testing::Values(
+        DeliveredCase{"EthernetWhole", PortKind::Ethernet, ">RFVR\r", {}, false, true},
+        DeliveredCase{"EthernetFirstPieceOnly", PortKind::Ethernet, std::string(5000, 'A'), {4096, 0}, false, false},
+        DeliveredCase{"EthernetNothingTaken", PortKind::Ethernet, ">RFVR\r", {0}, false, false},
+        DeliveredCase{"EthernetRefused", PortKind::Ethernet, "^MBL1", {-1}, false, false},
+        DeliveredCase{"EthernetEmptyConnected", PortKind::Ethernet, "", {}, false, true},
+        DeliveredCase{"EthernetEmptyNoConnection", PortKind::Ethernet, "", {}, true, false},
+        DeliveredCase{"SerialWhole", PortKind::Serial, ">RFCP\r", {}, false, true},
+        DeliveredCase{"SerialKeptRefusing", PortKind::Serial, ">RFCP\r", {-1, -1, -1, -1}, false, false},
+        DeliveredCase{"SerialEmpty", PortKind::Serial, "", {}, false, true},
+        DeliveredCase{"ParallelRetriedToTheEnd", PortKind::Parallel, "P1\r", {1, -1, 2}, false, true}),
+    [](const ::testing::TestParamInfo<DeliveredCase>& info) { return info.param.name; });
+
 TEST(Ethernet, ConnectFailuresShowTheirBoxesAndWriteSendsNothing) {
   FakePrinter printer;
   printer.tcp.script.connectResult = ConnectResult::TimedOut;

@@ -42,7 +42,7 @@ class SerialExchange : public ::testing::Test {
 
 TEST_F(SerialExchange, QueryWritesPausesAndReadsOnceWithinCapacity) {
   script->replies.push_back("203\r\n");
-  const ExchangeReply reply = SettingsExchange::Query(port(), "^PI5,0\r\n", 10, 32);
+  const QueryReply reply = Query(port(), "^PI5,0\r\n", 10, 32);
   EXPECT_EQ(reply.count, 5);
   EXPECT_EQ(reply.buffer.size(), 33u);
   EXPECT_EQ(SettingsExchange::ReplyText(reply), "203");
@@ -57,25 +57,25 @@ TEST_F(SerialExchange, QueryWritesPausesAndReadsOnceWithinCapacity) {
 TEST_F(SerialExchange, ReplyFillingTheCapacityStopsThere) {
   const std::string full(32, 'A');
   script->replies.push_back(full + "BEYOND");
-  const ExchangeReply reply = SettingsExchange::Query(port(), "^PI0", 10, 32);
+  const QueryReply reply = Query(port(), "^PI0", 10, 32);
   EXPECT_EQ(reply.count, 32);
   EXPECT_EQ(SettingsExchange::ReplyText(reply), full);
   EXPECT_EQ(reply.AsReceived(), full);
   // What did not fit stays with the connection for the next read.
-  const ExchangeReply next = SettingsExchange::Query(port(), "^PI1", 10, 32);
+  const QueryReply next = Query(port(), "^PI1", 10, 32);
   EXPECT_EQ(SettingsExchange::ReplyText(next), "BEYOND");
 }
 
 TEST_F(SerialExchange, SplitReplyIsSeenAsItsFirstPiece) {
   script->replies.push_back("MODEL");
   script->replies.push_back("-X\r\n");
-  EXPECT_EQ(SettingsExchange::ReplyText(SettingsExchange::Query(port(), "^PI0", 10, 32)), "MODEL");
+  EXPECT_EQ(SettingsExchange::ReplyText(Query(port(), "^PI0", 10, 32)), "MODEL");
   EXPECT_EQ(Reads(*script).size(), 1u);
-  EXPECT_EQ(SettingsExchange::ReplyText(SettingsExchange::Query(port(), "^PI1", 10, 32)), "-X");
+  EXPECT_EQ(SettingsExchange::ReplyText(Query(port(), "^PI1", 10, 32)), "-X");
 }
 
 TEST_F(SerialExchange, NoReplyIsAFailureWithAnEmptyText) {
-  const ExchangeReply reply = SettingsExchange::Query(port(), "^PI4,0", 10, 32);
+  const QueryReply reply = Query(port(), "^PI4,0", 10, 32);
   EXPECT_FALSE(reply.Ok());
   EXPECT_EQ(reply.count, 0);
   EXPECT_EQ(SettingsExchange::ReplyText(reply), "");
@@ -184,15 +184,9 @@ TEST_F(EthernetExchange, MemoryBankWriteIsJudgedByTheApplyWrite) {
   EXPECT_EQ(MemoryBankWrite(*printer.port, 2, 0x35, false), 1);
 }
 
-TEST_F(EthernetExchange, SendReportsAFailedWrite) {
-  tcp().sendResults = {-1};
-  EXPECT_EQ(SettingsExchange::Send(*printer.port, "^MBL1"), 0);
-  EXPECT_EQ(SettingsExchange::Send(*printer.port, "^MBL1"), 1);
-}
-
 TEST_F(EthernetExchange, LargeCapacityStillReadsAtMostThirtyTwo) {
   tcp().replies.push_back(std::string(40, 'z'));
-  const ExchangeReply reply = SettingsExchange::Query(*printer.port, "^MXd,400,0\r", 10, 64);
+  const QueryReply reply = Query(*printer.port, "^MXd,400,0\r", 10, 64);
   EXPECT_EQ(reply.count, 32);
   EXPECT_EQ(SettingsExchange::ReplyText(reply), std::string(32, 'z'));
 }

@@ -19,7 +19,7 @@ int64_t ReadFull(PieceReader& reader, char* buffer, int64_t count) {
 }
 
 bool WritePiece(PrinterPort& port, const char* data, int64_t length) {
-  return WriteDelivered(port, port.Write(data, static_cast<long>(length)), static_cast<size_t>(length));
+  return port.Send(std::string_view(data, static_cast<size_t>(length)));
 }
 
 }  // namespace

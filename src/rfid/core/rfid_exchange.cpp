@@ -5,23 +5,12 @@
 
 namespace tagwright {
 
-int RfidSend(PrinterPort& port, const std::string& text) {
-  const long result = port.Write(text);
-  if (port.GetKind() == PortKind::Ethernet) return result == static_cast<long>(text.size()) && result > 0 ? 1 : 0;
-  return result != 0 ? 1 : 0;
+QueryReply RfidInfoExchange(PrinterPort& port, const std::string& query) {
+  return Query(port, query, RFID_INFO_PAUSE_MS, RFID_INFO_CAPACITY);
 }
 
-RfidReply RfidInfoExchange(PrinterPort& port, const std::string& query) {
-  RfidReply reply;
-  reply.buffer.assign(RFID_INFO_CAPACITY + 1, '\0');
-  port.Write(query);
-  port.GetClock().SleepMs(RFID_INFO_PAUSE_MS);
-  reply.count = port.Read(reply.buffer.data(), RFID_INFO_CAPACITY);
-  return reply;
-}
-
-RfidReply RfidReadReply(PrinterPort& port, int replyLength) {
-  RfidReply reply;
+QueryReply RfidReadReply(PrinterPort& port, int replyLength) {
+  QueryReply reply;
   reply.buffer.assign(RFID_REPLY_BUFFER + 1, '\0');
   for (const RfidReadStep& step : RfidReadPlan(port.GetKind(), replyLength)) {
     reply.count = port.Read(reply.buffer.data() + step.offset, step.maximum);

@@ -8,8 +8,7 @@ MultiSendResult MultiSend(PrinterPort& port, const std::string& text, int count,
                           const std::function<void(int)>& onSent) {
   MultiSendResult r;
   while (r.completed < count) {
-    const long result = port.Write(text);
-    if (!WriteDelivered(port, result, text.size())) {
+    if (!port.Send(text)) {
       r.failed = true;
       break;
     }

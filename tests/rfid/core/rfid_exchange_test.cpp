@@ -13,35 +13,19 @@ namespace {
 using test::DeviceEvent;
 using test::FakePrinter;
 
-TEST(RfidSend, CountsOnlyAWriteThatDeliveredEveryByte) {
-  FakePrinter printer;
-  printer.ConnectEthernet();
-  EXPECT_EQ(RfidSend(*printer.port, ">RFVR\r"), 1);
-  printer.tcp.script.sendResults = {4096, 0};  // the first piece went out, the rest did not
-  EXPECT_EQ(RfidSend(*printer.port, std::string(5000, 'A')), 0);
-  printer.tcp.script.sendResults = {0};
-  EXPECT_EQ(RfidSend(*printer.port, ">RFVR\r"), 0);
-
-  FakePrinter serial;
-  auto script = serial.ConnectSerial();
-  EXPECT_EQ(RfidSend(*serial.port, ">RFCP\r"), 1);
-  script->writeResults = {-1, -1, -1, -1};
-  EXPECT_EQ(RfidSend(*serial.port, ">RFCP\r"), 0);
-}
-
 TEST(RfidInfoExchange, WritesPausesAHundredAndReadsSixteen) {
   FakePrinter printer;
   auto script = printer.ConnectSerial();
   script->events.clear();
   printer.clock.sleeps.clear();
   script->replies = {"GEN2\r\nrest-of-a-long-reply"};
-  const RfidReply reply = RfidInfoExchange(*printer.port, RfidInfoQuery(1));
+  const QueryReply reply = RfidInfoExchange(*printer.port, RfidInfoQuery(1));
   ASSERT_EQ(script->Writes(), (std::vector<std::string>{">RFI,1\r"}));
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{100}));
   ASSERT_EQ(script->CountOf(DeviceEvent::Read), 1);
   EXPECT_EQ(script->events.back().maximum, 16);
   EXPECT_EQ(reply.count, 16);
-  EXPECT_EQ(reply.Text(), "GEN2\r\nrest-of-a-");
+  EXPECT_EQ(reply.AsReceived(), "GEN2\r\nrest-of-a-");
 }
 
 TEST(RfidReadReply, UsbReadsSlotsOfSixteenWithTwoHundredMillisecondPauses) {
@@ -54,7 +38,7 @@ TEST(RfidReadReply, UsbReadsSlotsOfSixteenWithTwoHundredMillisecondPauses) {
   // The first piece comes short: its slot keeps zero bytes after it.
   script->replies = {"0102030405", "0708090A0B0C"};
   printer.clock.sleeps.clear();
-  const RfidReply reply = RfidReadReply(*printer.port, 24);
+  const QueryReply reply = RfidReadReply(*printer.port, 24);
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{200}));
   std::vector<long> maxima;
   for (const DeviceEvent& e : script->events)
@@ -78,7 +62,7 @@ TEST(RfidReadReply, EthernetGetsAtMostThirtyTwoBytesInItsOneRead) {
   for (int i = 0; i < 53; ++i) reply += "5A";
   printer.tcp.script.replies = {reply};
   printer.clock.sleeps.clear();
-  const RfidReply got = RfidReadReply(*printer.port, RfidReplyLength(53, RFID_HEX));
+  const QueryReply got = RfidReadReply(*printer.port, RfidReplyLength(53, RFID_HEX));
   EXPECT_EQ(got.count, 32);
   EXPECT_EQ(printer.tcp.script.receiveMaxima, (std::vector<long>{32}));
   EXPECT_TRUE(printer.clock.sleeps.empty());
