@@ -1,6 +1,8 @@
 #include "tester/tester_window.h"
 
+#include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QGridLayout>
@@ -13,6 +15,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
 #include "platform/command_file.h"
@@ -170,7 +174,48 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 
   exchange_.Show();
   ShowCounter();
+  MarkClean();
   edit_->setFocus();
+}
+
+bool TesterWindow::HasUnsavedChanges() const {
+  if (!edit_->document()->isModified()) return false;
+  const std::string& text = CommandText();
+  return text.size() != cleanSize_ || std::hash<std::string_view>{}(text) != cleanHash_;
+}
+
+void TesterWindow::MarkClean() {
+  const std::string& text = CommandText();
+  cleanSize_ = text.size();
+  cleanHash_ = std::hash<std::string_view>{}(text);
+  edit_->document()->setModified(false);
+}
+
+bool TesterWindow::MayClose() {
+  if (!HasUnsavedChanges()) return true;
+  switch (ui::Messages().Show(this, QStringLiteral("The command text has changes that are not saved.\n\n"
+                                                   "Save them before the tester closes?"),
+                              windowTitle(), ui::MessageIcon::Question, ui::MessageButtons::SaveDiscardCancel)) {
+    case ui::RESULT_SAVE: return Save();
+    case ui::RESULT_DISCARD: return true;
+    default: return false;
+  }
+}
+
+void TesterWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HasUnsavedChanges()) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TesterWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_ && !MayClose()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 template <class Builder>
@@ -320,7 +365,10 @@ void TesterWindow::Paste() {
   if (!text.isEmpty()) edit_->textCursor().insertText(text);
 }
 
-void TesterWindow::Clean() { ShowCommandText(std::string()); }
+void TesterWindow::Clean() {
+  ShowCommandText(std::string());
+  MarkClean();
+}
 
 void TesterWindow::ShowCounter() {
   counter_->SetValue(ui::FromBytes(values_.sentCounter));
@@ -349,11 +397,11 @@ void TesterWindow::MultiSendText() {
   }
 }
 
-void TesterWindow::Save() {
+bool TesterWindow::Save() {
   const std::optional<QString> name = ui::Files().GetSaveFileName(this, SAVE_NAME, SAVE_FILTER);
   if (!name) {
     ui::ShowWarning(this, QStringLiteral("Don't select save file"));
-    return;
+    return false;
   }
   const std::string text = TakeCommandText();
   // Written beside the old file and put in its place only once all of it is
@@ -361,11 +409,15 @@ void TesterWindow::Save() {
   QSaveFile file(*name);
   if (!IsPlainFileOrNew(*name) || !file.open(QIODevice::WriteOnly)) {
     ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
-    return;
+    return false;
   }
   const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-  if (written != static_cast<qint64>(text.size()) || !file.commit())
+  if (written != static_cast<qint64>(text.size()) || !file.commit()) {
     ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
+    return false;
+  }
+  MarkClean();
+  return true;
 }
 
 // The text in the box stays until a file has been read in full: a cancelled
@@ -397,12 +449,16 @@ void TesterWindow::Load() {
       return;
   }
   ShowBytes(std::move(file.bytes));
+  MarkClean();
 }
 
 void TesterWindow::CloseWindow() {
   TakeCommandText();
   if (!exchange_.Take()) return;
+  if (!MayClose()) return;
+  closing_ = true;
   accept();
+  closing_ = false;
 }
 
 }  // namespace tagwright
