@@ -25,7 +25,7 @@ RunSpoolerGuard::RunSpoolerGuard()
       journal_(linux_platform::FileSpoolerJournal::DefaultFolder()),
       guard_(spooler_, journal_, deviceNames_) {
   // What earlier runs that were killed left on the null device goes back first.
-  RecoverSpoolerJournals(spooler_, journal_);
+  RecoverSpoolerJournals(spooler_, journal_, deviceNames_);
 }
 
 void RunSpoolerGuard::Guard(const std::string& device) {
