@@ -1,6 +1,7 @@
 #include "preview/core/label_program.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -433,18 +434,26 @@ LabelProgram LabelProgramReader::TakeProgram() {
   return out;
 }
 
-const LabelProgram& LabelProgramReader::Read(const std::string& commands) {
+const LabelProgram& LabelProgramReader::Read(std::string commands) {
   linesRead_ = 0;
   const std::string& old = text_;
   const size_t common = std::min(old.size(), commands.size());
+  // Compared a block at a time first: the texts can be megabytes long.
+  constexpr size_t BLOCK = 4096;
   size_t prefix = 0;
+  while (prefix + BLOCK <= common && std::memcmp(old.data() + prefix, commands.data() + prefix, BLOCK) == 0)
+    prefix += BLOCK;
   while (prefix < common && old[prefix] == commands[prefix]) ++prefix;
   if (prefix == old.size() && prefix == commands.size() && !checkpoints_.empty()) return program_;
   size_t suffix = 0;
+  while (suffix + BLOCK <= common - prefix &&
+         std::memcmp(old.data() + old.size() - suffix - BLOCK, commands.data() + commands.size() - suffix - BLOCK,
+                     BLOCK) == 0)
+    suffix += BLOCK;
   while (suffix < common - prefix && old[old.size() - 1 - suffix] == commands[commands.size() - 1 - suffix]) ++suffix;
   // A change past where the last reading stopped at the most labels changes nothing drawn.
   if (capped_ && stopClosersLeft_ && prefix >= stopOffset_) {
-    text_ = commands;
+    text_ = std::move(commands);
     return program_;
   }
 
@@ -595,7 +604,7 @@ const LabelProgram& LabelProgramReader::Read(const std::string& commands) {
   }
   program_ = std::move(next);
   checkpoints_ = std::move(marks);
-  text_ = commands;
+  text_ = std::move(commands);
   return program_;
 }
 

@@ -130,7 +130,7 @@ LabelProgram ReadLabelProgram(const std::string& commands);
 // same and the reading is in the state it was in there.
 class LabelProgramReader {
  public:
-  const LabelProgram& Read(const std::string& commands);
+  const LabelProgram& Read(std::string commands);
   const LabelProgram& Program() const { return program_; }
   LabelProgram TakeProgram();  // and starts afresh
   // The lines the last Read read.
