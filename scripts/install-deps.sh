@@ -10,6 +10,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks under bench/
   libxcb1-dev                       # the start-up benchmark watches the X server
+  xvfb xauth                        # an X server for the start-up benchmark (xvfb-run)
+  zlib1g-dev                        # the one-bit PNG files of --render
   libzint-dev                       # barcodes in the label preview
   zxing-cpp-tools                   # tests decode the preview's barcodes with ZXingReader
   nlohmann-json3-dev                # the virtual printer's state, dump and log files

@@ -147,10 +147,6 @@ double ThreadCpuMs() {
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
-}
 
 // A silent Read's wall time and the calling thread's CPU time during it.
 struct Wait {

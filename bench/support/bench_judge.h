@@ -34,3 +34,18 @@ inline bool JudgeOwnCost(const char* what, double program, double floor, double 
 }
 
 }  // namespace tagwright::bench
+
+namespace tagwright::bench {
+
+// Where the floor is most of the work, or does more than the program: the
+// program's time over the floor's, at most budget (a 2x slowdown of the
+// program doubles it).
+inline bool JudgeRatio(const char* what, double program, double floor, double budget, const char* unit) {
+  const double ratio = floor > 0 ? program / floor : 1e9;
+  const bool ok = ratio <= budget;
+  std::printf("%-44s %10.3f %s, floor %10.3f %s: %6.3f floors (budget %.3f) %s\n", what, program, unit, floor, unit,
+              ratio, budget, ok ? "ok" : "OVER");
+  return ok;
+}
+
+}  // namespace tagwright::bench
