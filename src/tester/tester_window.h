@@ -7,6 +7,7 @@
 #include <string>
 
 #include "language/text_codec.h"
+#include "platform/command_file.h"
 #include "ui/builder_loop.h"
 #include "ui/exchange.h"
 
@@ -62,7 +63,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
 
   static constexpr int MAX_SEND_COUNT = 10000;
   // The largest file Load takes.
-  static constexpr qint64 MAX_LOAD_BYTES = 16 * 1024 * 1024;
+  static constexpr qint64 MAX_LOAD_BYTES = COMMAND_FILE_MAX_BYTES;
 
   const Values& GetValues() const;
   const std::string& CommandText() const;
@@ -73,6 +74,16 @@ class TesterWindow : public QDialog, public CommandTextHost {
   const CodePage& TextCodePage() const override { return codec_->Page(); }
   // The first character of the box that the code page cannot write.
   std::optional<Unencodable> FirstUnencodable() const;
+
+  // The text differs from what was last loaded, saved or emptied (typed,
+  // pasted or inserted by a builder since).
+  bool HasUnsavedChanges() const;
+
+ protected:
+  // With unsaved changes Escape leaves the window open, and the window
+  // manager's close asks as Close does.
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   template <class Builder>
@@ -88,9 +99,14 @@ class TesterWindow : public QDialog, public CommandTextHost {
   void Paste();
   void Clean();
   void MultiSendText();
-  void Save();
+  // True when the file was written.
+  bool Save();
   void Load();
   void CloseWindow();
+  // Asks Save, Discard or Cancel when there are unsaved changes; true when
+  // the window may close.
+  bool MayClose();
+  void MarkClean();
   void ShowBytes(std::string text);
   void ShowLoaded(const QString& name, std::string bytes);
   void ShowBox(const QString& boxText);
@@ -121,6 +137,11 @@ class TesterWindow : public QDialog, public CommandTextHost {
   CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time
   bool showing_ = false;  // the text is being put into the box
+  // The text as last loaded, saved or emptied, by its size and hash: the
+  // box's modified flag says whether to look, these whether it differs.
+  size_t cleanSize_ = 0;
+  size_t cleanHash_ = 0;
+  bool closing_ = false;  // Close has asked already
 };
 
 }  // namespace tagwright

@@ -40,14 +40,6 @@ class TesterCodePageTest : public TesterFixture {
     return marked;
   }
   QString Path(const char* name) { return dir.filePath(name); }
-  static std::string ReadFile(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void WriteFile(const QString& path, const std::string& bytes) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
-  }
   void Load(TesterWindow& w, const QString& path) {
     services.files.answers = {path};
     Press(w, "Load");
