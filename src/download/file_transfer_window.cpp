@@ -113,6 +113,11 @@ void FileTransferWindow::DownLoad() {
     TransferProgress shown(progress_, port_.GetClock());
     FilePieceReader reader(file);
     outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
+    // A printer that resets the last connection may have dropped its bytes.
+    if (outcome.completed && !transfer.Finish()) {
+      outcome.completed = false;
+      outcome.sent -= plan.lastPiece;
+    }
   }
   file.close();
   if (outcome.completed)
