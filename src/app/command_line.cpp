@@ -27,7 +27,8 @@ std::string ToArgument(const QString& text) {
   return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
-bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLineOptions& options, QString& error) {
+bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLineOptions& options, QString& error,
+                      const std::function<MainWindowPreset()>& stored) {
   QStringList arguments;
   for (const std::string& a : argumentBytes) arguments << FromArgument(a);
   QCommandLineParser parser;
@@ -49,6 +50,9 @@ bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLine
   QCommandLineOption ethernet(QStringLiteral("ethernet"),
                               QStringLiteral("Open preset to Ethernet at ADDRESS:PORT (an IPv4 address)."),
                               QStringLiteral("ADDRESS:PORT"));
+  QCommandLineOption defaults(QStringLiteral("defaults"),
+                              QStringLiteral("Open with the default settings rather than those of the last "
+                                             "connection, and start every window from its defaults."));
   QCommandLineOption connect(QStringLiteral("connect"), QStringLiteral("Press Connect as soon as the window opens."));
   QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                 QStringLiteral("Save a picture of the main window to FILE (PNG) and quit."),
@@ -64,7 +68,7 @@ bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLine
                                           "line per transfer (- for standard error). The trace holds whatever was "
                                           "sent, RFID passwords included."),
                            QStringLiteral("FILE"));
-  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, connect, screenshot, trace,
+  parser.addOptions({help, version, port, serial, baud, parallel, usb, ethernet, defaults, connect, screenshot, trace,
                      render, output});
 
   if (!parser.parse(arguments)) {
@@ -116,7 +120,9 @@ bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLine
     error = QStringLiteral("Choose one of --serial, --parallel, --usb and --ethernet.");
     return false;
   }
+  options.useDefaults = parser.isSet(defaults);
   MainWindowPreset& preset = options.preset;
+  preset = options.useDefaults || !stored ? MainWindowPreset{} : stored();
   if (parser.isSet(serial)) {
     QStringList coms;
     for (int i = 1; i <= 10; ++i) coms << QStringLiteral("COM%1:").arg(i);

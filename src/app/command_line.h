@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -10,7 +11,11 @@
 namespace tagwright {
 
 struct CommandLineOptions {
+  // What the window opens with: the stored connection (or the defaults, with
+  // --defaults), then the interface options given on the command line.
   MainWindowPreset preset;
+  // --defaults: nothing stored by earlier runs is read.
+  bool useDefaults = false;
   // --port NAME=DEVICE, in the order given; the device path exactly as the
   // bytes of the argument.
   std::vector<std::pair<std::string, std::string>> portOverrides;
@@ -32,7 +37,10 @@ struct CommandLineOptions {
 // Parses the program's arguments as the bytes that reached main
 // (arguments[0] is the program). False with a message in error when an
 // option is wrong; error shows a refused argument as its bytes (ToArgument).
-bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options, QString& error);
+// stored gives the connection an earlier run kept; it is asked only when
+// --defaults is not given.
+bool ParseCommandLine(const std::vector<std::string>& arguments, CommandLineOptions& options, QString& error,
+                      const std::function<MainWindowPreset()>& stored = {});
 
 // Arguments are read one byte to one character, so that every byte string,
 // UTF-8 or not, comes back unchanged.

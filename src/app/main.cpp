@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/connection_memory.h"
 #include "app/core/restore_at_exit.h"
 #include "app/core/spooler_port_guard.h"
 #include "app/main_window.h"
@@ -24,6 +25,7 @@
 #include "port/printer_port.h"
 #include "preview/label_files.h"
 #include "ui/services.h"
+#include "ui/stored_settings.h"
 
 using namespace tagwright;
 
@@ -50,7 +52,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv, argv + argc);
   CommandLineOptions options;
   QString error;
-  if (!ParseCommandLine(arguments, options, error)) {
+  if (!ParseCommandLine(arguments, options, error, StoredConnection)) {
     std::fprintf(stderr, "tagwright: %s\n", ToArgument(error).c_str());
     return 2;
   }
@@ -113,7 +115,7 @@ int main(int argc, char** argv) {
   linux_platform::CupsSpooler spooler(SystemClock());
   linux_platform::FileSpoolerJournal journal(linux_platform::FileSpoolerJournal::DefaultFolder());
   linux_platform::LinuxPortDeviceNames deviceNames(platform.Names());
-  RecoverSpoolerJournals(spooler, journal);
+  RecoverSpoolerJournals(spooler, journal, deviceNames);
   SpoolerPortGuard guard(spooler, journal, deviceNames);
   RestoreAtExit restoreAtExit(guard);
 
@@ -125,11 +127,13 @@ int main(int argc, char** argv) {
     port.SetTraceSink(trace.get());
   }
 
+  ui::SetStoredValuesIgnored(options.useDefaults);
   ToolWindowTable tools;
   RegisterToolWindows(tools, port);
   MainWindow window(port, tools, &guard,
                     [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
                     options.preset);
+  window.SetOpenedHandler(StoreConnection);
   if (!options.screenshotFile.isEmpty()) {
     window.show();
     QApplication::processEvents();

@@ -261,6 +261,9 @@ void MainWindow::Connect() {
   {
     ui::WaitCursor wait;
     if (!port_.Open()) {
+      // The queues the guard moved go back at once: a port that did not
+      // open must not hold the user's jobs.
+      if (values_.interfaceChoice == SERIAL || values_.interfaceChoice == PARALLEL) RestoreSpooler();
       ui::Messages().ShowWithDetail(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
                                     QString::fromStdString(DescribeOpenFailure(port_.LastOpenFailure())),
                                     QStringLiteral("Warning"), ui::MessageIcon::Exclamation);
@@ -270,6 +273,21 @@ void MainWindow::Connect() {
   ui::ShowInformation(this, QStringLiteral("Success open port."));
   if (port_.GetKind() == PortKind::Usb) port_.Close();
   ApplyConnectedState();
+  if (opened_) opened_(CurrentConnection());
+}
+
+MainWindowPreset MainWindow::CurrentConnection() const {
+  MainWindowPreset preset;
+  preset.interfaceChoice = values_.interfaceChoice;
+  preset.comIndex = comPort_->currentIndex();
+  preset.lptIndex = lptPort_->currentIndex();
+  preset.baudIndex = baudRate_->currentIndex();
+  preset.dataBitsIndex = dataBits_->currentIndex();
+  preset.parityIndex = parity_->currentIndex();
+  preset.stopBitsIndex = stopBits_->currentIndex();
+  preset.address = ip_->Text().toStdString();
+  preset.tcpPort = values_.tcpPort;
+  return preset;
 }
 
 void MainWindow::Disconnect() {

@@ -54,6 +54,11 @@ class MainWindow : public QDialog {
   const Values& GetValues() const { return values_; }
   bool IsConnected() const { return connected_; }
 
+  // The connection the controls describe now, in the preset's terms.
+  MainWindowPreset CurrentConnection() const;
+  // Called after each Connect that opened the port, with what it opened.
+  void SetOpenedHandler(std::function<void(const MainWindowPreset&)> handler) { opened_ = std::move(handler); }
+
   void Connect();
   void Disconnect();
   void Exit();
@@ -80,6 +85,7 @@ class MainWindow : public QDialog {
   ToolWindowTable tools_;
   SpoolerGuard* guard_;
   std::function<std::string(const std::string&)> deviceFor_;
+  std::function<void(const MainWindowPreset&)> opened_;
   Values values_;
   MainWindowPreset preset_;
   ui::DataExchange exchange_{this};

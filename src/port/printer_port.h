@@ -6,13 +6,12 @@
 
 #include "platform/platform.h"
 #include "port/open_failure.h"
+#include "port/port_kind.h"
 #include "port/port_alerts.h"
 #include "port/printer_socket.h"
 #include "port/trace_sink.h"
 
 namespace tagwright {
-
-enum class PortKind : int32_t { Serial = 0, Parallel = 1, Usb = 2, Ethernet = 3 };
 
 // The one connection between the program and the printer. The transport is
 // chosen from the port name: "COM1:".."COM10:" serial, "LPT1:".."LPT4:"

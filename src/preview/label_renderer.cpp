@@ -15,17 +15,29 @@
 #include <unordered_map>
 #include <utility>
 
-#include "port/bitmap_font_table.h"
+#include "language/barcode_symbologies.h"
+#include "language/bitmap_font_table.h"
 
 namespace tagwright {
 
 namespace {
 
-// The symbologies of the 1D builder's list, in its order.
-constexpr int ZINT_1D[] = {BARCODE_CODE39, BARCODE_CODE128, BARCODE_C25INTER, BARCODE_CODABAR, BARCODE_CODE93,
-                           BARCODE_UPCA,   BARCODE_UPCE,    BARCODE_EANX,     BARCODE_EANX,    BARCODE_GS1_128};
-constexpr const char* NAMES_1D[] = {"Code39", "Code128", "I2of5", "Codabar", "Code93",
-                                    "UPC-A",  "UPC-E",   "EAN13", "EAN8",    "UCC/EAN128"};
+// The drawing library's symbology for each of the command's.
+int ZintSymbology(Symbology1D symbology) {
+  switch (symbology) {
+    case Symbology1D::Code39: return BARCODE_CODE39;
+    case Symbology1D::Code128: return BARCODE_CODE128;
+    case Symbology1D::Interleaved2of5: return BARCODE_C25INTER;
+    case Symbology1D::Codabar: return BARCODE_CODABAR;
+    case Symbology1D::Code93: return BARCODE_CODE93;
+    case Symbology1D::UpcA: return BARCODE_UPCA;
+    case Symbology1D::UpcE: return BARCODE_UPCE;
+    case Symbology1D::Ean13: return BARCODE_EANX;
+    case Symbology1D::Ean8: return BARCODE_EANX;
+    case Symbology1D::UccEan128: return BARCODE_GS1_128;
+  }
+  return BARCODE_CODE128;
+}
 
 // The printer's text is bytes; the preview reads them as Latin-1.
 QString TextOf(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
@@ -194,20 +206,21 @@ void DrawSymbol(QPainter& p, const LabelPage& page, int x, int y, int rotation, 
 void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, const Barcode1DItem& b,
                    std::vector<LabelProblem>& problems) {
   ZintSymbol z;
-  z.sym->symbology = ZINT_1D[b.symbology];
+  const auto symbology = static_cast<Symbology1D>(b.symbology);
+  z.sym->symbology = ZintSymbology(symbology);
   z.sym->scale = static_cast<float>(b.narrow) / 2.0f;
   z.sym->height = static_cast<float>(b.height) / static_cast<float>(b.narrow);
   z.sym->show_hrt = b.hri ? 1 : 0;
   z.sym->output_options = BARCODE_NO_QUIET_ZONES;
   if (b.quietZone > 0) z.sym->whitespace_width = b.quietZone;
-  if (b.symbology == 9) {
+  if (symbology == Symbology1D::UccEan128) {
     z.sym->input_mode = GS1_MODE;
     if (!b.data.empty() && b.data[0] == '(') z.sym->input_mode |= GS1PARENS_MODE;
   }
   std::string error;
   const QImage image = Encode(z.sym, b.data, error);
   if (image.isNull()) {
-    problems.push_back({item.line, std::string(NAMES_1D[b.symbology]) + " cannot encode the data: " + error});
+    problems.push_back({item.line, SYMBOLOGY_1D_NAMES[b.symbology] + " cannot encode the data: " + error});
     return;
   }
   DrawSymbol(p, page, b.x, b.y, b.rotation, image);

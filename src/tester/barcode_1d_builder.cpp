@@ -26,7 +26,7 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   auto* ySpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
   x_ = SpinLine(xSpin);
   y_ = SpinLine(ySpin);
-  barcode_ = NewCombo(fieldsBox, ComboItems(BARCODE_1D_NAMES));
+  barcode_ = NewCombo(fieldsBox, ComboItems(SYMBOLOGY_1D_NAMES));
   narrow_ = NewSpin(fieldsBox, 1, 100);
   wide_ = NewSpin(fieldsBox, 1, 100);
   height_ = NewSpin(fieldsBox, 0, 1000);

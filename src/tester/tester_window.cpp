@@ -1,9 +1,10 @@
 #include "tester/tester_window.h"
 
+#include <QCloseEvent>
 #include <QFile>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -14,8 +15,11 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <utility>
 
+#include "platform/command_file.h"
 #include "port/printer_port.h"
 #include "tester/command_text_layout.h"
 #include "tester/bitmap_text_builder.h"
@@ -41,45 +45,11 @@ namespace tagwright {
 
 namespace {
 
-// Reads the file up to, not including, its first zero byte, and at most
-// limit + 1 bytes, so that a file that grows while it is read still ends.
-bool ReadUpToZero(QIODevice& file, qint64 limit, std::string& out) {
-  out.clear();
-  std::string chunk(65536, '\0');
-  for (;;) {
-    const qint64 room = limit + 1 - static_cast<qint64>(out.size());
-    if (room <= 0) return true;
-    const qint64 n = file.read(chunk.data(), std::min<qint64>(room, static_cast<qint64>(chunk.size())));
-    if (n < 0) return false;
-    if (n == 0) return true;
-    const size_t length = static_cast<size_t>(n);
-    const size_t zero = chunk.find('\0');
-    if (zero < length) {
-      out.append(chunk, 0, zero);
-      return true;
-    }
-    out.append(chunk, 0, length);
-  }
-}
-
 // Only plain files are saved and loaded: opening a pipe or a terminal
 // would wait for the other side without end.
 bool IsPlainFileOrNew(const QString& name) {
   const QFileInfo info(name);
   return !info.exists() || info.isFile();
-}
-
-// The kernel's own files (procfs, sysfs and their kin) report a size of 0
-// and are made as they are read; some, such as /proc/kmsg, wait for data
-// that may never come.
-bool IsKernelFileOfUnknownSize(const QFileInfo& info) {
-  if (info.size() != 0) return false;
-  static const QByteArray KERNEL_FILE_SYSTEMS[] = {"proc",   "sysfs",   "debugfs", "tracefs",
-                                                   "cgroup", "cgroup2", "configfs", "securityfs"};
-  const QByteArray type = QStorageInfo(info.absoluteFilePath()).fileSystemType();
-  for (const QByteArray& kernel : KERNEL_FILE_SYSTEMS)
-    if (type == kernel) return true;
-  return false;
 }
 
 QString TooLargeText(const QString& name, qint64 size) {
@@ -204,7 +174,48 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 
   exchange_.Show();
   ShowCounter();
+  MarkClean();
   edit_->setFocus();
+}
+
+bool TesterWindow::HasUnsavedChanges() const {
+  if (!edit_->document()->isModified()) return false;
+  const std::string& text = CommandText();
+  return text.size() != cleanSize_ || std::hash<std::string_view>{}(text) != cleanHash_;
+}
+
+void TesterWindow::MarkClean() {
+  const std::string& text = CommandText();
+  cleanSize_ = text.size();
+  cleanHash_ = std::hash<std::string_view>{}(text);
+  edit_->document()->setModified(false);
+}
+
+bool TesterWindow::MayClose() {
+  if (!HasUnsavedChanges()) return true;
+  switch (ui::Messages().Show(this, QStringLiteral("The command text has changes that are not saved.\n\n"
+                                                   "Save them before the tester closes?"),
+                              windowTitle(), ui::MessageIcon::Question, ui::MessageButtons::SaveDiscardCancel)) {
+    case ui::RESULT_SAVE: return Save();
+    case ui::RESULT_DISCARD: return true;
+    default: return false;
+  }
+}
+
+void TesterWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && HasUnsavedChanges()) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void TesterWindow::closeEvent(QCloseEvent* event) {
+  if (!closing_ && !MayClose()) {
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
 }
 
 template <class Builder>
@@ -354,7 +365,10 @@ void TesterWindow::Paste() {
   if (!text.isEmpty()) edit_->textCursor().insertText(text);
 }
 
-void TesterWindow::Clean() { ShowCommandText(std::string()); }
+void TesterWindow::Clean() {
+  ShowCommandText(std::string());
+  MarkClean();
+}
 
 void TesterWindow::ShowCounter() {
   counter_->SetValue(ui::FromBytes(values_.sentCounter));
@@ -383,11 +397,11 @@ void TesterWindow::MultiSendText() {
   }
 }
 
-void TesterWindow::Save() {
+bool TesterWindow::Save() {
   const std::optional<QString> name = ui::Files().GetSaveFileName(this, SAVE_NAME, SAVE_FILTER);
   if (!name) {
     ui::ShowWarning(this, QStringLiteral("Don't select save file"));
-    return;
+    return false;
   }
   const std::string text = TakeCommandText();
   // Written beside the old file and put in its place only once all of it is
@@ -395,11 +409,15 @@ void TesterWindow::Save() {
   QSaveFile file(*name);
   if (!IsPlainFileOrNew(*name) || !file.open(QIODevice::WriteOnly)) {
     ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
-    return;
+    return false;
   }
   const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-  if (written != static_cast<qint64>(text.size()) || !file.commit())
+  if (written != static_cast<qint64>(text.size()) || !file.commit()) {
     ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
+    return false;
+  }
+  MarkClean();
+  return true;
 }
 
 // The text in the box stays until a file has been read in full: a cancelled
@@ -410,37 +428,37 @@ void TesterWindow::Load() {
     ui::ShowWarning(this, QStringLiteral("Don't select load file"));
     return;
   }
-  const QFileInfo info(*name);
-  if (info.isFile() && info.size() > MAX_LOAD_BYTES) {
-    ui::ShowWarning(this, TooLargeText(*name, info.size()));
-    return;
+  CommandFileRead file = ReadCommandFile(QFile::encodeName(*name).toStdString(), MAX_LOAD_BYTES);
+  switch (file.fault) {
+    case FileFault::None:
+      break;
+    case FileFault::TooLarge:
+      ui::ShowWarning(this, TooLargeText(*name, file.size));
+      return;
+    case FileFault::KernelFileOfUnknownSize:
+      ui::ShowWarning(this, QStringLiteral("The file \"%1\" is a system file whose size is not known; it is not "
+                                           "loaded.").arg(*name));
+      return;
+    case FileFault::CannotRead:
+      ui::ShowWarning(this, QStringLiteral("Cannot read the file \"%1\".").arg(*name));
+      return;
+    case FileFault::Missing:
+    case FileFault::NotPlainFile:
+    case FileFault::CannotOpen:
+      ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
+      return;
   }
-  if (info.isFile() && IsKernelFileOfUnknownSize(info)) {
-    ui::ShowWarning(this, QStringLiteral("The file \"%1\" is a system file whose size is not known; it is not "
-                                         "loaded.").arg(*name));
-    return;
-  }
-  QFile file(*name);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-    ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
-    return;
-  }
-  std::string text;
-  if (!ReadUpToZero(file, MAX_LOAD_BYTES, text)) {
-    ui::ShowWarning(this, QStringLiteral("Cannot read the file \"%1\".").arg(*name));
-    return;
-  }
-  if (static_cast<qint64>(text.size()) > MAX_LOAD_BYTES) {
-    ui::ShowWarning(this, TooLargeText(*name, -1));
-    return;
-  }
-  ShowBytes(std::move(text));
+  ShowBytes(std::move(file.bytes));
+  MarkClean();
 }
 
 void TesterWindow::CloseWindow() {
   TakeCommandText();
   if (!exchange_.Take()) return;
+  if (!MayClose()) return;
+  closing_ = true;
   accept();
+  closing_ = false;
 }
 
 }  // namespace tagwright

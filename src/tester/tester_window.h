@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/command_file.h"
 #include "ui/builder_loop.h"
 #include "ui/exchange.h"
 
@@ -56,13 +57,23 @@ class TesterWindow : public QDialog, public CommandTextHost {
 
   static constexpr int MAX_SEND_COUNT = 10000;
   // The largest file Load takes.
-  static constexpr qint64 MAX_LOAD_BYTES = 16 * 1024 * 1024;
+  static constexpr qint64 MAX_LOAD_BYTES = COMMAND_FILE_MAX_BYTES;
 
   const Values& GetValues() const;
   const std::string& CommandText() const;
 
   std::string TakeCommandText() override;
   void ShowCommandText(const std::string& text) override;
+
+  // The text differs from what was last loaded, saved or emptied (typed,
+  // pasted or inserted by a builder since).
+  bool HasUnsavedChanges() const;
+
+ protected:
+  // With unsaved changes Escape leaves the window open, and the window
+  // manager's close asks as Close does.
+  void keyPressEvent(QKeyEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   template <class Builder>
@@ -78,9 +89,14 @@ class TesterWindow : public QDialog, public CommandTextHost {
   void Paste();
   void Clean();
   void MultiSendText();
-  void Save();
+  // True when the file was written.
+  bool Save();
   void Load();
   void CloseWindow();
+  // Asks Save, Discard or Cancel when there are unsaved changes; true when
+  // the window may close.
+  bool MayClose();
+  void MarkClean();
   void ShowBytes(std::string text);
   void ShowCounter();
   void NoteChange(int position, int removed, int added);
@@ -101,6 +117,11 @@ class TesterWindow : public QDialog, public CommandTextHost {
   CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time
   bool showing_ = false;  // the text is being put into the box
+  // The text as last loaded, saved or emptied, by its size and hash: the
+  // box's modified flag says whether to look, these whether it differs.
+  size_t cleanSize_ = 0;
+  size_t cleanHash_ = 0;
+  bool closing_ = false;  // Close has asked already
 };
 
 }  // namespace tagwright

@@ -1,12 +1,17 @@
 #include "ui/services.h"
 
+#include "ui/stored_settings.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace tagwright::ui {
@@ -43,8 +48,15 @@ class QtMessageService : public MessageService {
       case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
       case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+      case MessageButtons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
     }
     switch (box.exec()) {
+      case QMessageBox::Save: return RESULT_SAVE;
+      case QMessageBox::Discard: return RESULT_DISCARD;
       case QMessageBox::Cancel: return RESULT_CANCEL;
       case QMessageBox::Yes: return RESULT_YES;
       case QMessageBox::No: return RESULT_NO;
@@ -57,18 +69,29 @@ class QtFileDialogService : public FileDialogService {
  public:
   std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName,
                                          const QString& filter) override {
-    QString name = QFileDialog::getSaveFileName(owner, QString(), initialName, QtFilterFromList(filter),
-                                                nullptr, QFileDialog::DontConfirmOverwrite);
+    QString name = QFileDialog::getSaveFileName(owner, QString(), FileDialogStart(owner, initialName),
+                                                QtFilterFromList(filter), nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
+    RememberFileDialogFolder(owner, name);
     return name;
   }
   std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName,
                                          const QString& filter) override {
-    QString name = QFileDialog::getOpenFileName(owner, QString(), initialName, QtFilterFromList(filter));
+    QString name =
+        QFileDialog::getOpenFileName(owner, QString(), FileDialogStart(owner, initialName), QtFilterFromList(filter));
     if (name.isEmpty()) return std::nullopt;
+    RememberFileDialogFolder(owner, name);
     return name;
   }
 };
+
+// Each window's chooser has a folder of its own, named by the window's class.
+QString FolderKey(const QWidget* owner) {
+  const QWidget* window = owner ? owner->window() : nullptr;
+  return QStringLiteral("folders/%1")
+      .arg(window ? QString::fromLatin1(window->metaObject()->className()).replace(QLatin1String("::"), QLatin1String("."))
+                  : QStringLiteral("none"));
+}
 
 class QtClipboard : public ClipboardService {
  public:
@@ -129,17 +152,32 @@ void ReportOutcome(QWidget* owner, bool success, const QString& successText, con
     ShowExchangeFailure(owner, failureText);
 }
 
+QString FileDialogStart(const QWidget* owner, const QString& initialName) {
+  if (QFileInfo(initialName).isAbsolute()) return initialName;
+  const QString folder = StoredValue(FolderKey(owner)).toString();
+  if (folder.isEmpty() || !QFileInfo(folder).isDir()) return initialName;
+  return initialName.isEmpty() ? folder : QDir(folder).filePath(initialName);
+}
+
+void RememberFileDialogFolder(const QWidget* owner, const QString& chosenFile) {
+  StoreValue(FolderKey(owner), QFileInfo(chosenFile).absolutePath());
+}
+
 QString QtFilterFromList(const QString& filterList) {
   // "All files(*.*)|*.*|Text files(*.txt)|*.txt||": pairs of a description
   // and its patterns. "*.*" means every file, which Qt writes as "*".
   QStringList parts = filterList.split(QLatin1Char('|'));
   QStringList filters;
   for (int i = 0; i + 1 < parts.size(); i += 2) {
-    const QString& description = parts[i];
+    QString description = parts[i];
     QString patterns = parts[i + 1];
     if (description.isEmpty() && patterns.isEmpty()) break;
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     if (patterns == QLatin1String("*.*")) patterns = QStringLiteral("*");
+    // A description that shows its patterns already ("PCX files (*.pcx)")
+    // gets them once, in the form Qt matches by.
+    static const QRegularExpression shownPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    description.remove(shownPatterns);
     filters << QStringLiteral("%1 (%2)").arg(description, patterns);
   }
   return filters.join(QStringLiteral(";;"));

@@ -12,9 +12,9 @@ class QWidget;
 namespace tagwright::ui {
 
 enum class MessageIcon { None, Information, Exclamation, Error, Question };
-enum class MessageButtons { Ok, OkCancel, YesNo };
+enum class MessageButtons { Ok, OkCancel, YesNo, SaveDiscardCancel };
 // Results of Show, as the standard buttons report them.
-enum MessageResult { RESULT_OK = 1, RESULT_CANCEL = 2, RESULT_YES = 6, RESULT_NO = 7 };
+enum MessageResult { RESULT_OK = 1, RESULT_CANCEL = 2, RESULT_YES = 6, RESULT_NO = 7, RESULT_SAVE = 10, RESULT_DISCARD = 11 };
 
 // The application's name: the title of plain message boxes and prompts.
 inline const QString APPLICATION_NAME = QStringLiteral("Tagwright");
@@ -96,6 +96,12 @@ int ShowError(QWidget* owner, const QString& text);
 int ShowPlain(QWidget* owner, const QString& text);
 // Success text as Information, failure text as Warnning.
 void ReportOutcome(QWidget* owner, bool success, const QString& successText, const QString& failureText);
+
+// Where the owner window's file chooser starts: the folder its last chosen
+// file lay in (kept between runs), with initialName in it; initialName alone
+// when no folder is known or it is gone, or when initialName is absolute.
+QString FileDialogStart(const QWidget* owner, const QString& initialName);
+void RememberFileDialogFolder(const QWidget* owner, const QString& chosenFile);
 
 // Converts a "Name(*.ext)|*.ext|...||" filter list to Qt's ";;" form.
 QString QtFilterFromList(const QString& filterList);

@@ -24,7 +24,11 @@ int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const
     answers.pop_front();
     return answer;
   }
-  return buttons == MessageButtons::YesNo ? RESULT_YES : RESULT_OK;
+  switch (buttons) {
+    case MessageButtons::YesNo: return RESULT_YES;
+    case MessageButtons::SaveDiscardCancel: return RESULT_DISCARD;
+    default: return RESULT_OK;
+  }
 }
 
 std::optional<QString> RecordingFileDialogService::NextAnswer() {

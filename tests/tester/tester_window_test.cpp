@@ -18,6 +18,8 @@
 #include <csignal>
 
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <iterator>
 
 #include "tester/tester_text.h"
@@ -448,6 +450,126 @@ TEST_F(TesterWindowTest, CloseTakesTheFieldsAndCloses) {
   TesterWindow w(port());
   Press(w, "Close");
   EXPECT_EQ(w.result(), QDialog::Accepted);
+}
+
+// What counts as a change: text that differs from what was last loaded,
+// saved or emptied, however it got there.
+TEST_F(TesterWindowTest, ClosingAsksOnlyWhenTheTextDiffersFromTheLastLoadSaveOrClean) {
+  const QString saved = Path("saved.txt");
+  WriteFile(Path("file.txt"), "SW800\r\n");
+  struct Case {
+    const char* what;
+    std::function<void(TesterWindow&)> act;
+    bool changed;
+  } cases[] = {
+      {"nothing", [](TesterWindow&) {}, false},
+      {"typed", [this](TesterWindow& w) { Key(Box(w), Qt::Key_A, "A"); }, true},
+      {"typed and taken back", [this](TesterWindow& w) {
+         Key(Box(w), Qt::Key_A, "A");
+         Key(Box(w), Qt::Key_Backspace);
+       }, false},
+      {"pasted", [this](TesterWindow& w) {
+         services.clipboard.text = "P1";
+         Press(w, "Paste");
+       }, true},
+      {"a builder's Insert", [this](TesterWindow& w) {
+         services.modal.steps.push_back([this](QDialog& d) {
+           Press(d, "Insert to label");
+           return static_cast<int>(QDialog::Accepted);
+         });
+         Press(w, "Copies");
+         ASSERT_FALSE(w.CommandText().empty());
+       }, true},
+      {"typed then emptied", [this](TesterWindow& w) {
+         Key(Box(w), Qt::Key_A, "A");
+         Press(w, "Clean");
+       }, false},
+      {"typed then saved", [this, saved](TesterWindow& w) {
+         Key(Box(w), Qt::Key_A, "A");
+         services.files.answers = {saved};
+         Press(w, "Save");
+       }, false},
+      {"loaded", [this](TesterWindow& w) {
+         services.files.answers = {Path("file.txt")};
+         Press(w, "Load");
+         ASSERT_EQ(w.CommandText(), "SW800\r\n");
+       }, false},
+      {"loaded then typed", [this](TesterWindow& w) {
+         services.files.answers = {Path("file.txt")};
+         Press(w, "Load");
+         Key(Box(w), Qt::Key_B, "B");
+       }, true},
+  };
+  for (const Case& c : cases) {
+    services.messages.Clear();
+    TesterWindow w(port());
+    c.act(w);
+    services.messages.Clear();
+    EXPECT_EQ(w.HasUnsavedChanges(), c.changed) << c.what;
+    services.messages.answers = {ui::RESULT_CANCEL};
+    Press(w, "Close");
+    EXPECT_EQ(services.messages.messages.size(), c.changed ? 1u : 0u) << c.what;
+    EXPECT_EQ(w.result(), c.changed ? QDialog::Rejected : QDialog::Accepted) << c.what;
+    services.messages.answers.clear();
+  }
+}
+
+TEST_F(TesterWindowTest, TheQuestionSavesDiscardsOrKeepsTheWindowOpen) {
+  const QString path = Path("kept.txt");
+  struct Case {
+    int answer;
+    std::optional<QString> file;  // the save dialog's answer
+    bool closes;
+    bool written;
+  } cases[] = {
+      {ui::RESULT_CANCEL, std::nullopt, false, false},
+      {ui::RESULT_DISCARD, std::nullopt, true, false},
+      {ui::RESULT_SAVE, path, true, true},
+      {ui::RESULT_SAVE, std::nullopt, false, false},  // the save dialog cancelled
+      {ui::RESULT_SAVE, dir.path(), false, false},    // a folder cannot be written
+  };
+  for (const Case& c : cases) {
+    QFile::remove(path);
+    services.messages.Clear();
+    TesterWindow w(port());
+    w.ShowCommandText("T1\r\n");  // as a builder inserts
+    services.messages.answers = {c.answer};
+    services.files.answers = {c.file};
+    Press(w, "Close");
+    ASSERT_FALSE(services.messages.messages.empty());
+    const ui::RecordedMessage& question = services.messages.messages[0];
+    EXPECT_EQ(question.buttons, ui::MessageButtons::SaveDiscardCancel);
+    EXPECT_EQ(question.icon, ui::MessageIcon::Question);
+    EXPECT_EQ(question.title, "KAVO Tester");
+    EXPECT_EQ(w.result() == QDialog::Accepted, c.closes) << c.answer;
+    EXPECT_EQ(QFile::exists(path), c.written) << c.answer;
+    if (c.written) EXPECT_EQ(ReadFile(path), "T1\r\n");
+    EXPECT_EQ(w.CommandText(), "T1\r\n");  // what was typed is never thrown away unasked
+  }
+}
+
+TEST_F(TesterWindowTest, EscapeKeepsChangedTextAndTheWindowManagersCloseAsks) {
+  TesterWindow w(port());
+  w.show();
+  Key(Box(w), Qt::Key_A, "A");
+  Key(Box(w), Qt::Key_Escape);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_TRUE(services.messages.messages.empty());
+
+  services.messages.answers = {ui::RESULT_CANCEL};
+  EXPECT_FALSE(w.close());
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  services.messages.answers = {ui::RESULT_DISCARD};
+  EXPECT_TRUE(w.close());
+  EXPECT_FALSE(w.isVisible());
+
+  // Unchanged, Escape closes as before.
+  TesterWindow clean(port());
+  clean.show();
+  Key(Box(clean), Qt::Key_Escape);
+  EXPECT_FALSE(clean.isVisible());
+  EXPECT_EQ(services.messages.messages.size(), 2u);
 }
 
 TEST_F(TesterWindowTest, HelperWindowsShowModallyAndLeaveTheTextAlone) {

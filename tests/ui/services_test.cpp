@@ -36,10 +36,18 @@ TEST(Messages, ConventionsOfTitlesAndIcons) {
 }
 
 TEST(Filters, ListFormBecomesQtFilters) {
-  EXPECT_EQ(QtFilterFromList("All files(*.*)|*.*|Text files(*.txt)|*.txt||"),
-            "All files(*.*) (*);;Text files(*.txt) (*.txt)");
-  EXPECT_EQ(QtFilterFromList("PCX files(*.pcx)|*.pcx;*.PCX||"), "PCX files(*.pcx) (*.pcx *.PCX)");
-  EXPECT_EQ(QtFilterFromList(""), "");
+  // Each pattern shows once; "*.*" is every file, dotted or not.
+  struct Case {
+    const char* list;
+    const char* qt;
+  } cases[] = {
+      {"All files(*.*)|*.*|Text files(*.txt)|*.txt||", "All files (*);;Text files (*.txt)"},
+      {"PCX files(*.pcx)|*.pcx;*.PCX||", "PCX files (*.pcx *.PCX)"},
+      {"PCX files (*.pcx)|*.pcx||", "PCX files (*.pcx)"},
+      {"Command files|*.txt||", "Command files (*.txt)"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(QtFilterFromList(c.list), c.qt) << c.list;
 }
 
 TEST(Bytes, EightBitTextSurvivesTheRoundTrip) {
@@ -114,6 +122,43 @@ TEST(IpAddressEdit, PartsTakeOnlyNumbersUpTo255) {
   EXPECT_FALSE(ip.SetText("1.2.3"));
   EXPECT_FALSE(ip.SetText("1.2.3.256"));
   EXPECT_EQ(ip.Text(), "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace tagwright::ui
+
+#include <QDir>
+#include <QFrame>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include "ui/stored_settings.h"
+
+namespace tagwright::ui {
+namespace {
+
+// Each window's chooser starts where its last file was chosen, in this run
+// and the next (the folder is stored), and no other window's.
+TEST(FileDialogs, EachWindowStartsInTheFolderOfItsLastFile) {
+  QTemporaryDir a, b;
+  ASSERT_TRUE(a.isValid() && b.isValid());
+  QDialog plain;
+  QFrame own;  // another kind of window
+  auto* field = new QWidget(&own);  // a control asks on its window's behalf
+  EXPECT_EQ(FileDialogStart(field, "KAVL.txt"), "KAVL.txt");
+
+  RememberFileDialogFolder(field, a.filePath("labels.txt"));
+  RememberFileDialogFolder(&plain, b.filePath("image.pcx"));
+  EXPECT_EQ(FileDialogStart(&own, "KAVL.txt"), QDir(a.path()).filePath("KAVL.txt"));
+  EXPECT_EQ(FileDialogStart(&own, QString()), a.path());
+  EXPECT_EQ(FileDialogStart(&plain, QString()), b.path());
+  EXPECT_EQ(FileDialogStart(&own, "/tmp/x.txt"), "/tmp/x.txt");
+  SetStoredValuesIgnored(true);
+  EXPECT_EQ(FileDialogStart(&own, "KAVL.txt"), "KAVL.txt");
+  SetStoredValuesIgnored(false);
+  // A folder that is gone is passed over.
+  a.remove();
+  EXPECT_EQ(FileDialogStart(&own, "KAVL.txt"), "KAVL.txt");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "calibration/core/sensing_analysis.h"
-#include "port/printer_port.h"
+#include "port/port_kind.h"
 
 namespace tagwright {
 

@@ -5,7 +5,7 @@
 // whole pieces, one step per whole piece.
 #include <cstdint>
 
-#include "port/printer_port.h"
+#include "port/port_kind.h"
 
 namespace tagwright {
 

@@ -1,6 +1,6 @@
 #include "download/core/preview_text.h"
 
-#include "port/printer_resolution.h"
+#include "language/printer_resolution.h"
 
 namespace tagwright {
 

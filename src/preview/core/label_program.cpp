@@ -5,6 +5,8 @@
 #include <optional>
 #include <string_view>
 
+#include "language/barcode_symbologies.h"
+
 namespace tagwright {
 
 namespace {
@@ -312,7 +314,7 @@ class Reader {
     FieldReader r = Fields(body, f);
     Barcode1DItem b;
     int hri = 0;
-    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) || !r.Int("barcode", 0, 9, b.symbology) ||
+    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) || !r.Int("barcode", 0, SYMBOLOGY_1D_COUNT - 1, b.symbology) ||
         !r.Int("narrow", 1, 100, b.narrow) || !r.Int("wide", 1, 100, b.wide) || !r.Int("height", 1, 8000, b.height) ||
         !r.Int("rotation", 0, 3, b.rotation) || !r.Int("HRI", 0, 1, hri))
       return;

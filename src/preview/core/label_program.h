@@ -48,7 +48,7 @@ struct VectorTextItem {
   std::string text;
 };
 
-// "B1": index into the 1D builder's list of symbologies.
+// "B1": the symbology is an index into SYMBOLOGY_1D_NAMES.
 struct Barcode1DItem {
   int x = 0, y = 0;
   int symbology = 0;

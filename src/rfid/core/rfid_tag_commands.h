@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "port/printer_port.h"
+#include "port/port_kind.h"
 #include "rfid/core/rfid_lock_payload.h"
 
 namespace tagwright {

@@ -5,8 +5,6 @@
 
 namespace tagwright {
 
-const std::vector<std::string> BARCODE_1D_NAMES = {"Code39", "Code128", "I2of5", "Codabar", "Code93",
-                                                   "UPC-A",  "UPC-E",   "EAN13", "EAN8",    "UCC/EAN128"};
 const std::vector<std::string> BARCODE_ROTATION_NAMES = {"0", "90", "180", "270"};
 const std::vector<std::string> BARCODE_HRI_NAMES = {"Off", "On"};
 
@@ -87,7 +85,7 @@ std::string SymbologyLetter(int symbology) {
 
 std::string BuildBarcode1DCommand(const Barcode1DValues& v) {
   std::string line = "B1" + Num(BarcodeWholePosition(v.x)) + "," + Num(BarcodeWholePosition(v.y)) + "," +
-                     Num(ListIndex(v.barcode, BARCODE_1D_NAMES)) + "," + Num(v.narrow) + "," + Num(v.wide) + "," +
+                     Num(ListIndex(v.barcode, SYMBOLOGY_1D_COUNT)) + "," + Num(v.narrow) + "," + Num(v.wide) + "," +
                      Num(v.height) + "," + Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES)) + "," +
                      Num(ListIndex(v.hri, BARCODE_HRI_NAMES));
   if (v.quietZone) line += "," + Num(v.quietZoneWidth);

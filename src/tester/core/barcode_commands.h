@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "language/barcode_symbologies.h"
+
 namespace tagwright {
 
 // Values of the 1D barcode builder, with their first-showing defaults.
 struct Barcode1DValues {
   float x = 100;
   float y = 100;
-  int barcode = 0;      // index into BARCODE_1D_NAMES
+  int barcode = 0;      // index into SYMBOLOGY_1D_NAMES
   int narrow = 2;       // narrow bar width
   int wide = 7;         // wide bar width
   int height = 100;
@@ -22,7 +24,6 @@ struct Barcode1DValues {
   std::string data = "123456789";
 };
 
-extern const std::vector<std::string> BARCODE_1D_NAMES;
 extern const std::vector<std::string> BARCODE_ROTATION_NAMES;
 extern const std::vector<std::string> BARCODE_HRI_NAMES;
 

@@ -1,6 +1,6 @@
 #include "tester/core/font_finder_search.h"
 
-#include "port/bitmap_font_table.h"
+#include "language/bitmap_font_table.h"
 #include "tester/core/units.h"
 
 namespace tagwright {

@@ -3,7 +3,7 @@
 // conversion assumes the printer's resolution of DOTS_PER_MM.
 #include <string>
 
-#include "port/printer_resolution.h"
+#include "language/printer_resolution.h"
 
 namespace tagwright {
 

@@ -6,7 +6,7 @@
 
 #include "download/core/image_commands.h"
 #include "download/core/preview_text.h"
-#include "port/printer_resolution.h"
+#include "language/printer_resolution.h"
 
 namespace tagwright {
 namespace {

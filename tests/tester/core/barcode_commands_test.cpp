@@ -56,10 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Barcode1DCommand, BarcodeIndexFollowsTheListOrder) {
-  ASSERT_EQ(BARCODE_1D_NAMES.size(), 10u);
-  EXPECT_EQ(BARCODE_1D_NAMES[7], "EAN13");
-  EXPECT_EQ(BARCODE_1D_NAMES[9], "UCC/EAN128");
-  for (int i = 0; i < 10; ++i) {
+  for (int i = 0; i < SYMBOLOGY_1D_COUNT; ++i) {
     Barcode1DValues v;
     v.barcode = i;
     EXPECT_EQ(BuildBarcode1DCommand(v), "B1100,100," + std::to_string(i) + ",2,7,100,0,1,'123456789'");

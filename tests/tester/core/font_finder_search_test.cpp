@@ -5,7 +5,7 @@
 
 #include <limits>
 
-#include "port/bitmap_font_table.h"
+#include "language/bitmap_font_table.h"
 
 namespace tagwright {
 namespace {
