@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
   linux_platform::CupsSpooler spooler(SystemClock());
   linux_platform::FileSpoolerJournal journal(linux_platform::FileSpoolerJournal::DefaultFolder());
   linux_platform::LinuxPortDeviceNames deviceNames(platform.Names());
-  RecoverSpoolerJournals(spooler, journal);
+  RecoverSpoolerJournals(spooler, journal, deviceNames);
   SpoolerPortGuard guard(spooler, journal, deviceNames);
   RestoreAtExit restoreAtExit(guard);
 

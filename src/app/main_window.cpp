@@ -270,6 +270,9 @@ void MainWindow::Connect() {
   {
     ui::WaitCursor wait;
     if (!port_.Open()) {
+      // The queues the guard moved go back at once: a port that did not
+      // open must not hold the user's jobs.
+      if (values_.interfaceChoice == SERIAL || values_.interfaceChoice == PARALLEL) RestoreSpooler();
       ui::Messages().ShowWithDetail(this, QStringLiteral("Cannot open port!\n\nPlease check printer and cable."),
                                     QString::fromStdString(DescribeOpenFailure(port_.LastOpenFailure())),
                                     QStringLiteral("Warning"), ui::MessageIcon::Exclamation);

@@ -1,14 +1,20 @@
 #include "download/download_file.h"
 
+#include <unistd.h>
+
 #include <QFileInfo>
+
+#include "platform/command_file.h"
 
 namespace tagwright {
 
 bool OpenDownloadFile(QFile& file, const QString& path) {
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return false;
-  file.setFileName(path);
+  const OpenedFile opened = OpenPlainFile(QFile::encodeName(path).toStdString());
+  if (opened.fault != FileFault::None) return false;
   // Unbuffered: a piece is read when it is sent, and no more of the file.
-  return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  if (file.open(opened.fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) return true;
+  ::close(opened.fd);
+  return false;
 }
 
 QString FileNameOf(const QString& path) { return QFileInfo(path).fileName(); }

@@ -1,7 +1,8 @@
 #pragma once
-// The chosen file of a download window: opened only when it is a regular
-// file (a pipe or a device would wait for the other side without end),
-// read piece by piece for the transfer and at random for the preview.
+// The chosen file of a download window: opened only when it is a plain
+// file (a pipe or a device would wait for the other side without end, a
+// kernel file of unknown size may never end), read piece by piece for the
+// transfer and at random for the preview.
 #include <QFile>
 #include <QString>
 
@@ -12,8 +13,8 @@ namespace tagwright {
 
 inline const QString CANT_OPEN_FILE_TEXT = QStringLiteral("Can't open file!");
 
-// Opens path for reading; false when it is not a regular file or cannot be
-// opened.
+// Opens path for reading; false when it is not a plain file, is a kernel
+// file of unknown size, or cannot be opened.
 bool OpenDownloadFile(QFile& file, const QString& path);
 
 // The name without its folder.

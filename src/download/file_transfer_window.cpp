@@ -9,13 +9,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "download/core/file_transfer.h"
 #include "download/core/image_commands.h"
 #include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 #include "download/download_file.h"
 #include "download/download_widgets.h"
 #include "download/transfer_progress.h"
-#include "port/bulk_transfer.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
@@ -107,12 +107,11 @@ void FileTransferWindow::DownLoad() {
   TransferOutcome outcome;
   {
     ui::WaitCursor busy;
-    BulkTransfer transfer(port_, TRANSFER_TIMEOUTS);
-    const PiecePlan plan = PlanPieces(size, FileTransferPieceSize(port_.GetKind()));
-    SetPieceRange(progress_, plan.ProgressMaximum());
+    SetPieceRange(progress_, PlanPieces(size, FileTransferPieceSize(port_.GetKind())).ProgressMaximum());
     TransferProgress shown(progress_, port_.GetClock());
     FilePieceReader reader(file);
-    outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
+    const int64_t pieceSize = FileTransferPieceSize(port_.GetKind());
+    outcome = TransferFile(port_, reader, size, [&](int64_t sent) { shown.Show(sent / pieceSize); });
   }
   file.close();
   if (outcome.completed)

@@ -26,9 +26,6 @@ class FileTransferWindow : public QDialog {
 
   static inline const QString FILTER =
       QStringLiteral("All files(*.*)|*.*|Text files(*.txt)|*.txt|Binary files(*.bin)|*.bin||");
-  // A piece can take seconds on a serial line while the printer holds CTS
-  // low.
-  static constexpr CommTimeouts TRANSFER_TIMEOUTS{0, 1, 20000, 1, 20000};
 
   explicit FileTransferWindow(PrinterPort& port, QWidget* parent = nullptr);
 

@@ -48,6 +48,8 @@ class PortDeviceNames {
   virtual std::string DeviceFor(const std::string& portName) = 0;
   // The path with every symbolic link followed; empty when it does not resolve.
   virtual std::string Resolve(const std::string& path) = 0;
+  // Whether the path names a character device (such as a port) now.
+  virtual bool IsCharacterDevice(const std::string& path) = 0;
 };
 
 // One queue that a run has moved off its device.

@@ -7,11 +7,8 @@
 
 namespace tagwright {
 
-// The largest command file read, as the tester loads.
-inline constexpr long long PREVIEW_MAX_FILE_BYTES = 16LL * 1024 * 1024;
-
 // Draws the labels of the command file (the bytes as the tester saves them,
-// read up to a zero byte as its Load does) into folder, made when missing.
+// read up to a zero byte, at most 16 MB, as its Load does) into folder, made when missing.
 // Returns 0 when everything was drawn; 1 with the lines not drawn in errors,
 // one "FILE:LINE: text" line each (the images are written all the same), or
 // with a message why the file or the folder could not be used.

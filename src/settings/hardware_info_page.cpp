@@ -12,7 +12,7 @@
 
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
-#include "port/settings_exchange.h"
+#include "settings/core/settings_operations.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -69,42 +69,38 @@ std::string& HardwareInfoPage::Field(int n) {
 }
 
 void HardwareInfoPage::Get(int n) {
-  const IdentityField& field = GetIdentityField(n);
   QLineEdit* edit = edits_[static_cast<size_t>(n)];
   Field(n).clear();
   edit->setText(QString());
-  const QueryReply reply = Query(port_, IdentityGetCommand(n), IDENTITY_GET_PAUSE_MS, field.capacity);
-  Field(n) = SettingsExchange::ReplyText(reply);
-  const QString text = reply.Ok() ? QString::fromLatin1(field.getPrefix) + ui::FromBytes(Field(n)) + QStringLiteral(".")
-                                  : QString::fromLatin1(field.getNull);
-  ui::ShowInformation(this, text);
+  BoxNotices notices(this);
+  // The message comes first; the field is shown after the box is closed.
+  Field(n) = GetIdentity(port_, n, notices).text;
   edit->setText(ui::FromBytes(Field(n)));
 }
 
 void HardwareInfoPage::Set(int n) {
   exchange_.Take();
-  Store(n, IdentitySetCommand(n, Field(n)), false);
+  Store(n, false);
 }
 
 void HardwareInfoPage::Initialize(int n) {
   exchange_.Take();
-  Store(n, IdentityInitializeCommand(n), true);
+  Store(n, true);
 }
 
-void HardwareInfoPage::Store(int n, const std::string& command, bool initialize) {
-  const IdentityField& field = GetIdentityField(n);
-  int ok = 0;
+void HardwareInfoPage::Store(int n, bool initialize) {
+  RecordedNotices notices;
   {
-    // The printer needs this long to store the value before the next
+    // The printer needs its time to store the value before the next
     // command; the window cannot answer meanwhile.
     ui::WaitCursor busy;
-    ok = port_.Send(command);
-    port_.GetClock().SleepMs(IDENTITY_STORE_PAUSE_MS);
+    if (initialize)
+      InitializeIdentity(port_, n, notices);
+    else
+      SetIdentity(port_, n, Field(n), notices);
   }
-  if (initialize)
-    ui::ReportOutcome(this, ok != 0, QString::fromLatin1(field.initSuccess), QString::fromLatin1(field.initFailure));
-  else
-    ui::ReportOutcome(this, ok != 0, QString::fromLatin1(field.setSuccess), QString::fromLatin1(field.setFailure));
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 void HardwareInfoPage::GuardLength(int n) {

@@ -40,7 +40,7 @@ class HardwareInfoPage : public QWidget {
  private:
   std::string& Field(int n);
   void GuardLength(int n);
-  void Store(int n, const std::string& command, bool initialize);
+  void Store(int n, bool initialize);
 
   PrinterPort& port_;
   HardwareInfoValues values_;

@@ -7,35 +7,30 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "language/code_pages.h"
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
-#include "port/memory_bank.h"
+#include "settings/core/settings_operations.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
 
+namespace {
+QStringList Items(const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list << ui::FromBytes(item);
+  return list;
+}
+}  // namespace
+
 const QStringList& LanguagePage::CodePages() {
-  static const QStringList list = [] {
-    QStringList items;
-    for (const CodePage& page : BankCodePages())
-      items << QString::fromUtf8(page.item.data(), static_cast<qsizetype>(page.item.size()));
-    return items;
-  }();
+  static const QStringList list = Items(CodePageItems());
   return list;
 }
 
 const QStringList& LanguagePage::CharacterSets() {
-  static const QStringList list = {
-      QStringLiteral("Factory Default ICS"), QStringLiteral("U.S.A"),       QStringLiteral("France"),
-      QStringLiteral("Germany"),             QStringLiteral("U.K"),         QStringLiteral("Denmark I"),
-      QStringLiteral("Sweden"),              QStringLiteral("Italy"),       QStringLiteral("Spain I"),
-      QStringLiteral("Norway"),              QStringLiteral("Denmark II"),  QStringLiteral("Japan"),
-      QStringLiteral("Spain II"),            QStringLiteral("Latin America"), QStringLiteral("Korea"),
-      QStringLiteral("Slovenia/Croatia"),    QStringLiteral("China"),
-  };
+  static const QStringList list = Items(CharacterSetItems());
   return list;
 }
 
@@ -68,43 +63,26 @@ LanguagePage::LanguagePage(PrinterPort& port, QWidget* parent) : QWidget(parent)
 void LanguagePage::Get() {
   values_ = LanguageValues{};
   exchange_.Show();
-  const BankByte codePage = MemoryBankRead(port_, BANK_CODE_PAGE, LANGUAGE_PAUSE_MS);
-  if (codePage.Ok()) values_.codePageIndex = codePage.value;
-  const BankByte ics = MemoryBankRead(port_, BANK_ICS_SPEED, LANGUAGE_PAUSE_MS);
-  if (ics.Ok()) values_.icsIndex = ics.value;
-  // A value beyond the end of its list is no choice.
-  if (values_.codePageIndex >= codePageList_->count()) values_.codePageIndex = -1;
-  if (values_.icsIndex >= icsList_->count()) values_.icsIndex = -1;
-  if (!ics.Ok()) {
-    ui::ShowExchangeFailure(this, QStringLiteral("Get default codepage && ICS is failed"));
-    return;
+  RecordedNotices notices;
+  const LanguageSettings got = GetLanguageSettings(port_, notices);
+  values_.codePageIndex = got.codePageIndex;
+  values_.icsIndex = got.icsIndex;
+  if (got.ok) {
+    if (!setButton_->isEnabled()) {
+      setButton_->setEnabled(true);
+      codePageList_->setEnabled(true);
+      icsList_->setEnabled(true);
+    }
+    exchange_.Show();
   }
-  if (!setButton_->isEnabled()) {
-    setButton_->setEnabled(true);
-    codePageList_->setEnabled(true);
-    icsList_->setEnabled(true);
-  }
-  exchange_.Show();
-  ui::ShowInformation(this, QStringLiteral("Get default codepage && ICS is successful"));
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 void LanguagePage::Set() {
   exchange_.Take();
-  // A list without a choice is left as the printer holds it: writing the
-  // "no choice" marker would store 0xFF, a code page or character set that
-  // does not exist (and, in bank 3, set every print speed bit).
-  int result = 0;
-  bool wrote = false;
-  if (values_.codePageIndex >= 0) {
-    result = MemoryBankWrite(port_, BANK_CODE_PAGE, static_cast<uint8_t>(values_.codePageIndex), false);
-    wrote = true;
-  }
-  if (values_.icsIndex >= 0) {
-    result = MemoryBankWrite(port_, BANK_ICS_SPEED, static_cast<uint8_t>(values_.icsIndex), false);
-    wrote = true;
-  }
-  ui::ReportOutcome(this, wrote && result != 0, QStringLiteral("Set default codepage && ICS is successful"),
-                    QStringLiteral("Set default codepage && ICS is failed"));
+  BoxNotices notices(this);
+  SetLanguageSettings(port_, values_.codePageIndex, values_.icsIndex, notices);
 }
 
 }  // namespace tagwright

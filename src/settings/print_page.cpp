@@ -1,7 +1,5 @@
 #include "settings/print_page.h"
 
-#include <cstring>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,8 +12,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "port/memory_bank.h"
-#include "port/settings_exchange.h"
+#include "settings/core/settings_operations.h"
 #include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
@@ -35,22 +32,18 @@ QLineEdit* MakeNumberEdit(QWidget* parent) {
 }
 
 
-// The rows whose setting is one memory-bank byte: its bank, the words of
-// its messages, its coding, and whether the choice shows none while a Get
-// runs.
+// The rows whose setting is one memory-bank byte, and whether the choice
+// shows none while a Get runs.
 struct BankRowRule {
   int row;
-  int bank;
-  const char* what;  // "Getting <what> is successful", "Setting <what> is failed", ...
-  int (*decode)(uint8_t bank);
-  uint8_t (*encode)(int choice);
+  BankRow bankRow;
   bool clearWhileGetting;
 };
 
 constexpr BankRowRule BANK_ROW_RULES[] = {
-    {PrintPage::ROW_STROBE, BANK_STROBE_GAP, "strobe", DecodeStrobe, EncodeStrobe, true},
-    {PrintPage::ROW_GAP_DETECT, BANK_STROBE_GAP, "gap detect position", DecodeGapDetect, EncodeGapDetect, true},
-    {PrintPage::ROW_SPEED, BANK_ICS_SPEED, "speed", DecodeSpeed, EncodeSpeed, false},
+    {PrintPage::ROW_STROBE, BankRow::Strobe, true},
+    {PrintPage::ROW_GAP_DETECT, BankRow::GapDetect, true},
+    {PrintPage::ROW_SPEED, BankRow::Speed, false},
 };
 
 const BankRowRule& BankRule(int row) {
@@ -59,8 +52,10 @@ const BankRowRule& BankRule(int row) {
   return BANK_ROW_RULES[0];
 }
 
-QString Outcome(const char* verb, const BankRowRule& rule, const char* result) {
-  return QStringLiteral("%1 %2 is %3").arg(QLatin1String(verb), QLatin1String(rule.what), QLatin1String(result));
+QStringList Items(const std::vector<std::string>& items) {
+  QStringList list;
+  for (const std::string& item : items) list << ui::FromBytes(item);
+  return list;
 }
 
 }  // namespace
@@ -89,7 +84,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
 
   {
     const QString label = QStringLiteral("Print Strobe:");
-    QWidget* radios = RadioRow(group, {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")}, strobe_);
+    QWidget* radios = RadioRow(group, Items(StrobeItems()), strobe_);
     ui::NameControl(radios, label);
     for (QAbstractButton* b : strobe_) {
       b->setEnabled(false);
@@ -102,9 +97,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   {
     const QString label = QStringLiteral("Print Speed:");
     speedList_ = new QComboBox(group);
-    speedList_->addItems({QStringLiteral("Default"), QStringLiteral("3ips"), QStringLiteral("4ips"),
-                          QStringLiteral("5ips"), QStringLiteral("6ips"), QStringLiteral("7ips"),
-                          QStringLiteral("8ips")});
+    speedList_->addItems(Items(SpeedItems()));
     speedList_->setCurrentIndex(-1);
     speedList_->setEnabled(false);
     grid->addWidget(ui::MakeLabel(label, speedList_, group), ROW_SPEED, 0);
@@ -131,8 +124,8 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   {
     const QString label = QStringLiteral("Gap Detect Position: ");
     gapDetectList_ = new QComboBox(group);
-    gapDetectList_->addItems({QStringLiteral("Lower Position of Gap"), QStringLiteral("Upper Position of Gap")});
-    gapDetectList_->setMinimumContentsLength(static_cast<int>(std::strlen("Upper Position of Gap")));
+    gapDetectList_->addItems(Items(GapDetectItems()));
+    gapDetectList_->setMinimumContentsLength(static_cast<int>(GapDetectItems()[1].size()));
     gapDetectList_->setCurrentIndex(0);
     gapDetectList_->setEnabled(false);
     grid->addWidget(ui::MakeLabel(label, gapDetectList_, group), ROW_GAP_DETECT, 0);
@@ -148,7 +141,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   bottom->addWidget(initializeButton_, 0, 2);
   const QString checkLabel = QStringLiteral("Check Label Length :");
   QWidget* checkRadios =
-      RadioRow(this, {QStringLiteral("Disable"), QStringLiteral("Enable")}, labelLength_);
+      RadioRow(this, Items(LabelLengthItems()), labelLength_);
   ui::NameControl(checkRadios, checkLabel);
   for (QAbstractButton* b : labelLength_) b->setAccessibleDescription(ui::AccessibleNameFromCaption(checkLabel));
   labelLength_[0]->setChecked(true);
@@ -215,30 +208,25 @@ int& PrintPage::NumberValue(int id) {
 }
 
 void PrintPage::GetNumber(int id) {
-  const NumberRow& row = GetNumberRow(id);
   exchange_.Take();
-  const QueryReply reply = Query(port_, row.getCommand, NUMBER_ROW_PAUSE_MS, NUMBER_ROW_CAPACITY);
-  if (!reply.Ok()) {
-    ui::ShowExchangeFailure(this, Text(row.getFailure));
-    return;
+  RecordedNotices notices;
+  BoxNotices boxes(this);
+  const std::optional<std::string> text = GetNumberSetting(port_, id, notices);
+  if (text) {
+    QLineEdit* edit = numberEdits_[static_cast<size_t>(id)];
+    edit->setText(ui::FromBytes(*text));
+    exchange_.Take();
+    edit->setEnabled(true);
+    setButtons_[static_cast<size_t>(id)]->setEnabled(true);
   }
-  std::string text = SettingsExchange::ReplyText(reply);
-  if (text.empty()) text.push_back('0');
-  QLineEdit* edit = numberEdits_[static_cast<size_t>(id)];
-  edit->setText(ui::FromBytes(text));
-  exchange_.Take();
-  edit->setEnabled(true);
-  setButtons_[static_cast<size_t>(id)]->setEnabled(true);
-  ui::ShowInformation(this, Text(row.getSuccess));
+  notices.ReplayTo(boxes);
 }
 
 void PrintPage::SetNumber(int id) {
   if (!exchange_.Take()) return;
-  const NumberRow& row = GetNumberRow(id);
-  const int ok = port_.Send(NumberRowSetCommand(id, NumberValue(id)));
-  ui::ReportOutcome(this, ok != 0, Text(row.setSuccess), Text(row.setFailure));
+  BoxNotices notices(this);
+  SetNumberSetting(port_, id, NumberValue(id), notices);
 }
-
 
 PrintPage::BankRowControls PrintPage::BankControls(int row) {
   switch (row) {
@@ -266,17 +254,17 @@ void PrintPage::GetBankRow(int row) {
     *controls.value = -1;
     ShowBankChoice(controls);
   }
-  const BankByte bank = MemoryBankRead(port_, rule.bank, PRINT_PAGE_BANK_PAUSE_MS);
-  if (!bank.Ok()) {
-    ui::ShowExchangeFailure(this, Outcome("Getting", rule, "failed"));
-    return;
+  RecordedNotices notices;
+  const std::optional<int> choice = GetBankRowSetting(port_, rule.bankRow, notices);
+  if (choice) {
+    *controls.value = *choice;
+    ShowBankChoice(controls);
+    if (controls.list) controls.list->setEnabled(true);
+    for (QAbstractButton* b : controls.radios) b->setEnabled(true);
+    setButtons_[static_cast<size_t>(row)]->setEnabled(true);
   }
-  *controls.value = rule.decode(bank.value);
-  ShowBankChoice(controls);
-  if (controls.list) controls.list->setEnabled(true);
-  for (QAbstractButton* b : controls.radios) b->setEnabled(true);
-  setButtons_[static_cast<size_t>(row)]->setEnabled(true);
-  ui::ShowInformation(this, Outcome("Getting", rule, "successful"));
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 void PrintPage::SetBankRow(int row) {
@@ -285,61 +273,46 @@ void PrintPage::SetBankRow(int row) {
   exchange_.Take();
   // The choice on screen, even when a field before it failed validation.
   exchange_.Take({controls.list ? static_cast<QWidget*>(controls.list) : controls.radios.front()});
-  const int ok = MemoryBankWrite(port_, rule.bank, rule.encode(*controls.value), true);
-  ui::ReportOutcome(this, ok != 0, Outcome("Setting", rule, "successful"), Outcome("Setting", rule, "failed"));
+  BoxNotices notices(this);
+  SetBankRowSetting(port_, rule.bankRow, *controls.value, notices);
 }
 
 void PrintPage::GetPosition(bool tearOff) {
   exchange_.Take();
-  const QueryReply reply =
-      Query(port_, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
-  const QString success = tearOff ? QStringLiteral("Getting tear-off/cutting position is successful")
-                                  : QStringLiteral("Getting offset is successful");
-  const QString failure = tearOff ? QStringLiteral("Getting tear-off/cutting position is failed")
-                                  : QStringLiteral("Getting offset is failed");
-  // A reply without a sign and three digits is not shown as a number.
-  const PositionReply decoded = reply.Ok() ? DecodePositionReply(reply.Bytes()) : PositionReply{};
-  if (!decoded.valid) {
-    ui::ShowExchangeFailure(this, failure);
-    return;
+  RecordedNotices notices;
+  const std::optional<PositionReply> decoded = GetPositionSetting(port_, tearOff, notices);
+  if (decoded) {
+    QCheckBox* sign = tearOff ? tearOffSign_ : offsetSign_;
+    QLineEdit* edit = tearOff ? tearOffEdit_ : offsetEdit_;
+    (tearOff ? values_.tearOffNegative : values_.offsetNegative) = decoded->negative;
+    (tearOff ? values_.tearOffPosition : values_.printOffset) = decoded->value;
+    sign->setChecked(decoded->negative);
+    edit->setText(QString::number(decoded->value));
+    edit->setEnabled(true);
+    sign->setEnabled(true);
+    setButtons_[tearOff ? ROW_TEAR_OFF : ROW_OFFSET]->setEnabled(true);
   }
-  QCheckBox* sign = tearOff ? tearOffSign_ : offsetSign_;
-  QLineEdit* edit = tearOff ? tearOffEdit_ : offsetEdit_;
-  (tearOff ? values_.tearOffNegative : values_.offsetNegative) = decoded.negative;
-  (tearOff ? values_.tearOffPosition : values_.printOffset) = decoded.value;
-  sign->setChecked(decoded.negative);
-  edit->setText(QString::number(decoded.value));
-  edit->setEnabled(true);
-  sign->setEnabled(true);
-  setButtons_[tearOff ? ROW_TEAR_OFF : ROW_OFFSET]->setEnabled(true);
-  ui::ShowInformation(this, success);
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 void PrintPage::SetPosition(bool tearOff) {
   if (!exchange_.Take()) return;
   const std::string typed = TypedPositionDigits(ui::ToBytes((tearOff ? tearOffEdit_ : offsetEdit_)->text()));
-  const std::string command = tearOff ? TearOffSetCommand(values_.tearOffNegative, typed)
-                                      : OffsetSetCommand(values_.offsetNegative, typed);
-  const int ok = port_.Send(command);
-  if (tearOff)
-    ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting Tear-Off/Cutting position is successful"),
-                      QStringLiteral("Setting Tear-Off/Cutting position is failed"));
-  else
-    ui::ReportOutcome(this, ok != 0, QStringLiteral("Setting offset is successful"),
-                      QStringLiteral("Setting offset is failed"));
+  BoxNotices notices(this);
+  SetPositionSetting(port_, tearOff, tearOff ? values_.tearOffNegative : values_.offsetNegative, typed, notices);
 }
 
 void PrintPage::SetLabelLengthCheck() {
   exchange_.Take();
   exchange_.Take({labelLength_.front()});
-  port_.Send(LabelLengthCheckCommand(values_.labelLengthCheck));
+  tagwright::SetLabelLengthCheck(port_, values_.labelLengthCheck);
 }
 
 void PrintPage::Initialize() {
   exchange_.Take();
-  const int ok = port_.Send(InitializeUserSettingsCommand());
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Initialize all user setting data is successful"),
-                    QStringLiteral("Initialize all user setting data is failed"));
+  BoxNotices notices(this);
+  InitializeUserSettings(port_, notices);
 }
 
 }  // namespace tagwright

@@ -12,7 +12,7 @@
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
-#include "port/settings_exchange.h"
+#include "settings/core/settings_operations.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -57,28 +57,19 @@ void PrinterInfoPage::Get() {
   StepProgress(progress_, PROGRESS_STEP);
   values_ = PrinterInfoValues{};
   exchange_.Show();
-  // Only the temperature query decides the outcome; the identity texts are
-  // kept as received, line end included.
-  values_.modelName =
-      Query(port_, MODEL_NAME_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
-  StepProgress(progress_, PROGRESS_STEP);
-  values_.modelType =
-      Query(port_, MODEL_TYPE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
-  StepProgress(progress_, PROGRESS_STEP);
-  values_.firmwareVersion =
-      Query(port_, FIRMWARE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY).AsReceived();
-  StepProgress(progress_, PROGRESS_STEP);
-  const QueryReply temperature =
-      Query(port_, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
-  values_.headTemperature = SettingsExchange::ReplyText(temperature) + " Celsius";
+  RecordedNotices notices;
+  const PrinterInfo info = GetPrinterInfo(port_, notices, [this] { StepProgress(progress_, PROGRESS_STEP); });
+  values_.modelName = info.modelName;
+  values_.modelType = info.modelType;
+  values_.firmwareVersion = info.firmwareVersion;
+  values_.headTemperature = info.headTemperature;
   progress_->setValue(100);
-  if (temperature.Ok()) {
+  if (info.ok) {
     progress_->setValue(0);
     exchange_.Show();
-    ui::ShowInformation(this, QStringLiteral("Get printer information is successful"));
-  } else {
-    ui::ShowExchangeFailure(this, QStringLiteral("Get printer information is failed"));
   }
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 }  // namespace tagwright

@@ -35,7 +35,7 @@ class SerialPage : public QWidget {
   PrinterPort& port_;
   SerialBank values_;
   ui::DataExchange exchange_;
-  std::array<QComboBox*, 6> lists_{};
+  std::array<QComboBox*, SERIAL_ROW_COUNT> lists_{};
   QPushButton* defaultButton_;
   QPushButton* getButton_;
   QPushButton* setButton_;

@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStorageInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -20,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/command_file.h"
 #include "port/printer_port.h"
 #include "tester/command_text_layout.h"
 #include "tester/bitmap_text_builder.h"
@@ -45,45 +45,11 @@ namespace tagwright {
 
 namespace {
 
-// Reads the file up to, not including, its first zero byte, and at most
-// limit + 1 bytes, so that a file that grows while it is read still ends.
-bool ReadUpToZero(QIODevice& file, qint64 limit, std::string& out) {
-  out.clear();
-  std::string chunk(65536, '\0');
-  for (;;) {
-    const qint64 room = limit + 1 - static_cast<qint64>(out.size());
-    if (room <= 0) return true;
-    const qint64 n = file.read(chunk.data(), std::min<qint64>(room, static_cast<qint64>(chunk.size())));
-    if (n < 0) return false;
-    if (n == 0) return true;
-    const size_t length = static_cast<size_t>(n);
-    const size_t zero = chunk.find('\0');
-    if (zero < length) {
-      out.append(chunk, 0, zero);
-      return true;
-    }
-    out.append(chunk, 0, length);
-  }
-}
-
 // Only plain files are saved and loaded: opening a pipe or a terminal
 // would wait for the other side without end.
 bool IsPlainFileOrNew(const QString& name) {
   const QFileInfo info(name);
   return !info.exists() || info.isFile();
-}
-
-// The kernel's own files (procfs, sysfs and their kin) report a size of 0
-// and are made as they are read; some, such as /proc/kmsg, wait for data
-// that may never come.
-bool IsKernelFileOfUnknownSize(const QFileInfo& info) {
-  if (info.size() != 0) return false;
-  static const QByteArray KERNEL_FILE_SYSTEMS[] = {"proc",   "sysfs",   "debugfs", "tracefs",
-                                                   "cgroup", "cgroup2", "configfs", "securityfs"};
-  const QByteArray type = QStorageInfo(info.absoluteFilePath()).fileSystemType();
-  for (const QByteArray& kernel : KERNEL_FILE_SYSTEMS)
-    if (type == kernel) return true;
-  return false;
 }
 
 QString TooLargeText(const QString& name, qint64 size) {
@@ -462,31 +428,27 @@ void TesterWindow::Load() {
     ui::ShowWarning(this, QStringLiteral("Don't select load file"));
     return;
   }
-  const QFileInfo info(*name);
-  if (info.isFile() && info.size() > MAX_LOAD_BYTES) {
-    ui::ShowWarning(this, TooLargeText(*name, info.size()));
-    return;
+  CommandFileRead file = ReadCommandFile(QFile::encodeName(*name).toStdString(), MAX_LOAD_BYTES);
+  switch (file.fault) {
+    case FileFault::None:
+      break;
+    case FileFault::TooLarge:
+      ui::ShowWarning(this, TooLargeText(*name, file.size));
+      return;
+    case FileFault::KernelFileOfUnknownSize:
+      ui::ShowWarning(this, QStringLiteral("The file \"%1\" is a system file whose size is not known; it is not "
+                                           "loaded.").arg(*name));
+      return;
+    case FileFault::CannotRead:
+      ui::ShowWarning(this, QStringLiteral("Cannot read the file \"%1\".").arg(*name));
+      return;
+    case FileFault::Missing:
+    case FileFault::NotPlainFile:
+    case FileFault::CannotOpen:
+      ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
+      return;
   }
-  if (info.isFile() && IsKernelFileOfUnknownSize(info)) {
-    ui::ShowWarning(this, QStringLiteral("The file \"%1\" is a system file whose size is not known; it is not "
-                                         "loaded.").arg(*name));
-    return;
-  }
-  QFile file(*name);
-  if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
-    ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
-    return;
-  }
-  std::string text;
-  if (!ReadUpToZero(file, MAX_LOAD_BYTES, text)) {
-    ui::ShowWarning(this, QStringLiteral("Cannot read the file \"%1\".").arg(*name));
-    return;
-  }
-  if (static_cast<qint64>(text.size()) > MAX_LOAD_BYTES) {
-    ui::ShowWarning(this, TooLargeText(*name, -1));
-    return;
-  }
-  ShowBytes(std::move(text));
+  ShowBytes(std::move(file.bytes));
   MarkClean();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/command_file.h"
 #include "ui/builder_loop.h"
 #include "ui/exchange.h"
 
@@ -56,7 +57,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
 
   static constexpr int MAX_SEND_COUNT = 10000;
   // The largest file Load takes.
-  static constexpr qint64 MAX_LOAD_BYTES = 16 * 1024 * 1024;
+  static constexpr qint64 MAX_LOAD_BYTES = COMMAND_FILE_MAX_BYTES;
 
   const Values& GetValues() const;
   const std::string& CommandText() const;

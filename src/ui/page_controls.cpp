@@ -49,6 +49,24 @@ FailureNotice PlainBoxNotice(QWidget* owner) {
   return [owner](const std::string& text) { ui::ShowPlain(owner, ui::FromBytes(text)); };
 }
 
+void BoxNotices::Notify(NoticeKind kind, const std::string& text) {
+  const QString shown = ui::FromBytes(text);
+  switch (kind) {
+    case NoticeKind::Information:
+      ui::ShowInformation(owner_, shown);
+      break;
+    case NoticeKind::ExchangeFailure:
+      ui::ShowExchangeFailure(owner_, shown);
+      break;
+    case NoticeKind::Warning:
+      ui::ShowWarning(owner_, shown);
+      break;
+    case NoticeKind::Plain:
+      ui::ShowPlain(owner_, shown);
+      break;
+  }
+}
+
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled) {
   for (QWidget* c : controls) c->setEnabled(enabled);
 }

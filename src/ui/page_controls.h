@@ -5,6 +5,7 @@
 #include <QString>
 #include <vector>
 
+#include "port/notices.h"
 #include "port/strict_query.h"
 
 class QAbstractButton;
@@ -30,6 +31,17 @@ void StepProgress(QProgressBar* bar, int step);
 // The failure notice of StrictQuery for a window: the plain application
 // message box (the text, no icon, the application's name as title).
 FailureNotice PlainBoxNotice(QWidget* owner);
+
+// The notices of a job shown in the owner's message boxes: Information,
+// Warnning, Warning or the plain box, by kind.
+class BoxNotices : public Notices {
+ public:
+  explicit BoxNotices(QWidget* owner) : owner_(owner) {}
+  void Notify(NoticeKind kind, const std::string& text) override;
+
+ private:
+  QWidget* owner_;
+};
 
 // Lays out a page of one settings group above a row of "Get" and "Set"
 // (Set starts disabled), right-aligned, with an optional button at the

@@ -189,13 +189,17 @@ TEST_F(MainWindowTest, ConnectedAndDisconnectedStatesOfEachInterface) {
 
 TEST_F(MainWindowTest, FailedConnectWarnsAndStaysDisconnected) {
   printer_.devices.Script("COM1:")->cts = false;
+  std::vector<std::string> callsAtTheBox;
+  services_.messages.onShow = [&](const ui::RecordedMessage&) { callsAtTheBox = guard_.calls; };
   Control<QPushButton>("Connect")->click();
   ASSERT_EQ(services_.messages.messages.size(), 1u);
   EXPECT_EQ(services_.messages.Last().text, "Cannot open port!\n\nPlease check printer and cable.");
   EXPECT_EQ(services_.messages.Last().title, "Warning");
   EXPECT_FALSE(window_->IsConnected());
   EXPECT_TRUE(Enabled("Connect"));
-  EXPECT_EQ(guard_.calls, std::vector<std::string>{"guard COM1:"});
+  // The queues are given back before the box, not at a later Disconnect.
+  EXPECT_EQ(callsAtTheBox, (std::vector<std::string>{"guard COM1:", "restore"}));
+  EXPECT_EQ(guard_.calls, callsAtTheBox);
 }
 
 // A refused Connect keeps its box and says why under it, for each kind of

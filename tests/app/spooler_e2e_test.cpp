@@ -38,9 +38,10 @@ namespace fs = std::filesystem;
 
 struct PrinterOn : linux_platform::ModemStatusSource {
   bool Get(int, bool& cts, bool& dsr) override {
-    cts = dsr = true;
+    cts = dsr = on;
     return true;
   }
+  bool on = true;
 };
 
 // Waits for a condition that another process brings about; false when it
@@ -134,6 +135,20 @@ TEST_F(MainWindowGuard, SerialConnectParksTheQueueAndDisconnectGivesItBack) {
   ExpectOthersUntouched();
 
   ASSERT_TRUE(ui::ClickButton(*window, "Disconnect"));
+  EXPECT_TRUE(Back());
+  EXPECT_TRUE(NoJournal());
+  ExpectOthersUntouched();
+}
+
+TEST_F(MainWindowGuard, AFailedConnectGivesTheQueueBackAtOnce) {
+  modem_.on = false;  // the printer is off: the port does not open
+  auto window = Window();
+  bool backAtTheBox = false;
+  services_.messages.onShow = [&](const ui::RecordedMessage&) { backAtTheBox = Back() && NoJournal(); };
+  ASSERT_TRUE(ui::ClickButton(*window, "Connect"));
+  ASSERT_FALSE(window->IsConnected());
+  EXPECT_EQ(services_.messages.Last().text, "Cannot open port!\n\nPlease check printer and cable.");
+  EXPECT_TRUE(backAtTheBox);
   EXPECT_TRUE(Back());
   EXPECT_TRUE(NoJournal());
   ExpectOthersUntouched();

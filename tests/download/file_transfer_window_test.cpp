@@ -57,7 +57,9 @@ TEST_F(FileTransferWindowTest, WhatIsNoRegularFileCannotBeOpened) {
   Click(w, "...");
   const QString fifo = folder.filePath("pipe");
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
-  for (const QString& path : {folder.path(), fifo, folder.filePath("missing"), QStringLiteral("/dev/zero")}) {
+  // A kernel file of unknown size would send nothing, or wait for ever.
+  for (const QString& path : {folder.path(), fifo, folder.filePath("missing"), QStringLiteral("/dev/zero"),
+                              QStringLiteral("/proc/self/status")}) {
     services.messages.Clear();
     Answer(path);
     Click(w, "...");

@@ -32,6 +32,7 @@ if grep -Eq -- '-dev|gtest|gmock|benchmark' <<<"$depends"; then fail "Depends: $
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./|/|' | sort >"$work/files"
 {
   echo /usr/bin/tagwright
+  echo /usr/bin/tagwright-cli
   echo /usr/bin/tagwright-virtual-printer
   echo /usr/share/applications/org.tagwright.Tagwright.desktop
   echo /usr/share/doc/tagwright/README.md
@@ -39,6 +40,7 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./|/|' | sort >"$wo
     echo "/usr/share/icons/hicolor/${size}x${size}/apps/org.tagwright.Tagwright.png"
   done
   echo /usr/share/icons/hicolor/scalable/apps/org.tagwright.Tagwright.svg
+  echo /usr/share/man/man1/tagwright-cli.1.gz
   echo /usr/share/man/man1/tagwright-virtual-printer.1.gz
   echo /usr/share/man/man1/tagwright.1.gz
   echo /usr/share/metainfo/org.tagwright.Tagwright.metainfo.xml
@@ -53,7 +55,7 @@ dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" {print; bad=1}
 
 dpkg-deb -x "$deb" "$work/root"
 root="$work/root"
-for program in tagwright tagwright-virtual-printer; do
+for program in tagwright tagwright-cli tagwright-virtual-printer; do
   description="$(file -b "$root/usr/bin/$program")"
   grep -q ELF <<<"$description" || fail "$program: $description"
   grep -q 'not stripped' <<<"$description" && fail "$program is not stripped"
@@ -71,11 +73,19 @@ done
 # Each manual page names every option its program's --help lists.
 check_manual() {
   local program="$1" page
+  shift
   page="$(gzip -dc "$root/usr/share/man/man1/$program.1.gz" | sed 's/\\-/-/g')"
-  for option in $("$root/usr/bin/$program" --help | grep -Eo -- '--[a-z][a-z-]+' | sort -u); do
+  for option in $("$root/usr/bin/$program" "$@" --help | grep -Eo -- '--[a-z][a-z-]+' | sort -u); do
     grep -qF -- "$option" <<<"$page" || fail "$program.1 does not describe $option"
   done
 }
 check_manual tagwright
 check_manual tagwright-virtual-printer
+# The command line's page covers every subcommand's options too.
+[ "$("$root/usr/bin/tagwright-cli" --version)" = "tagwright-cli $version" ] || fail "tagwright-cli --version"
+check_manual tagwright-cli
+"$root/usr/bin/tagwright-cli" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF {print $1}' | sort -u |
+  while read -r subcommand; do check_manual tagwright-cli "$subcommand"; done
+# It links no Qt at all.
+if objdump -p "$root/usr/bin/tagwright-cli" | grep -q 'NEEDED.*libQt'; then fail "tagwright-cli links Qt"; fi
 echo "package $(basename "$deb") checked"

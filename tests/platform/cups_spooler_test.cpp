@@ -153,7 +153,7 @@ TEST_F(CupsSpoolerTest, StartUpRecoveryGivesBackWhatAKilledRunLeftAndKeepsWhatSo
   }
   CupsSpooler spooler(SystemClock());
   linux_platform::FileSpoolerJournal journal(state_.path);
-  RecoverSpoolerJournals(spooler, journal);
+  RecoverSpoolerJournals(spooler, journal, deviceNames_);
   EXPECT_EQ(cupsd_.DeviceUri("parked"), "serial:" + pty_ + "?baud=9600");
   EXPECT_FALSE(cupsd_.Stopped("parked"));
   EXPECT_EQ(cupsd_.DeviceUri("changed"), "serial:/dev/ttyS3");
@@ -191,7 +191,12 @@ TEST(CupsSpoolerUnreachable, ASilentOrMissingSchedulerEndsTheRunWithinTheBoundAn
   linux_platform::PortNameMap names(folder.path);
   names.SetOverride("COM1:", folder.path + "/ttyUSB0");
   linux_platform::LinuxPortDeviceNames deviceNames(names);
-  for (const std::string& server : {folder.path + "/silent.sock", folder.path + "/nothing.sock"}) {
+  const struct {
+    std::string server;
+    const char* said;
+  } cases[] = {{folder.path + "/silent.sock", "cannot list the queues: the scheduler did not answer within 2000 ms"},
+               {folder.path + "/nothing.sock", "cannot reach"}};
+  for (const auto& [server, reason] : cases) {
     SCOPED_TRACE(server);
     ::setenv("CUPS_SERVER", server.c_str(), 1);
     cupsSetServer(server.c_str());
@@ -204,7 +209,8 @@ TEST(CupsSpoolerUnreachable, ASilentOrMissingSchedulerEndsTheRunWithinTheBoundAn
     guard.Guard("COM1:");
     guard.Restore();
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("tagwright: print spooler:"), std::string::npos) << said;
+    EXPECT_NE(said.find(std::string("tagwright: print spooler: ") + reason), std::string::npos) << said;
+    EXPECT_EQ(said.find("Success"), std::string::npos) << said;  // no left-over system error
     EXPECT_TRUE(guard.Records().empty());
     EXPECT_FALSE(std::filesystem::exists(folder.path + "/state"));
   }

@@ -134,6 +134,21 @@ TEST_F(JournalFolder, OtherRunsJournalsAreTakenOnlyWhenWellFormedAndTheirRunIsGo
   EXPECT_TRUE(fs::exists(folder_ + "/spooler-guard-200.json"));
 }
 
+TEST_F(JournalFolder, AnUnreadableEntrySkipsOnlyItself) {
+  const std::string good = "{\"queue\": \"label\", \"deviceUri\": \"serial:/dev/ttyUSB0\", \"stoppedByGuard\": true}";
+  Write("spooler-guard-100.json", "{\"spooler\": \"s\", \"entries\": [5, {\"queue\": \"q\"}, " + good +
+                                      ", {\"queue\": \"r\", \"deviceUri\": 7, \"stoppedByGuard\": false}]}");
+  FileSpoolerJournal journal(folder_);
+  std::vector<OtherJournal> others;
+  ::testing::internal::CaptureStderr();
+  journal.ReadOthers(others);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ASSERT_EQ(others.size(), 1u);
+  EXPECT_EQ(others[0].record.entries,
+            (std::vector<JournalEntry>{{"label", "serial:/dev/ttyUSB0", true}}));
+  EXPECT_NE(said.find("skipping 3 unreadable entries"), std::string::npos) << said;
+}
+
 TEST_F(JournalFolder, AJournalLeftUnderThisRunsNumberIsSetAsideNotOverwritten) {
   const std::string mine = "spooler-guard-" + std::to_string(::getpid()) + ".json";
   Write(mine, FileSpoolerJournal::Format(record_));

@@ -17,6 +17,7 @@
 #include "settings/print_page.h"
 #include "settings/printer_info_page.h"
 #include "settings/serial_page.h"
+#include "settings/core/settings_fields.h"
 #include "doubles/recording_services.h"
 #include "e2e_fixture.h"
 #include "virtual_printer_harness.h"
@@ -181,6 +182,37 @@ TEST_F(SettingsEndToEnd, SilentPrinterIsAFailureNotAHang) {
   page.Get();
   EXPECT_EQ(Texts().back(), QStringLiteral("Get printer information is failed"));
   EXPECT_TRUE(page.Field(0)->text().isEmpty());
+}
+
+TEST_F(SettingsEndToEnd, WholeSetReadWriteAndReadAgainGivesTheWrittenValues) {
+  StartPrinter({{"banks", {7, 0x35, 0x45, 0x40}},
+                {"paper", {{"width", 640}, {"density", 12}, {"offset", -12}, {"tearOff", 30}}},
+                {"identity", {{"hardwareVersion", "B7"}, {"serialNumber", "VL0000000042"}, {"printerId", "LINE3"}}},
+                {"model", {{"name", "VL-4200"}, {"type", "VL-4200T"}, {"firmware", "1.42"}, {"headTemperature", 41}}}});
+  QuietNotices quiet;
+  const SettingValues before = ReadSettings(*port, quiet);
+  ASSERT_TRUE(before[PRINT_SPEED]);
+  EXPECT_EQ(ItemText(GetSettingField(PRINT_SPEED), before[PRINT_SPEED]->number), "4ips");
+  EXPECT_FALSE(before[LANGUAGE_ICS]) << "bank 3 holds the speed bits too: the Language page shows no choice";
+  EXPECT_EQ(before[INFO_MODEL_NAME], FieldValue::Text("VL-4200"));
+
+  SettingValues wanted = before;
+  wanted[PRINT_SPEED] = FieldValue::Number(ItemIndex(GetSettingField(PRINT_SPEED), "8ips"));
+  wanted[PRINT_STROBE] = FieldValue::Number(2);
+  wanted[PRINT_PAPER_WIDTH] = FieldValue::Number(400);
+  wanted[PRINT_OFFSET] = FieldValue::Number(7);
+  wanted[HARDWARE_PRINTER_ID] = FieldValue::Text("DOCK9");
+  wanted[SERIAL_BAUDRATE] = FieldValue::Number(2);
+  RecordedNotices notices;
+  const SettingsWriteResult result = WriteSettings(*port, wanted, notices);
+  EXPECT_TRUE(result.AllWritten());
+  EXPECT_EQ(result.outcome[INFO_MODEL_NAME], FieldWrite::ReadOnly);
+
+  const SettingValues after = ReadSettings(*port, quiet);
+  for (const SettingField& field : SettingFields())
+    EXPECT_EQ(after[field.id], wanted[field.id]) << field.page << " / " << FieldName(field);
+  // The character set the Language page could not show stayed in bank 3.
+  EXPECT_EQ(vp->Snapshot()["banks"][2], 0xC5);
 }
 
 }  // namespace

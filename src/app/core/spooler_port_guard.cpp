@@ -6,12 +6,24 @@
 
 namespace tagwright {
 
-std::string UriDevicePath(const std::string& deviceUri) {
-  const size_t colon = deviceUri.find(':');
-  if (colon == std::string::npos || colon == 0) return {};
-  std::string scheme = deviceUri.substr(0, colon);
+namespace {
+
+// The scheme of a URI in lower case; empty when it has none.
+std::string UriScheme(const std::string& uri) {
+  const size_t colon = uri.find(':');
+  if (colon == std::string::npos) return {};
+  std::string scheme = uri.substr(0, colon);
   std::transform(scheme.begin(), scheme.end(), scheme.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+  return scheme;
+}
+
+}  // namespace
+
+std::string UriDevicePath(const std::string& deviceUri) {
+  const std::string scheme = UriScheme(deviceUri);
+  if (scheme.empty()) return {};
+  const size_t colon = scheme.size();
   // Only these print to a device node of this machine; usb:, socket:,
   // ipp: and the rest reach their printer some other way.
   if (scheme != "serial" && scheme != "parallel" && scheme != "file") return {};
@@ -133,7 +145,16 @@ void SpoolerPortGuard::Restore() {
   SaveJournal();
 }
 
-void RecoverSpoolerJournals(Spooler& spooler, SpoolerJournal& journal) {
+bool IsGuardedDeviceUri(const std::string& deviceUri, PortDeviceNames& names) {
+  const std::string path = UriDevicePath(deviceUri);
+  if (path.empty()) return false;
+  if (UriScheme(deviceUri) != "file") return true;
+  // The file backend writes to the path as written, options and all.
+  if (deviceUri.find_first_of("?#&") != std::string::npos) return false;
+  return names.IsCharacterDevice(path);
+}
+
+void RecoverSpoolerJournals(Spooler& spooler, SpoolerJournal& journal, PortDeviceNames& names) {
   std::vector<OtherJournal> others;
   journal.ReadOthers(others);
   if (others.empty()) return;
@@ -170,7 +191,7 @@ void RecoverSpoolerJournals(Spooler& spooler, SpoolerJournal& journal) {
       }
       // The guard only ever moves queues off a local device; an entry that
       // names anything else is not one it wrote.
-      if (UriDevicePath(e.deviceUri).empty()) continue;
+      if (!IsGuardedDeviceUri(e.deviceUri, names)) continue;
       auto it = queues.find(e.queue);
       if (it == queues.end() || it->second.deviceUri != NULL_DEVICE_URI) continue;  // gone, or moved since
       if (!session->SetDeviceUri(e.queue, e.deviceUri)) {

@@ -55,10 +55,17 @@ class SpoolerPortGuard : public SpoolerGuard {
   std::map<std::string, Record> pending_;
 };
 
+// Whether the guard could have written this device URI into a journal: a
+// serial or parallel device of this machine, or a file: URI that names a
+// character device (the only kind of file the guard moves a queue off).
+bool IsGuardedDeviceUri(const std::string& deviceUri, PortDeviceNames& names);
+
 // Gives back the queues that runs which are gone left on the null device
-// (a queue somebody has moved since keeps its device). Journals of runs
-// still alive are left alone, and so are their queues. The spooler is only
-// asked when there is something to give back.
-void RecoverSpoolerJournals(Spooler& spooler, SpoolerJournal& journal);
+// (a queue somebody has moved since keeps its device). Only device URIs
+// the guard could have written are given back; an entry with any other is
+// skipped, and the journal's other entries are given back all the same.
+// Journals of runs still alive are left alone, and so are their queues.
+// The spooler is only asked when there is something to give back.
+void RecoverSpoolerJournals(Spooler& spooler, SpoolerJournal& journal, PortDeviceNames& names);
 
 }  // namespace tagwright

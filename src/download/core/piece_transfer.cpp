@@ -7,11 +7,13 @@
 namespace tagwright {
 namespace {
 
-// Reads until count bytes are in, the file ends or a read fails.
-int64_t ReadFull(PieceReader& reader, char* buffer, int64_t count) {
+// Reads until count bytes are in, the file ends or a read fails (failed
+// set, when given).
+int64_t ReadFull(PieceReader& reader, char* buffer, int64_t count, bool* failed = nullptr) {
   int64_t done = 0;
   while (done < count) {
     const int64_t n = reader.Read(buffer + done, count - done);
+    if (n < 0 && failed) *failed = true;
     if (n <= 0) break;
     done += n;
   }
@@ -37,6 +39,23 @@ TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePl
   if (ReadFull(reader, buffer.get(), plan.lastPiece) != plan.lastPiece) return outcome;
   if (!WritePiece(port, buffer.get(), plan.lastPiece)) return outcome;
   outcome.sent += plan.lastPiece;
+  outcome.completed = true;
+  return outcome;
+}
+
+TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t pieceSize,
+                                const std::function<void(int64_t)>& onPiece) {
+  TransferOutcome outcome;
+  const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(pieceSize)]);
+  for (int64_t piece = 0;; ++piece) {
+    bool failed = false;
+    const int64_t got = ReadFull(reader, buffer.get(), pieceSize, &failed);
+    if (failed) return outcome;
+    if (!WritePiece(port, buffer.get(), got)) return outcome;
+    outcome.sent += got;
+    if (got < pieceSize) break;
+    if (onPiece) onPiece(piece + 1);
+  }
   outcome.completed = true;
   return outcome;
 }

@@ -33,6 +33,13 @@ struct TransferOutcome {
 TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePlan& plan,
                            const std::function<void(int64_t piecesDone)>& onPiece = {});
 
+// The same pieces for a reader of unknown length: whole pieces while the
+// reader fills them, then what remains as the last write (empty when the
+// reader ended on a piece boundary), as SendPieces does for a file of the
+// length that came. A read error sends nothing further.
+TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t pieceSize,
+                                const std::function<void(int64_t piecesDone)>& onPiece = {});
+
 // Writes bytes and tells whether all of them were delivered.
 bool WriteAll(PrinterPort& port, const std::string& bytes);
 

@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -98,8 +99,11 @@ const CupsApi& Api() {
 // nobody to ask, so the request is refused instead.
 const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-// Called when a wait ran out: stop waiting.
-int GiveUp(http_t*, void*) { return 0; }
+// Called when a wait ran out: stop waiting, and note that it ran out.
+int GiveUp(http_t*, void* ranOut) {
+  *static_cast<bool*>(ranOut) = true;
+  return 0;
+}
 
 void Report(const std::string& text) {
   std::fprintf(stderr, "tagwright: print spooler: %s\n", text.c_str());
@@ -112,7 +116,8 @@ std::string LastError() {
 
 class CupsSession : public SpoolerSession {
  public:
-  CupsSession(http_t* http, Clock& clock, int64_t deadline) : http_(http), clock_(clock), deadline_(deadline) {}
+  CupsSession(http_t* http, Clock& clock, int64_t deadline, int boundMs)
+      : http_(http), clock_(clock), deadline_(deadline), boundMs_(boundMs) {}
   ~CupsSession() override { Api().httpClose(http_); }
 
   int ListQueues(std::vector<SpoolerQueue>& queues) override {
@@ -215,11 +220,19 @@ class CupsSession : public SpoolerSession {
       Report("cannot " + what + ": out of time");
       return nullptr;
     }
-    Api().httpSetTimeout(http_, static_cast<double>(left) / 1000.0, GiveUp, nullptr);
+    bool ranOut = false;
+    Api().httpSetTimeout(http_, static_cast<double>(left) / 1000.0, GiveUp, &ranOut);
     ipp_t* response = Api().cupsDoRequest(http_, request, resource);
     status = Api().cupsLastError();
     if (!response || status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-      if (status != IPP_STATUS_ERROR_NOT_FOUND) Report("cannot " + what + ": " + LastError());
+      // A scheduler that never answers leaves libcups' error text at
+      // whatever the system said last ("Success"): say what happened.
+      if (ranOut || (!response && clock_.NowMs() >= deadline_)) {
+        status = IPP_STATUS_ERROR_SERVICE_UNAVAILABLE;
+        Report("cannot " + what + ": the scheduler did not answer within " + std::to_string(boundMs_) + " ms");
+      } else if (status != IPP_STATUS_ERROR_NOT_FOUND) {
+        Report("cannot " + what + ": " + LastError());
+      }
       Api().ippDelete(response);
       if (status <= IPP_STATUS_OK_EVENTS_COMPLETE) status = IPP_STATUS_ERROR_INTERNAL;
       return nullptr;
@@ -230,6 +243,7 @@ class CupsSession : public SpoolerSession {
   http_t* http_;
   Clock& clock_;
   int64_t deadline_;
+  int boundMs_;
 };
 
 }  // namespace
@@ -284,7 +298,7 @@ std::unique_ptr<SpoolerSession> CupsSpooler::Open() {
     Report(server + " is not on this machine; its queues are left alone");
     return nullptr;
   }
-  return std::make_unique<CupsSession>(http, clock_, deadline);
+  return std::make_unique<CupsSession>(http, clock_, deadline, boundMs_);
 }
 
 std::string LinuxPortDeviceNames::DeviceFor(const std::string& portName) { return names_.DeviceFor(portName); }
@@ -293,6 +307,11 @@ std::string LinuxPortDeviceNames::Resolve(const std::string& path) {
   char resolved[PATH_MAX];
   if (path.empty() || !::realpath(path.c_str(), resolved)) return {};
   return resolved;
+}
+
+bool LinuxPortDeviceNames::IsCharacterDevice(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
 }
 
 }  // namespace tagwright::linux_platform

@@ -122,7 +122,7 @@ std::string FileSpoolerJournal::Format(const JournalRecord& record) {
   return j.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
-bool FileSpoolerJournal::ParseJournal(const std::string& text, JournalRecord& record) {
+bool FileSpoolerJournal::ParseJournal(const std::string& text, JournalRecord& record, size_t* skipped) {
   if (text.size() > static_cast<size_t>(MAX_JOURNAL_BYTES)) return false;
   // Deep nesting is never ours; refuse it before the parser sees it.
   int depth = 0;
@@ -147,14 +147,18 @@ bool FileSpoolerJournal::ParseJournal(const std::string& text, JournalRecord& re
   if (spooler == j.end() || !spooler->is_string() || entries == j.end() || !entries->is_array()) return false;
   JournalRecord parsed;
   parsed.spooler = spooler->get<std::string>();
+  // An entry that cannot be read is skipped; the others still count. A
+  // journal of which no entry can be read is not one of ours.
   for (const nlohmann::json& e : *entries) {
-    if (!e.is_object()) return false;
+    if (!e.is_object()) continue;
     auto queue = e.find("queue"), uri = e.find("deviceUri"), stopped = e.find("stoppedByGuard");
     if (queue == e.end() || !queue->is_string() || uri == e.end() || !uri->is_string() || stopped == e.end() ||
         !stopped->is_boolean())
-      return false;
+      continue;
     parsed.entries.push_back({queue->get<std::string>(), uri->get<std::string>(), stopped->get<bool>()});
   }
+  if (parsed.entries.empty() && !entries->empty()) return false;
+  if (skipped) *skipped = entries->size() - parsed.entries.size();
   record = std::move(parsed);
   return true;
 }
@@ -231,11 +235,14 @@ void FileSpoolerJournal::ReadOthers(std::vector<OtherJournal>& journals) {
     std::string text;
     // A journal replaced or removed meanwhile belongs to a run that lives.
     if (!other.live && !SameFile(fd, path)) other.live = true;
-    if (!ReadSmallFile(fd, text) || !ParseJournal(text, other.record)) {
+    size_t skipped = 0;
+    if (!ReadSmallFile(fd, text) || !ParseJournal(text, other.record, &skipped)) {
       if (!other.live) Report("ignoring " + path + ": not a journal of this program");
       ::close(fd);
       continue;
     }
+    if (skipped && !other.live)
+      Report("skipping " + std::to_string(skipped) + " unreadable entries of " + path + "; its others are used");
     if (other.live) {
       ::close(fd);
     } else {

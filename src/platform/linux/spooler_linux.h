@@ -43,6 +43,7 @@ class LinuxPortDeviceNames : public PortDeviceNames {
   explicit LinuxPortDeviceNames(PortNameMap& names) : names_(names) {}
   std::string DeviceFor(const std::string& portName) override;
   std::string Resolve(const std::string& path) override;
+  bool IsCharacterDevice(const std::string& path) override;
 
  private:
   PortNameMap& names_;
@@ -68,9 +69,11 @@ class FileSpoolerJournal : public SpoolerJournal {
 
   const std::string& Path() const { return path_; }
   // The text of a journal; ParseJournal is its inverse and refuses
-  // anything that is not exactly that shape.
+  // anything that is not that shape. An entry that is not an entry's
+  // shape is skipped (counted in skipped) while the others are read; a
+  // journal none of whose entries can be read is refused.
   static std::string Format(const JournalRecord& record);
-  static bool ParseJournal(const std::string& text, JournalRecord& record);
+  static bool ParseJournal(const std::string& text, JournalRecord& record, size_t* skipped = nullptr);
 
  private:
   std::string folder_;

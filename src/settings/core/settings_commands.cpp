@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "language/code_pages.h"
+
 namespace tagwright {
 
 int DecodeBaudrate(uint8_t bank) {
@@ -107,7 +109,72 @@ const IdentityField IDENTITY_FIELDS[IDENTITY_FIELD_COUNT] = {
 };
 
 char Digit(int n) { return static_cast<char>('0' + (std::abs(n) % 10)); }
+
+const SerialRow* SerialRows() {
+  static const SerialRow rows[SERIAL_ROW_COUNT] = {
+    {"Hand Shake :", {"Hardware", "Software"}},
+    {"Stop Bit :", {"1 Stop Bit", "2 Stop Bit"}},
+    {"Data Length :", {"8", "7"}},
+    {"Parity Check :", {"No Parity", "Parity"}},
+    {"Parity Selection :", {"Even", "Odd"}},
+    {"Baudrate :", {"By Dip Switch", "38400", "57600"}},
+  };
+  return rows;
+}
 }  // namespace
+
+const SerialRow& GetSerialRow(int row) { return SerialRows()[row]; }
+
+int& SerialBankField(SerialBank& f, int row) {
+  switch (row) {
+    case 0: return f.handShake;
+    case 1: return f.stopBit;
+    case 2: return f.dataLength;
+    case 3: return f.parityCheck;
+    case 4: return f.paritySelection;
+    default: return f.baudrate;
+  }
+}
+
+int SerialBankField(const SerialBank& f, int row) { return SerialBankField(const_cast<SerialBank&>(f), row); }
+
+const std::vector<std::string>& CodePageItems() {
+  static const std::vector<std::string> items = [] {
+    std::vector<std::string> list;
+    for (const CodePage& page : BankCodePages()) list.emplace_back(page.item);
+    return list;
+  }();
+  return items;
+}
+
+const std::vector<std::string>& CharacterSetItems() {
+  static const std::vector<std::string> items = {
+      "Factory Default ICS", "U.S.A",      "France", "Germany",  "U.K",           "Denmark I",
+      "Sweden",              "Italy",      "Spain I", "Norway",  "Denmark II",    "Japan",
+      "Spain II",            "Latin America", "Korea", "Slovenia/Croatia", "China",
+  };
+  return items;
+}
+
+const std::vector<std::string>& StrobeItems() {
+  static const std::vector<std::string> items = {"2", "3", "4"};
+  return items;
+}
+
+const std::vector<std::string>& SpeedItems() {
+  static const std::vector<std::string> items = {"Default", "3ips", "4ips", "5ips", "6ips", "7ips", "8ips"};
+  return items;
+}
+
+const std::vector<std::string>& GapDetectItems() {
+  static const std::vector<std::string> items = {"Lower Position of Gap", "Upper Position of Gap"};
+  return items;
+}
+
+const std::vector<std::string>& LabelLengthItems() {
+  static const std::vector<std::string> items = {"Disable", "Enable"};
+  return items;
+}
 
 const NumberRow& GetNumberRow(int id) { return NUMBER_ROWS[id]; }
 

@@ -4,6 +4,7 @@
 // list choices are indexes with -1 for "no choice".
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace tagwright {
 
@@ -32,6 +33,18 @@ SerialBank DecodeSerialBank(uint8_t bank);
 // A one-bit setting is set when its choice is anything but the first item.
 uint8_t EncodeSerialBank(const SerialBank& fields);
 
+// The six lists' captions and item texts, in screen order (the order of
+// SerialBank's fields).
+struct SerialRow {
+  const char* caption;
+  std::vector<std::string> items;
+};
+constexpr int SERIAL_ROW_COUNT = 6;
+const SerialRow& GetSerialRow(int row);
+// The field of a SerialBank shown in row (0 hand shake .. 5 baudrate).
+int& SerialBankField(SerialBank& fields, int row);
+int SerialBankField(const SerialBank& fields, int row);
+
 // ---- Print&Page page ------------------------------------------------------
 // Strobe (bank 4 bits 6-7): 0x00 "2" (0), 0x40 "3" (1), 0x80 "4" (2); any
 // other byte, -1.
@@ -44,6 +57,12 @@ uint8_t EncodeGapDetect(int index);  // 0x00 when no choice
 // 0xE0 "Default" (0).
 int DecodeSpeed(uint8_t bank);
 uint8_t EncodeSpeed(int index);  // index * 0x20; 0x00 for Default or none
+
+// The items of the page's choices.
+const std::vector<std::string>& StrobeItems();       // "2", "3", "4"
+const std::vector<std::string>& SpeedItems();        // "Default", "3ips" .. "8ips"
+const std::vector<std::string>& GapDetectItems();    // lower, upper position of gap
+const std::vector<std::string>& LabelLengthItems();  // "Disable", "Enable"
 
 // A number row of the page: its query, its Set prefix and its texts.
 struct NumberRow {
@@ -123,6 +142,9 @@ constexpr int PRINTER_INFO_PAUSE_MS = 10;
 constexpr int PRINTER_INFO_CAPACITY = 32;
 
 // ---- Language page --------------------------------------------------------
+// The lists' item texts; an item's index is its bank value.
+const std::vector<std::string>& CodePageItems();      // bank 1
+const std::vector<std::string>& CharacterSetItems();  // bank 3
 constexpr int LANGUAGE_PAUSE_MS = 50;
 constexpr int SERIAL_PAUSE_MS = 10;
 constexpr int PRINT_PAGE_BANK_PAUSE_MS = 10;

@@ -134,6 +134,7 @@ class FakeNames : public PortDeviceNames {
     if (it != links.end()) return it->second;
     return present.count(path) ? path : std::string();
   }
+  bool IsCharacterDevice(const std::string& path) override { return present.count(Resolve(path)) != 0; }
   std::map<std::string, std::string> ports = {
       {"COM1:", "/dev/ttyUSB0"}, {"COM2:", "/dev/ttyS1"}, {"COM3:", "/dev/ttyUSB9"}, {"LPT1:", "/dev/lp0"}};
   std::map<std::string, std::string> links = {{"/dev/serial/by-id/adapter", "/dev/ttyUSB0"}};
@@ -347,11 +348,30 @@ TEST(SpoolerPortGuard, UriDevicePaths) {
   for (const auto& [uri, path] : table) EXPECT_EQ(UriDevicePath(uri), path) << uri;
 }
 
+TEST(SpoolerPortGuard, OnlyUrisTheGuardCouldHaveWrittenCountAsGuarded) {
+  FakeNames names;
+  const std::pair<const char*, bool> table[] = {
+      {"serial:/dev/ttyUSB0?baud=9600", true},
+      {"parallel:/dev/lp0", true},
+      {"serial:/dev/gone", true},  // an adapter that is unplugged now still gets its queue back
+      {"file:/dev/ttyUSB0", true},
+      {"FILE:/dev/serial/by-id/adapter", true},
+      {"file:///dev/ttyS1", true},
+      {"file:/home/user/.bashrc", false},  // a plain file: never a port
+      {"file:/dev/ttyUSB0?x", false},      // the file backend would write to another name
+      {"file:/dev/null", false},
+      {"socket://127.0.0.1:9100", false},
+      {"ipp://elsewhere.example/printers/x", false},
+  };
+  for (const auto& [uri, guarded] : table) EXPECT_EQ(IsGuardedDeviceUri(uri, names), guarded) << uri;
+}
+
 // Recovery of the journals that earlier runs left.
 struct RecoveryFixture {
   RecoveryFixture() { journal.log = &spooler.state.log; }
   FakeSpooler spooler;
   FakeJournal journal;
+  FakeNames names;
   OtherJournal Other(const std::string& id, bool live, std::vector<JournalEntry> entries,
                      const std::string& identity = "/run/test/cups.sock") {
     return OtherJournal{id, live, JournalRecord{identity, std::move(entries)}};
@@ -361,26 +381,37 @@ struct RecoveryFixture {
 TEST(RecoverSpoolerJournals, GivesBackWhatRunsThatAreGoneLeftOnTheNullDevice) {
   RecoveryFixture f;
   f.spooler.state.queues = {Q("parked", NUL, true), Q("wasStopped", NUL, true), Q("changed", "serial:/dev/ttyS3", true),
-                            Q("live", NUL, true), Q("forged", NUL, true)};
+                            Q("live", NUL, true), Q("forged", NUL, true), Q("plainFile", NUL, true),
+                            Q("portFile", NUL, true)};
   f.journal.others = {
       f.Other("101", false,
               {{"parked", "serial:/dev/ttyUSB0?baud=9600", true},
+               {"forged", "ipp://elsewhere.example/printers/x", true},
+               {"plainFile", "file:/home/user/.bashrc", true},
                {"wasStopped", "parallel:/dev/lp0", false},
                {"changed", "serial:/dev/ttyUSB0", true},
                {"deleted", "serial:/dev/ttyUSB0", true},
-               {"forged", "ipp://elsewhere.example/printers/x", true}}),
+               {"portFile", "file:/dev/ttyS1", true}}),
       f.Other("102", false, {{"live", "serial:/dev/ttyS1", true}}),  // a live run holds it now
       f.Other("103", true, {{"live", "serial:/dev/ttyS1", true}}),
       f.Other("104", false, {{"parked", "serial:/dev/other", true}}, "other.example:631"),
   };
-  RecoverSpoolerJournals(f.spooler, f.journal);
+  RecoverSpoolerJournals(f.spooler, f.journal, f.names);
   EXPECT_EQ(f.spooler.state.Uris(), (std::map<std::string, std::string>{{"parked", "serial:/dev/ttyUSB0?baud=9600"},
                                                                       {"wasStopped", "parallel:/dev/lp0"},
                                                                       {"changed", "serial:/dev/ttyS3"},
                                                                       {"live", NUL},
-                                                                      {"forged", NUL}}));
-  EXPECT_EQ(f.spooler.state.Stopped(), (std::map<std::string, bool>{
-                                           {"parked", false}, {"wasStopped", true}, {"changed", true}, {"live", true}, {"forged", true}}));
+                                                                      {"forged", NUL},
+                                                                      {"plainFile", NUL},
+                                                                      {"portFile", "file:/dev/ttyS1"}}));
+  EXPECT_EQ(f.spooler.state.Stopped(),
+            (std::map<std::string, bool>{{"parked", false},
+                                         {"wasStopped", true},
+                                         {"changed", true},
+                                         {"live", true},
+                                         {"forged", true},
+                                         {"plainFile", true},
+                                         {"portFile", false}}));
   // Settled journals go; those with work left, of live runs or other spoolers stay.
   EXPECT_EQ(f.journal.finished, (std::map<std::string, bool>{{"101", true}, {"102", false}, {"104", false}}));
 }
@@ -389,13 +420,13 @@ TEST(RecoverSpoolerJournals, KeepsTheJournalsWhileTheSpoolerCannotBeReachedAndAs
   RecoveryFixture f;
   f.spooler.state.reachable = false;
   f.journal.others = {f.Other("7", false, {{"parked", "serial:/dev/ttyUSB0", true}})};
-  RecoverSpoolerJournals(f.spooler, f.journal);
+  RecoverSpoolerJournals(f.spooler, f.journal, f.names);
   EXPECT_EQ(f.journal.finished, (std::map<std::string, bool>{{"7", false}}));
 
   RecoveryFixture idle;
   idle.journal.others = {idle.Other("8", true, {{"parked", "serial:/dev/ttyUSB0", true}}),
                          idle.Other("9", false, {})};
-  RecoverSpoolerJournals(idle.spooler, idle.journal);
+  RecoverSpoolerJournals(idle.spooler, idle.journal, idle.names);
   EXPECT_EQ(idle.spooler.state.opens, 0);
   EXPECT_EQ(idle.journal.finished, (std::map<std::string, bool>{{"9", true}}));
 }

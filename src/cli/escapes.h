@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+namespace tagwright::cli {
+
+// The bytes a command-line text stands for: \r, \n, \\ and \xHH (two
+// hexadecimal digits) are escapes, everything else is taken as it is.
+// False with a message on an unknown escape or one cut short.
+bool DecodeEscapes(const std::string& text, std::string& bytes, std::string& error);
+
+// "5E 50 0D 0A": each byte as two upper-case hexadecimal digits, spaces
+// between; empty for no bytes.
+std::string HexPairs(const std::string& bytes);
+
+}  // namespace tagwright::cli

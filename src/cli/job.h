@@ -1,0 +1,86 @@
+#pragma once
+// A subcommand once its arguments are taken: the job it runs on one
+// printer, and where it puts its results and messages.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "port/printer_port.h"
+
+namespace tagwright::cli {
+
+// A progress bar's view of a long job.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  // done of total bytes (total < 0: not known ahead, as for standard input).
+  virtual void Update(int64_t done, int64_t total) = 0;
+  // The bar is finished with (cleared from the line).
+  virtual void Done() = 0;
+};
+
+// Whether the run has been asked to stop (a signal): a job that loops over
+// steps looks at it between steps.
+using StopRequested = std::function<bool()>;
+
+struct JobIo {
+  // The results: bytes for standard output, unchanged.
+  std::function<void(const std::string&)> out;
+  // One message for standard error (the windows' message texts, warnings).
+  std::function<void(const std::string&)> message;
+  ProgressSink* progress = nullptr;  // null: no bar
+  StopRequested stopRequested = [] { return false; };
+};
+
+// What connecting and the job need to know about the printer line.
+struct JobContext {
+  PrinterPort* port;              // null for a job that uses no printer
+  const PrinterTarget* target;    // likewise
+  JobIo& io;
+  PrinterPort& Port() { return *port; }
+};
+
+class Job {
+ public:
+  virtual ~Job() = default;
+  // False for jobs that need no printer (render).
+  virtual bool UsesPrinter() const { return true; }
+  // The text of the window's refusal when the job cannot run over
+  // Ethernet; empty when it can.
+  virtual std::string EthernetRefusal() const { return {}; }
+  // Whether standard output is a JSON document (--json), which a fleet
+  // record then carries as its result.
+  virtual bool JsonOutput() const { return false; }
+  // Runs on the open port; returns the exit status.
+  virtual int Run(JobContext& context) = 0;
+  // What the job had done when the run was cut short (a time-out, a
+  // signal), from another thread; empty when there is nothing to say.
+  virtual std::string InterruptedNote() { return {}; }
+};
+
+// One subcommand of the table: its words ("settings backup"), a line for
+// the program's help, its own help, and the parser of its arguments (the
+// words after its name). A parser that fails sets error.message.
+struct Subcommand {
+  std::string name;
+  std::string summary;
+  std::string help;
+  std::function<std::unique_ptr<Job>(const std::vector<std::string>& arguments, UsageError& error)> parse;
+};
+
+const std::vector<Subcommand>& Subcommands();
+
+// Finds the subcommand that rest starts with (the longest match of its
+// words). nullptr with an error when there is none; consumed tells how many
+// words its name took.
+const Subcommand* FindSubcommand(const std::vector<std::string>& rest, size_t& consumed, UsageError& error);
+
+// Each subcommand's table entry, from its own file.
+Subcommand QuerySubcommand();
+Subcommand SendSubcommand();
+Subcommand RenderSubcommand();
+
+}  // namespace tagwright::cli

@@ -1,0 +1,124 @@
+// The same job run from a window and from tagwright-cli puts the same bytes
+// on the wire: each row drives the window against one virtual printer and
+// the command line against another, and compares what each printer
+// received, connection by connection.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "cli_runner.h"
+#include "download/file_transfer_window.h"
+#include "e2e_fixture.h"
+#include "window_driver.h"
+
+namespace tagwright {
+namespace {
+
+using test::WindowDriver;
+
+std::string Pattern(size_t size) {
+  std::string s(size, '\0');
+  for (size_t i = 0; i < size; ++i) s[i] = static_cast<char>((i * 131 + i / 4096) & 0xFF);
+  return s;
+}
+
+struct ParityCase {
+  std::string name;
+  bool serial;
+  // Drives the window on the connected port; files go in folder.
+  std::function<void(PrinterPort& port, ui::RecordingServices& services, const QString& folder)> window;
+  // The subcommand's words; "{folder}" stands for the folder.
+  std::vector<std::string> args;
+  testing::VirtualPrinterOptions printer;
+};
+
+QString WriteFile(const QString& folder, const QString& name, const std::string& bytes) {
+  QFile file(folder + "/" + name);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+  return file.fileName();
+}
+
+class CliWindowParity : public EndToEndTest, public ::testing::WithParamInterface<ParityCase> {
+ protected:
+  // What the printer received: one entry a connection (the pty is one),
+  // its size and a checksum of its bytes, so that a difference reads short.
+  static std::vector<std::string> Wire(const testing::VirtualPrinter& printer) {
+    std::vector<std::string> out;
+    for (const auto& [conn, bytes] : printer.ReadLog().received) {
+      uint64_t hash = 1469598103934665603ULL;
+      for (unsigned char c : bytes) hash = (hash ^ c) * 1099511628211ULL;
+      std::string head = bytes.substr(0, 12);
+      for (char& c : head)
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = '.';
+      out.push_back(std::to_string(bytes.size()) + " bytes " + head + " #" + std::to_string(hash % 100000));
+    }
+    return out;
+  }
+  // Waits until the printer has taken everything in (its log no longer
+  // grows for a while, within a bound), then stops it.
+  static void Settle(testing::VirtualPrinter& printer) {
+    size_t last = static_cast<size_t>(-1);
+    for (int i = 0; i < 50; ++i) {
+      size_t now = 0;
+      for (const auto& [conn, bytes] : printer.ReadLog().received) now += bytes.size();
+      if (now == last) break;
+      last = now;
+      SystemClock().SleepMs(100);
+    }
+    printer.Stop();
+  }
+  QTemporaryDir folder;
+};
+
+TEST_P(CliWindowParity, SendsWhatTheWindowSends) {
+  const ParityCase& c = GetParam();
+  if (c.serial)
+    ConnectSerial(c.printer);
+  else
+    ConnectEthernet(c.printer);
+  c.window(*port, services, folder.path());
+  port->Close();
+  Settle(*vp);
+  const std::vector<std::string> fromWindow = Wire(*vp);
+
+  testing::VirtualPrinterOptions options = c.printer;
+  options.pty = true;
+  testing::VirtualPrinter other(options);
+  std::string error;
+  ASSERT_TRUE(other.Start(&error)) << error;
+  std::vector<std::string> args;
+  if (c.serial)
+    args = {"--serial", other.PtyPath()};
+  else
+    args = {"--ethernet", "127.0.0.1:" + std::to_string(other.Port())};
+  for (std::string a : c.args) {
+    if (const size_t at = a.find("{folder}"); at != std::string::npos) a.replace(at, 8, folder.path().toStdString());
+    args.push_back(a);
+  }
+  const testing::CliResult r = testing::RunCli(testing::CliRun{args, {}, false, {}, {}, 60000});
+  EXPECT_EQ(r.status, 0) << r.err;
+  Settle(other);
+  EXPECT_EQ(Wire(other), fromWindow);
+  EXPECT_FALSE(fromWindow.empty());
+}
+
+const std::string FILE_BYTES = Pattern(4096 + 1000);
+
+void WindowSend(PrinterPort& port, ui::RecordingServices& services, const QString& folder) {
+  FileTransferWindow w(port);
+  services.files.answers.push_back(WriteFile(folder, "data.bin", FILE_BYTES));
+  WindowDriver::Press(w, "...");
+  WindowDriver::Press(w, "DownLoad");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CliWindowParity,
+    ::testing::Values(ParityCase{"SendTcp", false, WindowSend, {"send", "{folder}/data.bin"}, {}},
+                      ParityCase{"SendPty", true, WindowSend, {"send", "{folder}/data.bin"}, {}}),
+    [](const auto& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace tagwright
