@@ -132,27 +132,6 @@ bool FakeUsbBus::CanOpenShared(const std::string& path) {
   return free;
 }
 
-bool RecordingRegistry::ReadString(const std::string& key, const std::string& value, size_t maxBytes,
-                                   std::string& out) {
-  auto it = strings.find(key + "|" + value);
-  if (it == strings.end()) return false;
-  out = it->second.substr(0, maxBytes);
-  return true;
-}
-
-bool RecordingRegistry::EnumSubkeys(const std::string& key, std::vector<std::string>& out) {
-  auto it = subkeys.find(key);
-  if (it == subkeys.end()) return false;
-  out = it->second;
-  return true;
-}
-
-bool RecordingRegistry::SetDword(const std::string& key, const std::string& value, uint32_t data) {
-  if (std::find(readOnlyKeys.begin(), readOnlyKeys.end(), key) != readOnlyKeys.end()) return false;
-  dwordsSet.emplace_back(key + "|" + value, data);
-  return true;
-}
-
 std::string TcpScript::AllSent() const {
   std::string all;
   for (const auto& c : connections)

@@ -1,6 +1,6 @@
 #pragma once
 // Doubles of the operating-system layer: a fake clock, scriptable devices,
-// a fake USB bus, a recording registry and a fake TCP socket. FakePrinter
+// a fake USB bus and a fake TCP socket. FakePrinter
 // bundles them with a real PrinterPort for tests of anything that talks to
 // the printer.
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/registry.h"
 #include "port/port_alerts.h"
 #include "port/printer_port.h"
 
@@ -116,18 +115,6 @@ class FakeUsbBus : public UsbBus {
   std::vector<std::string> heldExclusively;
   bool listOk = true;
   int sharedOpens = 0;
-};
-
-class RecordingRegistry : public Registry {
- public:
-  bool ReadString(const std::string& key, const std::string& value, size_t maxBytes,
-                  std::string& out) override;
-  bool EnumSubkeys(const std::string& key, std::vector<std::string>& subkeys) override;
-  bool SetDword(const std::string& key, const std::string& value, uint32_t data) override;
-  std::map<std::string, std::string> strings;              // "key|value" -> text
-  std::map<std::string, std::vector<std::string>> subkeys;  // key -> subkeys
-  std::vector<std::string> readOnlyKeys;                    // SetDword fails here
-  std::vector<std::pair<std::string, uint32_t>> dwordsSet;  // "key|value", data
 };
 
 class FakeSystemInfo : public SystemInfo {
