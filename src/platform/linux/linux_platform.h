@@ -127,7 +127,8 @@ class UdevUsbBus : public UsbBus {
 std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduct);
 
 // Creates or empties path for writing, readable by its owner only (the
-// byte trace holds passwords). nullptr with errno set on failure.
+// byte trace holds passwords). nullptr with errno set on failure; a pipe
+// that nobody reads fails at once with ENXIO rather than waiting.
 std::FILE* OpenPrivateFile(const std::string& path);
 
 // How a host name becomes addresses: getaddrinfo(3), or a test's stand-in
