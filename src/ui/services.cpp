@@ -59,8 +59,6 @@ class QtMessageService : public MessageService {
       case QMessageBox::Save: return RESULT_SAVE;
       case QMessageBox::Discard: return RESULT_DISCARD;
       case QMessageBox::Cancel: return RESULT_CANCEL;
-      case QMessageBox::Yes: return RESULT_YES;
-      case QMessageBox::No: return RESULT_NO;
       default: return RESULT_OK;
     }
   }
