@@ -51,11 +51,18 @@ class QtMessageService : public MessageService {
         box.setDefaultButton(QMessageBox::Save);
         box.setEscapeButton(QMessageBox::Cancel);
         break;
+      case MessageButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     switch (box.exec()) {
       case QMessageBox::Save: return RESULT_SAVE;
       case QMessageBox::Discard: return RESULT_DISCARD;
       case QMessageBox::Cancel: return RESULT_CANCEL;
+      case QMessageBox::Yes: return RESULT_YES;
+      case QMessageBox::No: return RESULT_NO;
       default: return RESULT_OK;
     }
   }

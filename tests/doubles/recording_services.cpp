@@ -26,6 +26,7 @@ int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const
   }
   switch (buttons) {
     case MessageButtons::SaveDiscardCancel: return RESULT_DISCARD;
+    case MessageButtons::YesNo: return RESULT_YES;
     default: return RESULT_OK;
   }
 }
