@@ -178,6 +178,23 @@ class FakeTcpSocket : public TcpSocket {
     if (front.empty()) script_.replies.pop_front();
     return static_cast<long>(n);
   }
+  SendQueue Unacknowledged(int settleMs) override {
+    script_.settles.push_back(settleMs);
+    if (script_.queues.empty()) return {};
+    const SendQueue queue = script_.queues.front();
+    if (script_.queues.size() > 1) script_.queues.pop_front();
+    return queue;
+  }
+  bool ShutdownSend() override {
+    if (index_ >= 0) script_.connections[static_cast<size_t>(index_)].halfClosed = true;
+    return index_ >= 0;
+  }
+  PeerEnd WaitPeerEnd(int) override {
+    if (script_.peerEnds.empty()) return PeerEnd::Closed;
+    const PeerEnd end = script_.peerEnds.front();
+    if (script_.peerEnds.size() > 1) script_.peerEnds.pop_front();
+    return end;
+  }
   void Close() override {
     if (index_ >= 0) script_.connections[static_cast<size_t>(index_)].closed = true;
     index_ = -1;

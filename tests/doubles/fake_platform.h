@@ -135,6 +135,7 @@ struct TcpScript {
     int port = 0;
     std::vector<std::pair<int64_t, std::string>> sends;  // time, bytes
     bool closed = false;
+    bool halfClosed = false;  // our side ended with ShutdownSend
   };
   std::vector<Connection> connections;
   bool createOk = true;
@@ -142,6 +143,11 @@ struct TcpScript {
   int connectError = 0;  // what LastError reports
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
+  // Served to Unacknowledged in turn, the last one for ever after; empty:
+  // everything acknowledged.
+  std::deque<SendQueue> queues;
+  std::vector<int> settles;             // the settle time each Unacknowledged was given
+  std::deque<PeerEnd> peerEnds;         // served to WaitPeerEnd likewise; empty: Closed
   std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::function<void()> onSend;  // called after every send
