@@ -25,8 +25,8 @@ int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const
     return answer;
   }
   switch (buttons) {
-    case MessageButtons::SaveDiscardCancel: return RESULT_DISCARD;
     case MessageButtons::YesNo: return RESULT_YES;
+    case MessageButtons::SaveDiscardCancel: return RESULT_DISCARD;
     default: return RESULT_OK;
   }
 }

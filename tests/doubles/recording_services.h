@@ -27,7 +27,7 @@ class RecordingMessageService : public MessageService {
                      MessageIcon icon, MessageButtons buttons) override;
   std::vector<RecordedMessage> messages;
   // Answers given in turn; with the queue empty RESULT_OK (RESULT_DISCARD
-  // for save-discard-cancel, RESULT_YES for yes-no).
+  // for save-discard-cancel).
   std::deque<int> answers;
   // Called for every message, e.g. to check a window's state at that moment.
   std::function<void(const RecordedMessage&)> onShow;
