@@ -7,7 +7,8 @@
 //    file's size.
 // 2. Time beyond a plain client that makes the same writes in the same run:
 //    over loopback Ethernet (a fresh connection per 4096-byte piece, as the
-//    program makes, the last one closed as the next is made) and over the
+//    program makes, each piece waited for until the printer's TCP
+//    acknowledged it, the last connection half-closed) and over the
 //    printer's pty (5120-byte writes, each drained). Rounds of the two
 //    alternate, so a busy machine slows both alike; a few hundred
 //    connections a round keep the loopback ports from running short. The
@@ -19,9 +20,11 @@
 // little. Exits 1 on a miss or a failed transfer.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -186,7 +189,18 @@ bool PlainEthernet(int port, const std::string& file, size_t piece) {
       if (w <= 0) return false;
       done += static_cast<size_t>(w);
     }
+    // A piece counts once the printer's TCP has acknowledged it.
+    for (int outstanding = 1; outstanding > 0;) {
+      if (::ioctl(fd, SIOCOUTQ, &outstanding) != 0) return false;
+      if (outstanding > 0) ::usleep(20);
+    }
     if (n < piece) break;
+  }
+  // The end of the transfer: half-close, and the printer's end.
+  ::shutdown(fd, SHUT_WR);
+  pollfd p{fd, POLLIN, 0};
+  char drop[512];
+  while (::poll(&p, 1, 1000) == 1 && ::recv(fd, drop, sizeof drop, 0) > 0) {
   }
   ::close(fd);
   return true;

@@ -176,6 +176,7 @@ QString LabelPreviewWindow::LabelCaption(const RenderedLabel& label, int index, 
 
 void LabelPreviewWindow::UpdateNow() {
   timer_.stop();
+  if (source_) renderer_.SetCodePage(source_->TextCodePage());
   // Only the lines about the change are read again, and only the labels
   // they change are drawn again.
   rendering_ = renderer_.Render(reader_.Read(source_ ? source_->CommandBytes() : std::string()));

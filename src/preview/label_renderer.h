@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "language/code_pages.h"
 #include "preview/core/label_program.h"
 
 namespace tagwright {
@@ -43,6 +44,8 @@ class LabelRenderer {
 
   LabelRendering Render(const std::string& commands);
   LabelRendering Render(const LabelProgram& program);
+  // The code page the printer reads text in (at first "WPC1252 - Latin I").
+  void SetCodePage(const CodePage& page);
   QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems);
 
   struct Impl;
