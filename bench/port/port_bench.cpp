@@ -45,6 +45,7 @@
 
 #include "platform/linux/linux_platform.h"
 #include "bench_judge.h"
+#include "plain_exchange.h"
 #include "port/printer_port.h"
 
 namespace {
@@ -227,42 +228,6 @@ bool JudgeWait(const char* what, const Wait& w, double floorMs, double budget) {
   return bench::JudgeOwnShare(label.c_str(), w.cpuMs, floorMs, budget, "ms");
 }
 
-// The same exchange as the program's Ethernet Write and Read: the last
-// connection closed first, a connect waited on with poll, the command, a
-// wait for the reply and one read; the connection is kept for the next
-// exchange to close. The bytes read, or -1; -2 once connected when
-// command is empty.
-long PlainExchange(int port, const std::string& command, size_t capacity, int& open) {
-  if (open >= 0) ::close(open);
-  open = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (open < 0) return -1;
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  const int flags = ::fcntl(open, F_GETFL, 0);
-  ::fcntl(open, F_SETFL, flags | O_NONBLOCK);
-  if (::connect(open, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    pollfd p{open, POLLOUT, 0};
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (errno != EINPROGRESS || ::poll(&p, 1, 5000) != 1 ||
-        ::getsockopt(open, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
-      return -1;
-  }
-  ::fcntl(open, F_SETFL, flags);
-  const int one = 1;
-  ::setsockopt(open, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (command.empty()) return -2;
-  if (::send(open, command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-      static_cast<ssize_t>(command.size()))
-    return -1;
-  pollfd p{open, POLLIN, 0};
-  char buffer[256];
-  if (::poll(&p, 1, 5000) != 1) return -1;
-  return static_cast<long>(::recv(open, buffer, std::min(capacity, sizeof buffer), 0));
-}
-
 // Real time, but the pauses are counted rather than slept.
 class CountingClock : public Clock {
  public:
@@ -340,19 +305,13 @@ int main(int argc, char** argv) {
     };
     const auto floorRound = [&] {
       const auto start = Steady::now();
-      const Wait w = Measure([&] { return PlainExchange(peer.Port(), "^PI0\r\n", 32, plainOpen) == 4 ? 0L : 1L; });
+      const Wait w = Measure([&] { return bench::PlainExchange(peer.Port(), "^PI0\r\n", 32, plainOpen) == 4 ? 0L : 1L; });
       floorWall.push_back(Ms(Steady::now() - start));
       floorCpu.push_back(w.cpuMs);
       fails += static_cast<int>(w.count);
     };
     for (int i = 0; i < rounds; ++i) {
-      if (i % 2 == 0) {
-        programRound();
-        floorRound();
-      } else {
-        floorRound();
-        programRound();
-      }
+      bench::Alternate(i, programRound, floorRound);
     }
     if (plainOpen >= 0) ::close(plainOpen);
     std::printf("Ethernet Write+Read, %d rounds: wall median %.3f ms (floor %.3f), p99 %.3f ms (floor %.3f), %d failed\n",
@@ -374,7 +333,7 @@ int main(int argc, char** argv) {
     if (!port.Open() || port.Write(std::string("^PI0\r\n")) != 6) return 2;
     const Wait w = MeasureSilentRead(port);
     int plainOpen = -1;
-    if (PlainExchange(peer.Port(), "", 0, plainOpen) != -2) return 2;  // connected, nothing sent
+    if (bench::PlainExchange(peer.Port(), "", 0, plainOpen) != -2) return 2;  // connected, nothing sent
     const double floorMs = PollFloorCpuMs(plainOpen);
     ::close(plainOpen);
     withinBudget = JudgeWait("Ethernet silent Read", w, floorMs, SILENT_WAIT_BUDGET) && withinBudget;
@@ -461,13 +420,7 @@ int main(int argc, char** argv) {
                   clock.counted - countedBefore == (pieces - 1) * PrinterSocket::PIECE_PAUSE_MS;
       };
       const auto floorRound = [&] { floor.push_back(PlainSendMs(peer.Port(), data)); };
-      if (r % 2 == 0) {
-        programRound();
-        floorRound();
-      } else {
-        floorRound();
-        programRound();
-      }
+      bench::Alternate(r, programRound, floorRound);
     }
     if (*std::min_element(floor.begin(), floor.end()) < 0) return 2;
     std::printf("Ethernet bulk Write of %zu bytes in %ld pieces: every byte sent %s, one pause counted a piece but "

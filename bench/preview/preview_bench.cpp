@@ -214,13 +214,7 @@ int main(int argc, char** argv) {
           }
         }));
       };
-      if (i % 2 == 0) {
-        program();
-        floor();
-      } else {
-        floor();
-        program();
-      }
+      bench::Alternate(i, program, floor);
     }
     const double median = bench::Median(times), floor = bench::Median(floors);
     within = bench::JudgeOwnShare(c.name, median, floor, c.budget, "ms") && within;

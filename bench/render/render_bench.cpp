@@ -28,7 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_judge.h"
+
 namespace {
+
+namespace bench = tagwright::bench;
 
 constexpr int WIDTH = 812, LENGTH = 1218;
 constexpr double OWN_BUDGET = 1.3;         // the program's own cost, in floors
@@ -156,10 +160,6 @@ Run Start(const std::vector<std::string>& args) {
   return r;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
 
 }  // namespace
 
@@ -189,13 +189,7 @@ int main(int argc, char** argv) {
       Run p, f;
       const auto program = [&] { p = Start({TAGWRIGHT_BINARY, "--render", file, "--output", out}); };
       const auto floor = [&] { f = Start({selfPath, "--floor", floorOut, std::to_string(s.labels)}); };
-      if (r % 2 == 0) {
-        program();
-        floor();
-      } else {
-        floor();
-        program();
-      }
+      bench::Alternate(r, program, floor);
       if (p.status != 0 || f.status != 0) {
         std::printf("%d labels: a run failed (program %d, floor %d)\n", s.labels, p.status, f.status);
         return 2;
@@ -207,13 +201,13 @@ int main(int argc, char** argv) {
   }
   std::printf("%-10s %12s %12s %14s %12s\n", "labels", "program", "floor", "own / floor", "peak");
   for (const Size& s : sizes) {
-    const double p = Median(s.program), f = Median(s.floor);
+    const double p = bench::Median(s.program), f = bench::Median(s.floor);
     std::printf("%-10d %9.1f ms %9.1f ms %13.2fx %9.0f kB   (%.2f ms a label)\n", s.labels, p * 1000, f * 1000,
-                (p - f) / f, Median(s.peakKb), p * 1000 / s.labels);
+                (p - f) / f, bench::Median(s.peakKb), p * 1000 / s.labels);
   }
   const Size& big = sizes[1];
-  const double own = (Median(big.program) - Median(big.floor)) / Median(big.floor);
-  const double peak = Median(big.peakKb), smallPeak = Median(sizes[0].peakKb);
+  const double own = (bench::Median(big.program) - bench::Median(big.floor)) / bench::Median(big.floor);
+  const double peak = bench::Median(big.peakKb), smallPeak = bench::Median(sizes[0].peakKb);
   const bool timeOk = own <= OWN_BUDGET;
   const bool memoryOk = peak <= MEMORY_BUDGET_KB && peak - smallPeak <= GROWTH_BUDGET_KB;
   std::printf("200 labels: own cost %.2f floors (budget %.2f) %s; peak %.0f kB (budget %ld, %+.0f kB over 20 labels, "

@@ -36,6 +36,7 @@
 #include "port/memory_bank.h"
 #include "port/settings_exchange.h"
 #include "bench_judge.h"
+#include "plain_exchange.h"
 #include "virtual_printer_harness.h"
 
 namespace {
@@ -55,40 +56,6 @@ struct Case {
   int pauseMs;
   int capacity;
 };
-
-// The floor: what the program's port does in a few lines of sockets. It
-// closes the last exchange's connection first, connects (waited on with
-// poll, as the program's connect is), sends, reads at most capacity bytes
-// once the reply is there, and keeps the connection for the next exchange
-// to close.
-bool PlainExchange(int tcpPort, const std::string& command, int capacity, int& open) {
-  if (open >= 0) close(open);
-  open = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (open < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(tcpPort));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const int flags = fcntl(open, F_GETFL, 0);
-  fcntl(open, F_SETFL, flags | O_NONBLOCK);
-  if (connect(open, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-    pollfd p{open, POLLOUT, 0};
-    int error = 0;
-    socklen_t size = sizeof error;
-    if (errno != EINPROGRESS || poll(&p, 1, 5000) != 1 ||
-        getsockopt(open, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
-      return false;
-  }
-  fcntl(open, F_SETFL, flags);
-  const int one = 1;
-  setsockopt(open, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  if (send(open, command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-      static_cast<ssize_t>(command.size()))
-    return false;
-  pollfd p{open, POLLIN, 0};
-  std::string buffer(static_cast<size_t>(capacity), '\0');
-  return poll(&p, 1, 5000) == 1 && recv(open, buffer.data(), buffer.size(), 0) > 0;
-}
 
 // Real time, pauses skipped.
 class NoSleepClock : public Clock {
@@ -110,12 +77,6 @@ double CpuMs(F&& f) {
   return ThreadCpuMs() - start;
 }
 
-template <class F>
-double TimeMs(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 }  // namespace
 
@@ -165,19 +126,12 @@ int main(int argc, char** argv) {
     const auto floorRound = [&] {
       const auto start = std::chrono::steady_clock::now();
       floor.push_back(CpuMs([&] {
-        if (!PlainExchange(vp.Port(), c.command, c.capacity, plainOpen)) ++fails;
+        if (bench::PlainExchange(vp.Port(), c.command, static_cast<size_t>(c.capacity), plainOpen) <= 0) ++fails;
       }));
       floorWall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     };
     for (int i = 0; i < rounds; ++i) {
-      // Each goes first in every other round.
-      if (i % 2 == 0) {
-        programRound();
-        floorRound();
-      } else {
-        floorRound();
-        programRound();
-      }
+      bench::Alternate(i, programRound, floorRound);
     }
     const double p = bench::Median(program), f = bench::Median(floor);
     ownSum += (p - f) / f;

@@ -49,3 +49,20 @@ inline bool JudgeRatio(const char* what, double program, double floor, double bu
 }
 
 }  // namespace tagwright::bench
+
+namespace tagwright::bench {
+
+// One round of two: each goes first in every other round, so that neither
+// always meets the machine in the state the other left it in.
+template <class Program, class Floor>
+void Alternate(int round, Program&& program, Floor&& floor) {
+  if (round % 2 == 0) {
+    program();
+    floor();
+  } else {
+    floor();
+    program();
+  }
+}
+
+}  // namespace tagwright::bench

@@ -1,5 +1,6 @@
 #include "preview/label_renderer.h"
 
+#include <dlfcn.h>
 #include <zint.h>
 
 #include <QFont>
@@ -179,20 +180,49 @@ void DrawVectorText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, 
   p.restore();
 }
 
+// libzint is loaded when a barcode is first drawn, not at start-up: the
+// main window and most runs never draw one. Without it barcodes are listed
+// as not drawn.
+struct ZintApi {
+  decltype(&::ZBarcode_Create) create = nullptr;
+  decltype(&::ZBarcode_Delete) remove = nullptr;
+  decltype(&::ZBarcode_Encode) encode = nullptr;
+  decltype(&::ZBarcode_Buffer) buffer = nullptr;
+};
+
+const ZintApi* Zint() {
+  static const ZintApi* const api = []() -> const ZintApi* {
+    void* library = ::dlopen(ZINT_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static ZintApi a;
+    a.create = reinterpret_cast<decltype(a.create)>(::dlsym(library, "ZBarcode_Create"));
+    a.remove = reinterpret_cast<decltype(a.remove)>(::dlsym(library, "ZBarcode_Delete"));
+    a.encode = reinterpret_cast<decltype(a.encode)>(::dlsym(library, "ZBarcode_Encode"));
+    a.buffer = reinterpret_cast<decltype(a.buffer)>(::dlsym(library, "ZBarcode_Buffer"));
+    return a.create && a.remove && a.encode && a.buffer ? &a : nullptr;
+  }();
+  return api;
+}
+
+const std::string NO_ZINT = std::string("barcodes are not drawn: ") + ZINT_SONAME + " cannot be loaded";
+
 struct ZintSymbol {
-  zint_symbol* sym = ZBarcode_Create();
-  ~ZintSymbol() { ZBarcode_Delete(sym); }
+  const ZintApi* api = Zint();
+  zint_symbol* sym = api ? api->create() : nullptr;
+  ~ZintSymbol() {
+    if (sym) api->remove(sym);
+  }
 };
 
 // The symbol's bitmap as an image, or a null image with the reason.
-QImage Encode(zint_symbol* sym, const std::string& data, std::string& error) {
-  const int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.data()),
-                                 static_cast<int>(data.size()));
+QImage Encode(const ZintSymbol& z, const std::string& data, std::string& error) {
+  zint_symbol* sym = z.sym;
+  const int rc = z.api->encode(sym, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   if (rc >= ZINT_ERROR) {
     error = sym->errtxt;
     return {};
   }
-  if (ZBarcode_Buffer(sym, 0) >= ZINT_ERROR || !sym->bitmap) {
+  if (z.api->buffer(sym, 0) >= ZINT_ERROR || !sym->bitmap) {
     error = sym->errtxt;
     return {};
   }
@@ -219,6 +249,7 @@ void DrawSymbol(QPainter& p, const LabelPage& page, int x, int y, int rotation, 
 void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, const Barcode1DItem& b,
                    std::vector<LabelProblem>& problems) {
   ZintSymbol z;
+  if (!z.sym) return problems.push_back({item.line, NO_ZINT});
   const auto symbology = static_cast<Symbology1D>(b.symbology);
   z.sym->symbology = ZintSymbology(symbology);
   z.sym->scale = static_cast<float>(b.narrow) / 2.0f;
@@ -231,7 +262,7 @@ void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, co
     if (!b.data.empty() && b.data[0] == '(') z.sym->input_mode |= GS1PARENS_MODE;
   }
   std::string error;
-  const QImage image = Encode(z.sym, b.data, error);
+  const QImage image = Encode(z, b.data, error);
   if (image.isNull()) {
     problems.push_back({item.line, SYMBOLOGY_1D_NAMES[b.symbology] + " cannot encode the data: " + error});
     return;
@@ -242,6 +273,7 @@ void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, co
 void DrawBarcode2D(QPainter& p, const LabelPage& page, const LabelItem& item, const Barcode2DItem& b,
                    std::vector<LabelProblem>& problems) {
   ZintSymbol z;
+  if (!z.sym) return problems.push_back({item.line, NO_ZINT});
   z.sym->output_options = BARCODE_NO_QUIET_ZONES;
   const char* name = "MaxiCode";
   std::string data = b.data;
@@ -281,7 +313,7 @@ void DrawBarcode2D(QPainter& p, const LabelPage& page, const LabelItem& item, co
     if (b.mode == 1) problems.push_back({item.line, "QR Code model 1 is drawn as model 2"});
   }
   std::string error;
-  QImage image = Encode(z.sym, data, error);
+  QImage image = Encode(z, data, error);
   if (image.isNull()) {
     problems.push_back({item.line, std::string(name) + " cannot encode the data: " + error});
     return;
