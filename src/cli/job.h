@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "port/notices.h"
 #include "port/printer_port.h"
 
 namespace tagwright::cli {
@@ -33,6 +34,25 @@ struct JobIo {
   std::function<void(const std::string&)> message;
   ProgressSink* progress = nullptr;  // null: no bar
   StopRequested stopRequested = [] { return false; };
+};
+
+// The windows' message texts as lines: CR LF and lone CRs become LF.
+std::string AsLines(const std::string& text);
+
+// The jobs' notices as messages on standard error, with the windows'
+// texts. Jobs that run many exchanges in one go (the whole settings) pass
+// on only what went wrong; the successes of each step are left out.
+class MessageNotices : public Notices {
+ public:
+  MessageNotices(JobIo& io, bool successesToo) : io_(io), successesToo_(successesToo) {}
+  void Notify(NoticeKind kind, const std::string& text) override {
+    if (kind == NoticeKind::Information && !successesToo_) return;
+    io_.message(AsLines(text));
+  }
+
+ private:
+  JobIo& io_;
+  bool successesToo_;
 };
 
 // What connecting and the job need to know about the printer line.
@@ -82,5 +102,7 @@ const Subcommand* FindSubcommand(const std::vector<std::string>& rest, size_t& c
 Subcommand QuerySubcommand();
 Subcommand SendSubcommand();
 Subcommand RenderSubcommand();
+Subcommand SettingsBackupSubcommand();
+Subcommand SettingsRestoreSubcommand();
 
 }  // namespace tagwright::cli

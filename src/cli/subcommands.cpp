@@ -7,7 +7,7 @@ namespace tagwright::cli {
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      SendSubcommand(), QuerySubcommand(), RenderSubcommand(),
+      SendSubcommand(), QuerySubcommand(), SettingsBackupSubcommand(), SettingsRestoreSubcommand(), RenderSubcommand(),
   };
   return table;
 }
