@@ -7,6 +7,9 @@
 # build folder's fuzz-TARGET/ folder; add one to the seed corpus to keep it
 # as a regression input (ctest runs every corpus file).
 set -eu
+# Parallel build and test jobs: JOBS, by default one for each processor.
+JOBS="${JOBS:-$(nproc)}"
+case $JOBS in *[!0-9]*|''|0) echo "JOBS must be a whole number above 0" >&2; exit 2 ;; esac
 
 # TARGET  libFuzzer binary  seed corpus (one line each)
 targets() {
@@ -39,7 +42,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DTAGWRIGHT_FUZZ=ON -DTAGWRIGHT_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-ninja -C "$build" -j6 "$binary"
+ninja -C "$build" -j"$JOBS" "$binary"
 
 work=$build/fuzz-$name
 mkdir -p "$work/corpus"

@@ -6,6 +6,9 @@
 # Further arguments go to Tagwright.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Parallel build and test jobs: JOBS, by default one for each processor.
+JOBS="${JOBS:-$(nproc)}"
+case $JOBS in *[!0-9]*|''|0) echo "JOBS must be a whole number above 0" >&2; exit 2 ;; esac
 SERIAL=0
 if [ "${1:-}" = "--serial" ]; then
   SERIAL=1
@@ -14,7 +17,7 @@ fi
 bash scripts/install-deps.sh
 BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD_DIR" -j"$(nproc)" --target tagwright tagwright-virtual-printer
+cmake --build "$BUILD_DIR" -j"$JOBS" --target tagwright tagwright-virtual-printer
 
 PRINTER="$BUILD_DIR/tools/virtual-printer/tagwright-virtual-printer"
 OUT="$(mktemp)"

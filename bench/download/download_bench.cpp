@@ -6,7 +6,8 @@
 //    the file chosen: at most 16 MB, whatever the file's size.
 // 2. Time per piece beyond a plain client that makes the same writes in the
 //    same run: over loopback Ethernet (a fresh connection per 4096-byte
-//    piece, as the program makes) and over the printer's pty (5120-byte
+//    piece, as the program makes, each piece waited for until the printer's
+//    TCP acknowledged it, the last connection half-closed) and over the printer's pty (5120-byte
 //    writes, each drained). Rounds of the two alternate, so a busy machine
 //    slows both alike; the medians are compared. Budget: 0.2 ms a piece.
 //
@@ -15,9 +16,11 @@
 // little. Exits 1 on a miss or a failed transfer.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -180,7 +183,18 @@ bool PlainEthernet(int port, const std::string& file, size_t piece) {
       if (w <= 0) return false;
       done += static_cast<size_t>(w);
     }
+    // A piece counts once the printer's TCP has acknowledged it.
+    for (int outstanding = 1; outstanding > 0;) {
+      if (::ioctl(fd, SIOCOUTQ, &outstanding) != 0) return false;
+      if (outstanding > 0) ::usleep(20);
+    }
     if (n < piece) break;
+  }
+  // The end of the transfer: half-close, and the printer's end.
+  ::shutdown(fd, SHUT_WR);
+  pollfd p{fd, POLLIN, 0};
+  char drop[512];
+  while (::poll(&p, 1, 1000) == 1 && ::recv(fd, drop, sizeof drop, 0) > 0) {
   }
   ::close(fd);
   return true;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "calibration/core/calibration_operations.h"
 #include "port/printer_port.h"
 #include "ui/ip_address_edit.h"
 #include "ui/services.h"
@@ -330,7 +331,7 @@ void MainWindow::ApplyDisconnectedState() {
 
 void MainWindow::OpenTool(const QString& caption) {
   if (caption == QLatin1String(CALIBRATION_TOOL) && values_.interfaceChoice == ETHERNET) {
-    ui::ShowPlain(this, QStringLiteral("Calibration is not supported on Ethernet connection."));
+    ui::ShowPlain(this, QString::fromLatin1(CALIBRATION_ETHERNET_TEXT));
     return;
   }
   if (const ToolWindowTable::Opener* opener = tools_.Find(caption)) (*opener)(this);

@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "calibration/core/calibration_commands.h"
+#include "calibration/core/calibration_operations.h"
 #include "calibration/core/sensing_analysis.h"
 #include "port/settings_exchange.h"
 #include "ui/page_controls.h"
@@ -119,7 +119,7 @@ void CalibrationExtraWindow::SaveCalibration() {
     ui::ShowPlain(this, QString::fromLatin1(SELECT_LEVEL_TEXT));
     return;
   }
-  port_.Send(SaveCalibrationCommand(values_.extraValue, values_.gapCount));
+  tagwright::SaveCalibration(port_, values_.extraValue, values_.gapCount);
   values_.saved = true;
   update();
 }

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "calibration/core/calibration_commands.h"
+#include "calibration/core/calibration_operations.h"
 #include "port/settings_exchange.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -81,11 +81,10 @@ void ManualCalibrationPage::ApplySetting(int setting) {
 
 void ManualCalibrationPage::ExecuteManualCalibration() {
   exchange_.Take({labelLength_});
-  port_.Send(ManualCalibrationCommand(ui::ToBytes(detectCount_->currentText()),
-                                                         ui::ToBytes(detectMargin_->currentText()),
-                                                         values_.labelLengthText));
+  tagwright::ExecuteManualCalibration(port_, ui::ToBytes(detectCount_->currentText()),
+                                      ui::ToBytes(detectMargin_->currentText()), values_.labelLengthText);
 }
 
-void ManualCalibrationPage::CancelCalibration() { port_.Send(MANUAL_CANCEL_COMMAND); }
+void ManualCalibrationPage::CancelCalibration() { CancelManualCalibration(port_); }
 
 }  // namespace tagwright

@@ -15,8 +15,7 @@
 #include "calibration/core/calibration_commands.h"
 #include "calibration/sensing_chart.h"
 #include "port/printer_port.h"
-#include "port/settings_exchange.h"
-#include "port/strict_query.h"
+#include "calibration/core/calibration_operations.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/builder_widgets.h"
@@ -29,6 +28,19 @@ const QColor MARKED_TEXT(0, 255, 255);
 const QColor MARKED_BACK(0, 0, 128);
 const QColor PLAIN_TEXT(128, 128, 128);
 const QString DISTRIBUTION_TITLE = QStringLiteral("Sensing Value Distribution");
+
+// The page's boxes; the busy cursor goes before a box shows.
+class BusyBoxNotices : public BoxNotices {
+ public:
+  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
+  void Notify(NoticeKind kind, const std::string& text) override {
+    busy_.reset();
+    BoxNotices::Notify(kind, text);
+  }
+
+ private:
+  std::optional<ui::WaitCursor>& busy_;
+};
 }  // namespace
 
 SensingPage::SensingPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port_(port), exchange_(this) {
@@ -191,29 +203,24 @@ void SensingPage::CheckSensingValue() {
   measured_ = false;
   ShowAll();
 
-  const int64_t dots = MeasureDots(values_.labelLength);
-  StrictReply reply;
+  SensingMeasurement measured;
   {
     // The printer feeds the label during the wait; the busy cursor gives
     // way to the failure box.
     std::optional<ui::WaitCursor> busy(std::in_place);
-    const FailureNotice notice = PlainBoxNotice(this);
-    reply = StrictQuery(port_, MeasureCommand(dots, values_.sensingType), MeasureWaitMs(dots, port_.GetKind()),
-                        SENSING_REPLY_BYTES, SENSING_READ_FAIL, [&](const std::string& text) {
-                          busy.reset();
-                          notice(text);
-                        });
+    BusyBoxNotices notices(this, busy);
+    measured = MeasureSensing(port_, values_.labelLength, values_.sensingType, notices);
   }
-  values_.counts = DecodeSensingCounts(reply.buffer);
+  values_.counts = measured.counts;
   for (int level = 0; level < SENSING_LEVELS; ++level)
     values_.valueTexts[static_cast<size_t>(level)] = CountText(values_.counts[static_cast<size_t>(level)]);
 
-  analysis_ = SensingAnalysis(values_.counts, values_.sensingType);
+  analysis_ = measured.analysis;
   values_.peakMarks[static_cast<size_t>(analysis_.lo)] = true;
   values_.peakMarks[static_cast<size_t>(analysis_.hi)] = true;
   for (int level : analysis_.candidates) levelButtons_[static_cast<size_t>(level)]->setEnabled(true);
   values_.selectedLevel = analysis_.defaultLevel;
-  values_.middleGapValue = LevelValue(analysis_.defaultLevel);
+  values_.middleGapValue = measured.proposedThreshold;
   measured_ = true;
   ShowAll();
 
@@ -244,7 +251,7 @@ void SensingPage::SaveCalibration() {
     ui::ShowPlain(this, QString::fromLatin1(SELECT_LEVEL_TEXT));
     return;
   }
-  port_.Send(SaveCalibrationCommand(values_.middleGapValue, values_.gapCountIndex + GAP_COUNT_BASE));
+  tagwright::SaveCalibration(port_, values_.middleGapValue, values_.gapCountIndex + GAP_COUNT_BASE);
   ClearMeasurement();
   EnableSave(false);
   ShowAll();
@@ -253,7 +260,7 @@ void SensingPage::SaveCalibration() {
 void SensingPage::CancelCalibration() {
   exchange_.Take();
   ClearMeasurement();
-  port_.Send(SENSING_CANCEL_COMMAND);
+  tagwright::CancelCalibration(port_);
   EnableSave(false);
   ShowAll();
 }

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "port/strict_query.h"
+#include "calibration/core/calibration_operations.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
 
@@ -50,17 +50,9 @@ std::vector<QString> StatusPage::Checked() const {
 }
 
 void StatusPage::Test() {
-  const StatusQueryInfo& info = StatusQueryOf(query_);
-  if (info.serialOnly && port_.GetKind() != PortKind::Serial) {
-    ui::ShowPlain(this, QString::fromLatin1(SERIAL_ONLY_TEXT));
-    return;
-  }
-  StrictReplyCheck check;
-  if (query_ == STATUS_EE) check = EeReplyWellFormed;
-  const StrictReply reply =
-      StrictQuery(port_, info.command, info.pauseMs, info.replyBytes, STATUS_READ_FAIL, PlainBoxNotice(this), check);
-  ShowBoxes({});
-  if (const std::optional<std::string> whole = WholeStatusReply(query_, reply)) ShowBoxes(DecodeStatus(query_, *whole));
+  BoxNotices notices(this);
+  const std::optional<StatusCheck> check = RunStatusCheck(port_, query_, notices);
+  if (check) ShowBoxes(check->boxes);
 }
 
 }  // namespace tagwright

@@ -215,7 +215,8 @@ void PcxDownloaderWindow::DownLoad() {
         FilePieceReader reader(file);
         outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
       }
-      if (outcome.completed) outcome.completed = WriteAll(port_, ImageStoreTrailer(values_.storeName));
+      if (outcome.completed)
+        outcome.completed = WriteAll(port_, ImageStoreTrailer(values_.storeName)) && transfer.Finish();
     }
     progress_->setValue(0);
   }

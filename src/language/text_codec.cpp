@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <map>
@@ -122,10 +123,15 @@ void TextCodec::Add(unsigned lead, unsigned trail, char16_t c) {
 }
 
 void TextCodec::Decode(std::string_view bytes, std::u16string& out) const {
-  out.reserve(out.size() + bytes.size());
+  DecodePiece(bytes, bytes.size(), out);
+}
+
+size_t TextCodec::DecodePiece(std::string_view bytes, size_t room, std::u16string& out) const {
+  out.reserve(out.size() + std::min(room, bytes.size()) + 1);
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const size_t n = bytes.size();
-  for (size_t i = 0; i < n; ++i) {
+  size_t i = 0;
+  for (; i < n && i < room; ++i) {
     const unsigned char c = b[i];
     if (c >= 0x80 && !pairs_.empty() && i + 1 < n) {
       const char16_t pair = pairs_[static_cast<size_t>(c) << 8 | b[i + 1]];
@@ -137,6 +143,7 @@ void TextCodec::Decode(std::string_view bytes, std::u16string& out) const {
     }
     out += single_[c];
   }
+  return i;
 }
 
 std::u16string TextCodec::Decode(std::string_view bytes) const {

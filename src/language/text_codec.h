@@ -33,6 +33,9 @@ class TextCodec {
   // Appends the characters of bytes (UTF-16) to out.
   void Decode(std::string_view bytes, std::u16string& out) const;
   std::u16string Decode(std::string_view bytes) const;
+  // Decodes the characters that start in the first `room` bytes (a last
+  // two-byte character may reach one byte beyond); returns the bytes read.
+  size_t DecodePiece(std::string_view bytes, size_t room, std::u16string& out) const;
 
   // Appends the bytes of text to out, up to the first character the code
   // page cannot write, which is returned (out then holds the bytes before it).

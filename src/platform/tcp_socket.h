@@ -7,6 +7,15 @@ namespace tagwright {
 
 enum class ConnectResult { Connected, Refused, TimedOut, BadAddress };
 
+// What the peer's TCP has done with the bytes sent so far.
+struct SendQueue {
+  long unacknowledged = 0;  // bytes sent and not yet acknowledged by the peer
+  bool failed = false;      // the connection was reset or failed
+};
+
+// How the peer's end of a connection stands after ours was half-closed.
+enum class PeerEnd { Open, Closed, Reset };
+
 // A blocking TCP client connection.
 class TcpSocket {
  public:
@@ -25,6 +34,21 @@ class TcpSocket {
   // One receive of at most maximum bytes, waiting at most timeoutMs for the
   // first byte: count, 0 when the peer closed or the wait ran out, -1 on error.
   virtual long Receive(char* buffer, size_t maximum, int timeoutMs) = 0;
+  // The send queue, after waiting at most settleMs for it to empty. A
+  // connection that was reset keeps the count it had.
+  virtual SendQueue Unacknowledged(int settleMs) {
+    (void)settleMs;
+    return {};
+  }
+  // Ends our direction of the connection (the peer reads its end); false on
+  // an error.
+  virtual bool ShutdownSend() { return true; }
+  // Waits at most settleMs for the peer to end its side; bytes it sends
+  // meanwhile are read and dropped.
+  virtual PeerEnd WaitPeerEnd(int settleMs) {
+    (void)settleMs;
+    return PeerEnd::Closed;
+  }
   // Harmless when not open.
   virtual void Close() = 0;
 };

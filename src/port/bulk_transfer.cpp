@@ -12,6 +12,8 @@ BulkTransfer::BulkTransfer(PrinterPort& port, std::optional<CommTimeouts> timeou
   }
 }
 
+bool BulkTransfer::Finish() { return port_.FinishTransfer(); }
+
 BulkTransfer::~BulkTransfer() {
   if (timeoutsSet_) port_.SetTimeouts(NORMAL_COMM_TIMEOUTS);
   port_.SetKeepOpen(false);

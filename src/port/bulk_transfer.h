@@ -18,6 +18,9 @@ class BulkTransfer {
   // keep-open flag, which closes the port, and re-opens a serial or
   // parallel port, so that the connection is as it was.
   ~BulkTransfer();
+  // After the last write: PrinterPort::FinishTransfer. False when the
+  // printer reset the connection that carried the last write.
+  bool Finish();
   BulkTransfer(const BulkTransfer&) = delete;
   BulkTransfer& operator=(const BulkTransfer&) = delete;
 

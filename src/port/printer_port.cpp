@@ -259,6 +259,11 @@ void PrinterPort::SetKeepOpen(bool keepOpen) {
     Close();
 }
 
+bool PrinterPort::FinishTransfer() {
+  if (kind_ != PortKind::Ethernet) return true;
+  return socket_.Finish();
+}
+
 bool PrinterPort::Send(std::string_view bytes) {
   const long length = static_cast<long>(bytes.size());
   const long result = Write(bytes.data(), length);

@@ -41,7 +41,8 @@ class PrinterPort {
   void Close();
   // Serial, parallel, USB: 1 when every byte went out, 0 when the device
   // kept refusing (after the port error box). Ethernet: the byte count when
-  // every byte went out, else 0 (the connection or a piece failed).
+  // the printer's TCP acknowledged every byte, else 0 (the connection or a
+  // piece failed).
   long Write(const char* data, long length);
   long Write(const std::string& bytes) { return Write(bytes.data(), static_cast<long>(bytes.size())); }
   // Writes bytes; true when every byte was delivered. The one judgement of
@@ -57,6 +58,11 @@ class PrinterPort {
   bool ParallelSupported() const { return platform_.system->ParallelPortSupported(); }
   int SetTimeouts(const CommTimeouts& timeouts);
   void SetKeepOpen(bool keepOpen);
+  // The end of a transfer of many writes. On Ethernet the last write's
+  // connection is half-closed and the printer's end waited for within a
+  // short bound (PrinterSocket::Finish): false when the printer reset it,
+  // so the last write's bytes cannot be counted as taken. Other kinds: true.
+  bool FinishTransfer();
 
   // Accessors for the windows and tests.
   const std::string& PortName() const { return portName_; }

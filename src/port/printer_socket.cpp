@@ -1,6 +1,7 @@
 #include "port/printer_socket.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace tagwright {
 
@@ -48,9 +49,51 @@ long PrinterSocket::SendAll(const char* data, long count) {
 }
 
 bool PrinterSocket::SendPiece(const char* data, long size, long& sent) {
+  const int64_t deadline = clock_.NowMs() + sendTimeoutMs_;
   const long result = socket_->Send(data, static_cast<size_t>(size), sendTimeoutMs_);
-  if (result > 0) sent += std::min(result, size);
-  return result == size;
+  // What the socket took is counted once the printer acknowledged it; of a
+  // send that failed outright nothing is known to have arrived.
+  const long queued = result > 0 ? std::min(result, size) : 0;
+  SendQueue queue{queued, false};
+  bool acknowledged = false;
+  if (result == size)
+    acknowledged = WaitAcknowledged(deadline, queue);
+  else if (queued > 0)
+    queue = socket_->Unacknowledged(0);
+  sent += queued - std::clamp<long>(queue.unacknowledged, 0, queued);
+  if (!acknowledged) failed_ = true;
+  return acknowledged;
+}
+
+bool PrinterSocket::WaitAcknowledged(int64_t deadlineMs, SendQueue& queue) {
+  int pause = 1;
+  for (;;) {
+    queue = socket_->Unacknowledged(ACK_SETTLE_MS);
+    if (queue.failed) return false;
+    if (queue.unacknowledged <= 0) return true;
+    const int64_t left = deadlineMs - clock_.NowMs();
+    if (left <= 0) return false;
+    clock_.SleepMs(static_cast<int>(std::min<int64_t>(pause, left)));
+    pause = std::min(pause * 2, WAIT_PAUSE_MAX_MS);
+  }
+}
+
+bool PrinterSocket::Finish() {
+  if (!socket_) return false;
+  bool ok = !failed_ && socket_->ShutdownSend();
+  const int64_t deadline = clock_.NowMs() + PEER_END_WAIT_MS;
+  int pause = 1;
+  while (ok) {
+    const PeerEnd end = socket_->WaitPeerEnd(PEER_END_SETTLE_MS);
+    if (end == PeerEnd::Reset) ok = false;
+    if (end != PeerEnd::Open) break;
+    const int64_t left = deadline - clock_.NowMs();
+    if (left <= 0) break;
+    clock_.SleepMs(static_cast<int>(std::min<int64_t>(pause, left)));
+    pause = std::min(pause * 2, WAIT_PAUSE_MAX_MS);
+  }
+  Close();
+  return ok;
 }
 
 long PrinterSocket::ReceiveReply(char* buffer, long maximum, int waitMs) {
@@ -60,6 +103,7 @@ long PrinterSocket::ReceiveReply(char* buffer, long maximum, int waitMs) {
 }
 
 void PrinterSocket::Close() {
+  failed_ = false;
   if (socket_) {
     socket_->Close();
     socket_.reset();

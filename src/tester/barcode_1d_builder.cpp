@@ -77,7 +77,7 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   exchange_.ComboIndex(hri_, &values_.hri);
   exchange_.Check(quietZone_, &values_.quietZone);
   exchange_.Int(quietZoneWidth_, &values_.quietZoneWidth);
-  exchange_.Text(data_, &values_.data);
+  exchange_.TextIn(data_, &values_.data, &codePage_);
 
   connect(quietZone_, &QCheckBox::clicked, this, [this] { OnQuietZoneToggled(); });
 

@@ -153,7 +153,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   exchange_.Int(moduleWidth_, &values_.moduleWidth);
   exchange_.Int(barHeight_, &values_.barHeight);
   exchange_.ComboIndex(rotation_, &values_.rotation);
-  exchange_.Text(data_, &editData_);
+  exchange_.TextIn(data_, &editData_, &codePage_);
   exchange_.ComboIndex(symbology_, &values_.symbology);
 
   connect(symbology_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -204,7 +204,7 @@ void Barcode2DBuilder::ShowSymbologyFields(const SymbologySetup& setup) {
   }
   if (setup.barCaption) barHeight_->SetValue(values_.barHeight);
   editData_ = EditTextFromData(values_.data);
-  data_->setPlainText(ui::FromBytes(editData_));
+  data_->setPlainText(ui::TextOfBytes(editData_, *codePage_));
   updating_ = false;
 }
 
@@ -271,7 +271,7 @@ void Barcode2DBuilder::OnModeChanged(int index) {
     values_.data = MaxiCodeSample(index);
     updating_ = true;
     editData_ = EditTextFromData(values_.data);
-    data_->setPlainText(ui::FromBytes(editData_));
+    data_->setPlainText(ui::TextOfBytes(editData_, *codePage_));
     updating_ = false;
   }
 }
@@ -279,12 +279,12 @@ void Barcode2DBuilder::OnModeChanged(int index) {
 void Barcode2DBuilder::OnEclChanged(int index) { keptEcl_ = index; }
 
 void Barcode2DBuilder::OnTestPrint() {
-  TakeFields();
+  if (!TakeFields() && exchange_.TextRefused()) return;
   TestPrint(BuildBarcode2DCommand(values_));
 }
 
 void Barcode2DBuilder::OnInsert() {
-  TakeFields();
+  if (!TakeFields() && exchange_.TextRefused()) return;
   if (values_.symbology == PDF417 || values_.symbology == QR_CODE) {
     keptRotation_ = values_.rotation;
     keptEccText_ = ui::ToBytes(ecl_->currentText());

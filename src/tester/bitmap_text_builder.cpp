@@ -60,7 +60,7 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   exchange_.ComboIndex(rotation, &values_.rotation);
   exchange_.ComboText(reverse, &values_.reverse);
   exchange_.ComboText(bold, &values_.bold);
-  exchange_.Text(text, &values_.text);
+  exchange_.TextIn(text, &values_.text, &codePage_);
 
   connect(findFont, &QPushButton::clicked, this, &BitmapTextBuilder::FindFont);
   PrepareShowing();

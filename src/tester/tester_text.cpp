@@ -8,17 +8,21 @@ bool IsLineBreak(QChar c) {
 }
 }  // namespace
 
-QString CommandTextToBox(std::string_view bytes) {
+bool IsBoxLineCharacter(QChar c) {
+  return IsLineBreak(c) || c == QChar(LONE_CR_SYMBOL) || c == QChar(LONE_LF_SYMBOL);
+}
+
+QString CharactersToBox(std::u16string_view characters) {
   QString out;
-  out.reserve(static_cast<qsizetype>(bytes.size()));
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
+  out.reserve(static_cast<qsizetype>(characters.size()));
+  for (size_t i = 0; i < characters.size(); ++i) {
+    const char16_t c = characters[i];
+    if (c == u'\r' && i + 1 < characters.size() && characters[i + 1] == u'\n') {
       out += QLatin1Char('\n');
       ++i;
-    } else if (c == '\r') {
+    } else if (c == u'\r') {
       out += QChar(LONE_CR_SYMBOL);
-    } else if (c == '\n') {
+    } else if (c == u'\n') {
       out += QChar(LONE_LF_SYMBOL);
     } else {
       out += QChar(c);
@@ -27,23 +31,33 @@ QString CommandTextToBox(std::string_view bytes) {
   return out;
 }
 
-std::string BoxToCommandText(const QString& text) {
-  std::string out;
-  out.reserve(static_cast<size_t>(text.size()) + 16);
-  for (QChar c : text) {
-    if (IsLineBreak(c)) {
+QString CommandTextToBox(std::string_view bytes, const TextCodec& codec) {
+  return CharactersToBox(codec.Decode(bytes));
+}
+
+std::optional<Unencodable> BoxToCommandText(const QString& text, const TextCodec& codec, std::string& out,
+                                            std::optional<char> standIn) {
+  std::optional<Unencodable> first;
+  out.reserve(out.size() + static_cast<size_t>(text.size()) + 16);
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  const size_t n = static_cast<size_t>(text.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = units[i];
+    if (c == u'\n' || c == u'\u2029' || c == u'\u2028') {
       out += "\r\n";
-    } else if (c == QChar(LONE_CR_SYMBOL)) {
+    } else if (c == LONE_CR_SYMBOL) {
       out += '\r';
-    } else if (c == QChar(LONE_LF_SYMBOL)) {
+    } else if (c == LONE_LF_SYMBOL) {
       out += '\n';
-    } else if (c.unicode() <= 0xFF) {
-      out += static_cast<char>(c.unicode());
-    } else {
-      out += '?';
+    } else if (!codec.EncodeUnit(c, out)) {
+      const std::u16string_view all(units, n);
+      if (!first) first = Unencodable{i, CharacterAt(all, i)};
+      if (!standIn) return first;
+      out += *standIn;
+      if (CharacterAt(all, i) > 0xFFFF) ++i;  // both halves of the pair
     }
   }
-  return out;
+  return first;
 }
 
 QString BoxToClipboard(const QString& selection) {
@@ -76,10 +90,8 @@ QString ClipboardToBox(const QString& text) {
       out += QLatin1Char('\n');
     } else if (c.unicode() == 0) {
       // A zero byte cannot be part of the command text.
-    } else if (c.unicode() <= 0xFF) {
-      out += c;
     } else {
-      out += QLatin1Char('?');
+      out += c;
     }
   }
   return out;

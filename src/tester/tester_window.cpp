@@ -1,6 +1,7 @@
 #include "tester/tester_window.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFile>
 #include <QKeyEvent>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -34,6 +36,7 @@
 #include "tester/tester_text.h"
 #include "tester/vector_text_builder.h"
 #include "ui/services.h"
+#include "ui/stored_settings.h"
 #include "ui/widgets.h"
 
 #include "tester/barcode_1d_builder.h"
@@ -60,6 +63,26 @@ QString TooLargeText(const QString& name, qint64 size) {
       .arg(TesterWindow::MAX_LOAD_BYTES);
 }
 
+std::u16string_view Units(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+QString FromUnits(std::u16string_view units) {
+  return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
+}
+
+QString ItemText(const CodePage& page) {
+  return QString::fromUtf8(page.item.data(), static_cast<qsizetype>(page.item.size()));
+}
+
+// The first line of a text, cut short for a message.
+QString FirstLine(std::u16string_view text) {
+  const size_t end = std::min(text.find_first_of(u"\r\n"), size_t{80});
+  QString line = FromUnits(text.substr(0, end));
+  if (end < text.size() && text[end] != u'\r' && text[end] != u'\n') line += QStringLiteral("...");
+  return line;
+}
+
 }  // namespace
 
 TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners openers)
@@ -82,6 +105,20 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   ui::NameControl(edit_, commandBox->title());
   auto* commandLayout = new QVBoxLayout(commandBox);
   commandLayout->addWidget(edit_);
+
+  // The code page of the text: what the box's characters are written as.
+  codePageList_ = new QComboBox(commandBox);
+  for (const CodePage* page : TextCodePages()) codePageList_->addItem(ItemText(*page));
+  auto* codePageCaption = new QLabel(QStringLiteral("Code &Page"), commandBox);
+  codePageCaption->setBuddy(codePageList_);
+  ui::NameControl(codePageList_, QStringLiteral("Code Page"));
+  auto* codePageRow = new QHBoxLayout;
+  codePageRow->addWidget(codePageCaption);
+  codePageRow->addWidget(codePageList_, 1);
+  commandLayout->addLayout(codePageRow);
+  const CodePage* stored = FindTextCodePage(ui::StoredValue(CODE_PAGE_KEY).toString().toStdString());
+  codec_ = &TextCodec::Of(stored ? *stored : DefaultTextCodePage());
+  codePageList_->setCurrentText(ItemText(codec_->Page()));
 
   std::vector<QPushButton*> b;
   QGroupBox* printing = NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
@@ -131,7 +168,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   layout->addLayout(top);
   layout->addLayout(bottom);
 
-  std::vector<QWidget*> order{edit_};
+  std::vector<QWidget*> order{edit_, codePageList_};
   order.insert(order.end(), b.begin(), b.end());
   order.insert(order.end(), {multiSend, count, load, save, convert, preview, close});
   ChainTabOrder(order);
@@ -140,8 +177,9 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 
   connect(edit_->document(), &QTextDocument::contentsChange, this, &TesterWindow::NoteChange);
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
-    if (!showing_) KeepEightBitText();
+    if (!showing_) KeepLineBreaks();
   });
+  connect(codePageList_, &QComboBox::currentIndexChanged, this, &TesterWindow::ChooseCodePage);
   connect(b[SPEED], &QPushButton::clicked, this, &TesterWindow::RunBuilder<PrintingSettingBuilder>);
   connect(b[MARGIN], &QPushButton::clicked, this, &TesterWindow::RunBuilder<LabelSettingBuilder>);
   connect(b[LINE_BOX], &QPushButton::clicked, this, &TesterWindow::RunBuilder<BlockDrawBuilder>);
@@ -170,7 +208,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
   connect(preview, &QPushButton::clicked, this, &TesterWindow::OpenPreview);
   connect(close, &QPushButton::clicked, this, &TesterWindow::CloseWindow);
-  textSource_ = new BoxTextSource(edit_, this);
+  textSource_ = new BoxTextSource(edit_, &codec_, this);
 
   exchange_.Show();
   ShowCounter();
@@ -181,6 +219,8 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 bool TesterWindow::HasUnsavedChanges() const {
   if (!edit_->document()->isModified()) return false;
   const std::string& text = CommandText();
+  // Text the code page cannot write is never what was saved.
+  if (unencodable_) return true;
   return text.size() != cleanSize_ || std::hash<std::string_view>{}(text) != cleanHash_;
 }
 
@@ -255,10 +295,44 @@ void TesterWindow::OpenTwoByteCodes() {
 
 const std::string& TesterWindow::CommandText() const {
   if (textStale_) {
-    values_.commandText = BoxToCommandText(edit_->document()->toRawText());
+    values_.commandText.clear();
+    unencodable_ = BoxToCommandText(edit_->document()->toRawText(), *codec_, values_.commandText);
     textStale_ = false;
   }
   return values_.commandText;
+}
+
+std::optional<Unencodable> TesterWindow::FirstUnencodable() const {
+  CommandText();
+  return unencodable_;
+}
+
+bool TesterWindow::EncodesOrWarns(const QString& outcome) {
+  const std::optional<Unencodable> missing = FirstUnencodable();
+  if (!missing) return true;
+  const QString text = edit_->document()->toRawText();
+  const int line = LineAt(Units(text), missing->index);
+  // The character is selected, so the user sees which one is meant.
+  QTextCursor at(edit_->document());
+  at.setPosition(static_cast<int>(missing->index));
+  at.setPosition(static_cast<int>(missing->index) + (missing->character > 0xFFFF ? 2 : 1), QTextCursor::KeepAnchor);
+  edit_->setTextCursor(at);
+  ui::ShowWarning(this, QString::fromStdString(UnencodableMessage(codec_->Page(), missing->character, line)) +
+                            QLatin1Char(' ') + outcome);
+  return false;
+}
+
+void TesterWindow::ChooseCodePage(int index) {
+  if (index < 0 || index >= static_cast<int>(TextCodePages().size())) return;
+  const CodePage& page = *TextCodePages()[static_cast<size_t>(index)];
+  if (&page == &codec_->Page()) return;
+  codec_ = &TextCodec::Of(page);
+  ui::StoreValue(CODE_PAGE_KEY, ItemText(page));
+  // The characters stay; from now on they are written in the new table.
+  textStale_ = true;
+  edit_->setExtraSelections({});
+  MarkUnencodable(0, edit_->document()->characterCount() - 1);
+  emit textSource_->Changed();
 }
 
 const TesterWindow::Values& TesterWindow::GetValues() const {
@@ -280,24 +354,92 @@ void TesterWindow::ShowBytes(std::string text) {
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.beginEditBlock();
+  std::u16string piece;
   for (size_t at = 0; at < text.size();) {
-    size_t end = std::min(text.size(), at + PIECE);
-    if (end < text.size() && text[end - 1] == '\r' && text[end] == '\n') ++end;  // a CR LF pair stays in one piece
-    cursor.insertText(CommandTextToBox(std::string_view(text).substr(at, end - at)));
+    piece.clear();
+    size_t end = at + codec_->DecodePiece(std::string_view(text).substr(at), PIECE, piece);
+    if (end < text.size() && text[end - 1] == '\r' && text[end] == '\n') {  // a CR LF pair stays in one piece
+      piece += u'\n';
+      ++end;
+    }
+    cursor.insertText(CharactersToBox(piece));
     at = end;
   }
   cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
   showing_ = false;
+  edit_->setExtraSelections({});  // every byte is a character of the code page
   values_.commandText = std::move(text);
+  unencodable_.reset();
   textStale_ = false;
   changedFrom_ = changedTo_ = -1;
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
 }
 
+void TesterWindow::ShowBox(const QString& boxText) {
+  showing_ = true;
+  edit_->clear();
+  QTextDocument* document = edit_->document();
+  document->setUndoRedoEnabled(false);
+  QTextCursor cursor(document);
+  cursor.insertText(boxText);
+  document->setUndoRedoEnabled(true);
+  showing_ = false;
+  textStale_ = true;
+  changedFrom_ = changedTo_ = -1;
+  edit_->setExtraSelections({});
+  MarkUnencodable(0, document->characterCount() - 1);
+  edit_->moveCursor(QTextCursor::End);
+  edit_->ensureCursorVisible();
+}
+
+// A builder's lines go at the end as characters: the box may hold
+// characters that the code page cannot write, and they stay as typed.
+void TesterWindow::AppendCommandLines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  tagwright::AppendCommandLines(bytes, lines);
+  QTextDocument* document = edit_->document();
+  QTextCursor cursor(document);
+  cursor.movePosition(QTextCursor::End);
+  QString box = CommandTextToBox(bytes, *codec_);
+  // A lone CR at the end and an LF that starts the lines are one line break.
+  if (!box.isEmpty() && box[0] == QChar(LONE_LF_SYMBOL) && cursor.position() > 0 &&
+      document->characterAt(cursor.position() - 1) == QChar(LONE_CR_SYMBOL)) {
+    cursor.deletePreviousChar();
+    box[0] = QLatin1Char('\n');
+  }
+  cursor.insertText(box);
+  edit_->moveCursor(QTextCursor::End);
+  edit_->ensureCursorVisible();
+}
+
+// A file that holds UTF-8 text is most likely from an editor of this
+// system: the user chooses between its characters and its bytes.
+void TesterWindow::ShowLoaded(const QString& name, std::string bytes) {
+  if (!LooksLikeUtf8Text(bytes)) {
+    ShowBytes(std::move(bytes));
+    return;
+  }
+  std::string_view text = bytes;
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  const std::u16string characters = Utf16OfUtf8(text).value_or(std::u16string());
+  const QString page = ItemText(codec_->Page());
+  const QString question =
+      QStringLiteral("The file \"%1\" holds UTF-8 text, as an editor of this system writes it.\n\n"
+                     "Its first line as UTF-8 text:\n%2\n\nIts first line as the bytes of %3:\n%4\n\n"
+                     "Convert the text to the code page \"%3\"? (No keeps the file's bytes as they are.)")
+          .arg(name, FirstLine(characters), page, FirstLine(codec_->Decode(bytes)));
+  if (ui::Messages().Show(this, question, ui::APPLICATION_NAME, ui::MessageIcon::Question,
+                          ui::MessageButtons::YesNo) == ui::RESULT_YES) {
+    ShowBox(CharactersToBox(characters));
+  } else {
+    ShowBytes(std::move(bytes));
+  }
+}
+
 // Every edit of the box: the text is to be built again, and the changed part
-// awaits the 8-bit check (the document must not be edited from inside this
+// awaits the check (the document must not be edited from inside this
 // notification).
 void TesterWindow::NoteChange(int position, int removed, int added) {
   textStale_ = true;
@@ -313,10 +455,10 @@ void TesterWindow::NoteChange(int position, int removed, int added) {
   changedTo_ = std::max(changedTo_, position + added);
 }
 
-// What the user types or drops must stay what the text holds: characters
-// that 8 bits cannot hold become '?' in the box too, and a line separator
-// becomes a line break. Only the part changed since the last check is read.
-void TesterWindow::KeepEightBitText() {
+// What the user types or drops must stay what the text holds: a line
+// separator becomes a line break, and characters the code page cannot
+// write are marked. Only the part changed since the last check is read.
+void TesterWindow::KeepLineBreaks() {
   if (changedFrom_ < 0) return;
   QTextDocument* document = edit_->document();
   const int end = std::min(changedTo_, document->characterCount() - 1);
@@ -326,9 +468,7 @@ void TesterWindow::KeepEightBitText() {
   bool editing = false;
   for (int i = from; i < end; ++i) {
     const QChar c = document->characterAt(i);
-    if (c.unicode() <= 0xFF || c == QChar::ParagraphSeparator || c == QChar(LONE_CR_SYMBOL) ||
-        c == QChar(LONE_LF_SYMBOL))
-      continue;
+    if (c != QChar::LineSeparator) continue;
     if (!editing) {
       showing_ = true;
       fix.joinPreviousEditBlock();
@@ -336,15 +476,58 @@ void TesterWindow::KeepEightBitText() {
     }
     fix.setPosition(i);
     fix.setPosition(i + 1, QTextCursor::KeepAnchor);
-    if (c == QChar::LineSeparator)
-      fix.insertBlock();
-    else
-      fix.insertText(QStringLiteral("?"));
+    fix.insertBlock();
   }
   if (editing) {
     fix.endEditBlock();
     showing_ = false;
   }
+  MarkUnencodable(from, end);
+}
+
+void TesterWindow::MarkUnencodable(int from, int to) {
+  QTextDocument* document = edit_->document();
+  QList<QTextEdit::ExtraSelection> marks;
+  // Marks of the changed part are made again, over all they covered.
+  for (const QTextEdit::ExtraSelection& mark : edit_->extraSelections()) {
+    if (!mark.cursor.hasSelection()) continue;
+    if (mark.cursor.selectionEnd() >= from && mark.cursor.selectionStart() <= to) {
+      from = std::min(from, mark.cursor.selectionStart());
+      to = std::max(to, mark.cursor.selectionEnd());
+      continue;
+    }
+    marks.append(mark);
+  }
+  QTextCharFormat marked;
+  marked.setBackground(QColor(255, 205, 205));
+  marked.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+  marked.setUnderlineColor(Qt::red);
+  marked.setToolTip(QStringLiteral("Not in the code page %1").arg(ItemText(codec_->Page())));
+  std::string scratch;
+  for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
+       block = block.next()) {
+    const QString text = block.text();
+    int runStart = -1;
+    for (int k = 0; k <= text.size(); ++k) {
+      const int at = block.position() + k;
+      bool lacking = false;
+      if (k < text.size() && at >= from && at < to) {
+        scratch.clear();
+        lacking = !IsBoxLineCharacter(text[k]) && !codec_->EncodeUnit(text[k].unicode(), scratch);
+      }
+      if (lacking && runStart < 0) runStart = at;
+      if (!lacking && runStart >= 0) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(document);
+        mark.cursor.setPosition(runStart);
+        mark.cursor.setPosition(at, QTextCursor::KeepAnchor);
+        mark.format = marked;
+        marks.append(mark);
+        runStart = -1;
+      }
+    }
+  }
+  edit_->setExtraSelections(marks);
 }
 
 void TesterWindow::Cut() {
@@ -386,6 +569,7 @@ void TesterWindow::MultiSendText() {
     return;
   }
   if (values_.sendCount <= 0) return;
+  if (!EncodesOrWarns(QStringLiteral("Nothing is sent."))) return;
   ui::WaitCursor busy;
   const MultiSendResult r = MultiSend(port_, values_.commandText, values_.sendCount, [this](int completed) {
     values_.sentCounter = std::to_string(completed);
@@ -398,6 +582,7 @@ void TesterWindow::MultiSendText() {
 }
 
 bool TesterWindow::Save() {
+  if (!EncodesOrWarns(QStringLiteral("Nothing is written."))) return false;
   const std::optional<QString> name = ui::Files().GetSaveFileName(this, SAVE_NAME, SAVE_FILTER);
   if (!name) {
     ui::ShowWarning(this, QStringLiteral("Don't select save file"));
@@ -448,7 +633,7 @@ void TesterWindow::Load() {
       ui::ShowWarning(this, QStringLiteral("Cannot open the file \"%1\".").arg(*name));
       return;
   }
-  ShowBytes(std::move(file.bytes));
+  ShowLoaded(*name, std::move(file.bytes));
   MarkClean();
 }
 

@@ -6,10 +6,12 @@
 #include <functional>
 #include <string>
 
+#include "language/text_codec.h"
 #include "platform/command_file.h"
 #include "ui/builder_loop.h"
 #include "ui/exchange.h"
 
+class QComboBox;
 class QPlainTextEdit;
 
 namespace tagwright {
@@ -43,7 +45,9 @@ class TesterWindow : public QDialog, public CommandTextHost {
   Q_OBJECT
  public:
   struct Values {
-    std::string commandText;  // exactly the bytes the edit box shows, CR LF between lines
+    // The bytes of the edit box's characters in the chosen code page, CR LF
+    // between lines; up to the first character it cannot write, if any.
+    std::string commandText;
     int sendCount = 1;
     std::string sentCounter;
   };
@@ -52,6 +56,8 @@ class TesterWindow : public QDialog, public CommandTextHost {
   static inline const QString LOAD_FILTER =
       QStringLiteral("All files(*.*)|*.*|Text files(*.txt)|*.txt|Binary files(*.bin)|*.bin||");
   static inline const QString SAVE_NAME = QStringLiteral("KAVL.txt");
+  // Where the chosen code page is stored (its list item text).
+  static inline const QString CODE_PAGE_KEY = QStringLiteral("tester/codePage");
 
   TesterWindow(PrinterPort& port, QWidget* parent = nullptr, TesterOpeners openers = {});
 
@@ -64,6 +70,10 @@ class TesterWindow : public QDialog, public CommandTextHost {
 
   std::string TakeCommandText() override;
   void ShowCommandText(const std::string& text) override;
+  void AppendCommandLines(const std::vector<std::string>& lines) override;
+  const CodePage& TextCodePage() const override { return codec_->Page(); }
+  // The first character of the box that the code page cannot write.
+  std::optional<Unencodable> FirstUnencodable() const;
 
   // The text differs from what was last loaded, saved or emptied (typed,
   // pasted or inserted by a builder since).
@@ -98,9 +108,16 @@ class TesterWindow : public QDialog, public CommandTextHost {
   bool MayClose();
   void MarkClean();
   void ShowBytes(std::string text);
+  void ShowLoaded(const QString& name, std::string bytes);
+  void ShowBox(const QString& boxText);
+  void ChooseCodePage(int index);
+  // False after the "Warning" for a character the code page cannot write.
+  bool EncodesOrWarns(const QString& outcome);
   void ShowCounter();
   void NoteChange(int position, int removed, int added);
-  void KeepEightBitText();
+  void KeepLineBreaks();
+  // Marks the characters of [from, to) that the code page cannot write.
+  void MarkUnencodable(int from, int to);
 
   PrinterPort& port_;
   TesterOpeners openers_;
@@ -108,11 +125,14 @@ class TesterWindow : public QDialog, public CommandTextHost {
   // it on every key would copy the whole text each time.
   mutable Values values_;
   mutable bool textStale_ = false;
-  // The part of the box changed since the last 8-bit check: [from, to).
+  mutable std::optional<Unencodable> unencodable_;
+  const TextCodec* codec_ = &TextCodec::Of(DefaultTextCodePage());
+  // The part of the box changed since the last check: [from, to).
   int changedFrom_ = -1;
   int changedTo_ = -1;
   ui::DataExchange exchange_{this};
   QPlainTextEdit* edit_ = nullptr;
+  QComboBox* codePageList_ = nullptr;
   ui::ValueLabel* counter_ = nullptr;
   CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time

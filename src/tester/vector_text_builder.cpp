@@ -66,7 +66,7 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   exchange_.ComboIndex(rotation, &values_.rotation);
   exchange_.ComboIndex(justification, &values_.justification);
   exchange_.ComboIndex(direction, &values_.textDirection);
-  exchange_.Text(text, &values_.text);
+  exchange_.TextIn(text, &values_.text, &codePage_);
   PrepareShowing();
 }
 

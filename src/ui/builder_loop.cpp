@@ -12,16 +12,21 @@ void AppendCommandLines(std::string& text, const std::vector<std::string>& lines
   }
 }
 
+void CommandTextHost::AppendCommandLines(const std::vector<std::string>& lines) {
+  std::string text = TakeCommandText();
+  tagwright::AppendCommandLines(text, lines);
+  ShowCommandText(text);
+}
+
 int BuilderLoop::Run(CommandBuilder& builder) {
   int inserts = 0;
   for (;;) {
+    builder.UseCodePage(host_.TextCodePage());
     builder.PrepareShowing();
     ui::Modal().Run(builder);
-    std::string text = host_.TakeCommandText();
     if (!builder.InsertMarked()) return inserts;
-    AppendCommandLines(text, builder.CommandLines());
+    host_.AppendCommandLines(builder.CommandLines());
     builder.ClearInsertMark();
-    host_.ShowCommandText(text);
     ++inserts;
   }
 }

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "language/code_pages.h"
+
 namespace tagwright {
 
 class CommandBuilder;
@@ -20,6 +22,11 @@ class CommandTextHost {
   virtual std::string TakeCommandText() = 0;
   // Replaces the text and shows it in the edit box.
   virtual void ShowCommandText(const std::string& text) = 0;
+  // Appends lines (bytes in TextCodePage()), each followed by CR LF, at the
+  // end of the text.
+  virtual void AppendCommandLines(const std::vector<std::string>& lines);
+  // The code page of the text: the builders write their typed text in it.
+  virtual const CodePage& TextCodePage() const { return DefaultTextCodePage(); }
 };
 
 class BuilderLoop {

@@ -30,8 +30,9 @@ QPushButton* CommandBuilder::NewSendButton(const QString& caption, ui::DataExcha
                                            std::function<std::string()> buffer) {
   auto* button = NewButton(this, caption);
   connect(button, &QPushButton::clicked, this, [this, &exchange, buffer = std::move(buffer)] {
-    // A refused field is prompted; the print goes on with the values taken.
-    exchange.Take();
+    // A refused field is prompted; the print goes on with the values taken,
+    // but text the code page cannot write is never printed in its place.
+    if (!exchange.Take() && exchange.TextRefused()) return;
     port_.Write(buffer());
   });
   return button;
@@ -40,7 +41,7 @@ QPushButton* CommandBuilder::NewSendButton(const QString& caption, ui::DataExcha
 QPushButton* CommandBuilder::NewInsertButton(ui::DataExchange& exchange) {
   auto* button = NewButton(this, QStringLiteral("Insert to label"));
   connect(button, &QPushButton::clicked, this, [this, &exchange] {
-    exchange.Take();
+    if (!exchange.Take() && exchange.TextRefused()) return;
     InsertToLabel();
   });
   return button;

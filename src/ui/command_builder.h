@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "language/code_pages.h"
+
 class QPushButton;
 
 namespace tagwright {
@@ -28,6 +30,8 @@ class CommandBuilder : public QDialog {
   bool InsertMarked() const { return insertMark_; }
   void ClearInsertMark() { insertMark_ = false; }
   bool Reopened() const { return reopened_; }
+  // The code page the builder writes its typed text in (the tester's).
+  void UseCodePage(const CodePage& page) { codePage_ = &page; }
 
  protected:
   // "Insert to label", after the builder has taken its values: marks the
@@ -50,6 +54,8 @@ class CommandBuilder : public QDialog {
   QPushButton* NewCloseButton();
 
   PrinterPort& port_;
+  // Bound to the typed-text fields (ui::DataExchange::TextIn).
+  const CodePage* codePage_ = &DefaultTextCodePage();
 
  private:
   bool insertMark_ = false;

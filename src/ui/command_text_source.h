@@ -4,6 +4,8 @@
 #include <QObject>
 #include <string>
 
+#include "language/code_pages.h"
+
 namespace tagwright {
 
 class CommandTextSource : public QObject {
@@ -12,6 +14,8 @@ class CommandTextSource : public QObject {
   using QObject::QObject;
   // The bytes as they would be sent now.
   virtual std::string CommandBytes() const = 0;
+  // The code page the bytes are in (Changed is told when it changes).
+  virtual const CodePage& TextCodePage() const { return DefaultTextCodePage(); }
 
  signals:
   // The text changed (it may be asked for later).

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "language/text_codec.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -159,6 +160,58 @@ void DataExchange::Text(QPlainTextEdit* edit, std::string* value) {
       [=] { edit->setPlainText(FromBytes(*value)); });
 }
 
+namespace {
+
+std::u16string_view Units(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+}  // namespace
+
+QString TextOfBytes(const std::string& bytes, const CodePage& page) {
+  const std::u16string text = TextCodec::Of(page).Decode(bytes);
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
+
+bool DataExchange::RefuseText(QWidget* control, const QString& text, const CodePage& page, size_t at) {
+  const std::u16string_view units = Units(text);
+  ShowWarning(owner_, QString::fromStdString(UnencodableMessage(page, CharacterAt(units, at), LineAt(units, at))));
+  control->setFocus(Qt::OtherFocusReason);
+  textRefused_ = true;
+  return false;
+}
+
+void DataExchange::TextIn(QLineEdit* edit, std::string* value, const CodePage* const* page) {
+  Add(
+      edit,
+      [=, this] {
+        const QString text = edit->text();
+        std::string bytes;
+        if (const auto missing = TextCodec::Of(**page).Encode(Units(text), bytes))
+          return RefuseText(edit, text, **page, missing->index);
+        *value = std::move(bytes);
+        return true;
+      },
+      [=] { edit->setText(TextOfBytes(*value, **page)); });
+}
+
+void DataExchange::TextIn(QPlainTextEdit* edit, std::string* value, const CodePage* const* page) {
+  Add(
+      edit,
+      [=, this] {
+        QString text = edit->document()->toRawText();
+        for (QChar& c : text) {
+          if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+        }
+        std::string bytes;
+        if (const auto missing = TextCodec::Of(**page).Encode(Units(text), bytes))
+          return RefuseText(edit, text, **page, missing->index);
+        *value = std::move(bytes);
+        return true;
+      },
+      [=] { edit->setPlainText(TextOfBytes(*value, **page)); });
+}
+
 void DataExchange::ReceivedText(QLineEdit* edit, const std::string* value) {
   Add(
       edit, [] { return true; },
@@ -238,12 +291,14 @@ void DataExchange::Slider(QAbstractSlider* slider, int* position) {
 }
 
 bool DataExchange::Take() {
+  textRefused_ = false;
   for (Binding& b : bindings_)
     if (!b.take()) return false;
   return true;
 }
 
 bool DataExchange::Take(const std::vector<QWidget*>& controls) {
+  textRefused_ = false;
   for (Binding& b : bindings_) {
     bool wanted = false;
     for (QWidget* c : controls) wanted = wanted || c == b.control;

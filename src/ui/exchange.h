@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "language/code_pages.h"
+
 class QAbstractButton;
 class QAbstractSlider;
 class QComboBox;
@@ -33,6 +35,9 @@ bool ParseFloat(const QString& text, float& value);
 // A single-precision number with up to six significant digits ("101.6").
 QString FormatFloat(float value);
 
+// Bytes in a code page as the characters a control shows.
+QString TextOfBytes(const std::string& bytes, const CodePage& page);
+
 class DataExchange {
  public:
   explicit DataExchange(QWidget* owner) : owner_(owner) {}
@@ -47,6 +52,11 @@ class DataExchange {
   void Text(QLineEdit* edit, std::string* value, int maxChars = -1);
   // The bytes shown, each line break as LF.
   void Text(QPlainTextEdit* edit, std::string* value);
+  // Typed text for the printer, in the code page *page points to when
+  // taken or shown. A character the code page cannot write is refused with
+  // a "Warning" that names it, and the field keeps its value.
+  void TextIn(QLineEdit* edit, std::string* value, const CodePage* const* page);
+  void TextIn(QPlainTextEdit* edit, std::string* value, const CodePage* const* page);
   // A read-only field that shows a text as received: shown without its
   // trailing CR and LF (a line edit would draw them as blanks), never taken.
   void ReceivedText(QLineEdit* edit, const std::string* value);
@@ -65,6 +75,8 @@ class DataExchange {
   bool Take(const std::vector<QWidget*>& controls);
   // Fields to controls.
   void Show();
+  // Whether the last Take stopped at text its code page cannot write.
+  bool TextRefused() const { return textRefused_; }
 
  private:
   struct Binding {
@@ -79,8 +91,11 @@ class DataExchange {
   void Int(SpinEdit* edit, int* value, bool ranged, int min, int max);
   bool Prompt(QWidget* control, const QString& text);
 
+  bool RefuseText(QWidget* control, const QString& text, const CodePage& page, size_t at);
+
   QWidget* owner_;
   std::vector<Binding> bindings_;
+  bool textRefused_ = false;
 };
 
 }  // namespace tagwright::ui

@@ -132,27 +132,6 @@ bool FakeUsbBus::CanOpenShared(const std::string& path) {
   return free;
 }
 
-bool RecordingRegistry::ReadString(const std::string& key, const std::string& value, size_t maxBytes,
-                                   std::string& out) {
-  auto it = strings.find(key + "|" + value);
-  if (it == strings.end()) return false;
-  out = it->second.substr(0, maxBytes);
-  return true;
-}
-
-bool RecordingRegistry::EnumSubkeys(const std::string& key, std::vector<std::string>& out) {
-  auto it = subkeys.find(key);
-  if (it == subkeys.end()) return false;
-  out = it->second;
-  return true;
-}
-
-bool RecordingRegistry::SetDword(const std::string& key, const std::string& value, uint32_t data) {
-  if (std::find(readOnlyKeys.begin(), readOnlyKeys.end(), key) != readOnlyKeys.end()) return false;
-  dwordsSet.emplace_back(key + "|" + value, data);
-  return true;
-}
-
 std::string TcpScript::AllSent() const {
   std::string all;
   for (const auto& c : connections)
@@ -198,6 +177,23 @@ class FakeTcpSocket : public TcpSocket {
     front.erase(0, n);
     if (front.empty()) script_.replies.pop_front();
     return static_cast<long>(n);
+  }
+  SendQueue Unacknowledged(int settleMs) override {
+    script_.settles.push_back(settleMs);
+    if (script_.queues.empty()) return {};
+    const SendQueue queue = script_.queues.front();
+    if (script_.queues.size() > 1) script_.queues.pop_front();
+    return queue;
+  }
+  bool ShutdownSend() override {
+    if (index_ >= 0) script_.connections[static_cast<size_t>(index_)].halfClosed = true;
+    return index_ >= 0;
+  }
+  PeerEnd WaitPeerEnd(int) override {
+    if (script_.peerEnds.empty()) return PeerEnd::Closed;
+    const PeerEnd end = script_.peerEnds.front();
+    if (script_.peerEnds.size() > 1) script_.peerEnds.pop_front();
+    return end;
   }
   void Close() override {
     if (index_ >= 0) script_.connections[static_cast<size_t>(index_)].closed = true;

@@ -1,6 +1,6 @@
 #pragma once
 // Doubles of the operating-system layer: a fake clock, scriptable devices,
-// a fake USB bus, a recording registry and a fake TCP socket. FakePrinter
+// a fake USB bus and a fake TCP socket. FakePrinter
 // bundles them with a real PrinterPort for tests of anything that talks to
 // the printer.
 #include <cstdint>
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "platform/platform.h"
-#include "platform/registry.h"
 #include "port/port_alerts.h"
 #include "port/printer_port.h"
 
@@ -118,18 +117,6 @@ class FakeUsbBus : public UsbBus {
   int sharedOpens = 0;
 };
 
-class RecordingRegistry : public Registry {
- public:
-  bool ReadString(const std::string& key, const std::string& value, size_t maxBytes,
-                  std::string& out) override;
-  bool EnumSubkeys(const std::string& key, std::vector<std::string>& subkeys) override;
-  bool SetDword(const std::string& key, const std::string& value, uint32_t data) override;
-  std::map<std::string, std::string> strings;              // "key|value" -> text
-  std::map<std::string, std::vector<std::string>> subkeys;  // key -> subkeys
-  std::vector<std::string> readOnlyKeys;                    // SetDword fails here
-  std::vector<std::pair<std::string, uint32_t>> dwordsSet;  // "key|value", data
-};
-
 class FakeSystemInfo : public SystemInfo {
  public:
   bool ParallelPortSupported() override { return parallelSupported; }
@@ -148,6 +135,7 @@ struct TcpScript {
     int port = 0;
     std::vector<std::pair<int64_t, std::string>> sends;  // time, bytes
     bool closed = false;
+    bool halfClosed = false;  // our side ended with ShutdownSend
   };
   std::vector<Connection> connections;
   bool createOk = true;
@@ -155,6 +143,11 @@ struct TcpScript {
   int connectError = 0;  // what LastError reports
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
+  // Served to Unacknowledged in turn, the last one for ever after; empty:
+  // everything acknowledged.
+  std::deque<SendQueue> queues;
+  std::vector<int> settles;             // the settle time each Unacknowledged was given
+  std::deque<PeerEnd> peerEnds;         // served to WaitPeerEnd likewise; empty: Closed
   std::vector<int> sendTimeouts;    // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::function<void()> onSend;  // called after every send

@@ -10,6 +10,7 @@
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
 #include "download/pcx_preview.h"
+#include "doubles/loopback.h"
 #include "e2e_fixture.h"
 #include "window_driver.h"
 
@@ -158,6 +159,57 @@ TEST_F(DownloadEndToEnd, AnImageThePrinterResetsInsideAPieceIsReportedAsFailed) 
   EXPECT_EQ(log.ReceivedOverTcp().find("IR100,100"), std::string::npos);
   EXPECT_TRUE(log.labels.empty());
 }
+
+// Against a printer on loopback that stops taking the bytes of one
+// connection and resets it: the window fails, with a count no larger than
+// what the printer's side took, and sends nothing after it.
+struct CutCase {
+  const char* name;
+  bool image;          // PCX store, else File Transfer
+  size_t size;         // of the file
+  int connection;      // the one that is cut (1 connect, 2 keep-open, then the writes)
+  long readLimit;      // bytes the printer reads of it before the reset
+  const char* text;
+};
+
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+
+class CutTransferTest : public DownloadEndToEnd, public ::testing::WithParamInterface<CutCase> {};
+
+TEST_P(CutTransferTest, IsReportedAsFailedWithATrueCount) {
+  const CutCase& c = GetParam();
+  test::LoopbackPrinter printer({{c.connection, {c.readLimit, true}}});
+  platform = linux.Get();
+  platform.clock = &clock;
+  port = std::make_unique<PrinterPort>(platform, alerts);
+  port->SetPortName("ETHERNET");
+  port->SetNetworkParameters("127.0.0.1", printer.Port());
+  ASSERT_EQ(port->Open(), 1);
+  const std::string bytes = Pattern(c.size);
+  if (c.image)
+    StoreImage(bytes);
+  else
+    TransferFile(bytes);
+  EXPECT_EQ(Texts(), std::vector<QString>{QString::fromLatin1(c.text)});
+  const std::vector<std::string> seen = printer.Connections();
+  EXPECT_EQ(seen.size(), static_cast<size_t>(c.connection)) << "nothing is sent after the cut";
+  EXPECT_TRUE(alerts.entries.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CutTransferTest,
+    ::testing::Values(
+        // The second piece of four (connection 4) is taken to 1000 bytes.
+        CutCase{"FileInsideAPiece", false, 4096 * 3 + 10, 4, 1000,
+                "Binary file download failed: 4096 of 12298 bytes were sent."},
+        // The first image piece (connection 4, after the header's).
+        CutCase{"ImageInsideAPiece", true, 5120 * 2 + 33, 4, 1000, "PCX file download failed: 0 of 10273 bytes were sent."},
+        // The last piece is read whole and then reset: its bytes may be lost.
+        CutCase{"FileAfterTheLastPiece", false, 4096 + 10, 4, 10,
+                "Binary file download failed: 4096 of 4106 bytes were sent."},
+        // The trailer's connection (header 3, pieces 4 and 5, trailer 6).
+        CutCase{"ImageAfterTheTrailer", true, 5120 + 33, 6, 1, "PCX file download failed: 5153 of 5153 bytes were sent."}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST_F(DownloadEndToEnd, OverThePtyAFileGoesWholeAndTheNextWindowStillWorks) {
   ConnectSerial();

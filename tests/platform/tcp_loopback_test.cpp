@@ -189,24 +189,74 @@ TEST_F(EthernetLoopback, SendThatCannotFinishIsAFailedSend) {
   EXPECT_EQ(socket->Send(data.data(), data.size(), 200), -1);
 }
 
-TEST_F(EthernetLoopback, WriteToAPrinterThatStopsReadingFails) {
+TEST_F(EthernetLoopback, WriteToAPrinterThatNeverReadsFailsAtItsDeadline) {
   StalledPrinter printer;
-  test::FakeClock clock;  // the pauses between pieces are counted, not slept
+  test::FakeClock clock;  // the pauses and the deadline are counted, not slept
   platform_.SetClock(&clock);
-  platform_.SetSocketSendBuffer(4096);
   Connect(printer.Port());
   ASSERT_EQ(port_->Open(), 1);
-  port_->Socket().SetSendTimeout(200);
+  constexpr int DEADLINE_MS = 2000;
+  port_->Socket().SetSendTimeout(DEADLINE_MS);
   const std::string data(1 << 20, 'y');
   EXPECT_EQ(port_->Write(data), 0);
   EXPECT_TRUE(alerts_.entries.empty());
 
-  // What the pieces report: whole pieces only, fewer than all.
   ASSERT_EQ(port_->Open(), 1);
+  clock.sleeps.clear();
   const long sent = port_->Socket().SendAll(data.data(), static_cast<long>(data.size()));
-  EXPECT_EQ(sent % PrinterSocket::PIECE_SIZE, 0);
+  EXPECT_LT(sent, 4 * PrinterSocket::PIECE_SIZE) << "no more than the printer's buffers hold";
+  // After the last pause between pieces, the piece the printer stopped
+  // taking was waited for in pauses of at most 50 ms, to its deadline.
+  int64_t waited = 0;
+  for (int ms : clock.sleeps) {
+    if (ms == PrinterSocket::PIECE_PAUSE_MS) {
+      waited = 0;
+      continue;
+    }
+    EXPECT_GE(ms, 1);
+    EXPECT_LE(ms, PrinterSocket::WAIT_PAUSE_MAX_MS);
+    waited += ms;
+  }
+  EXPECT_EQ(waited, DEADLINE_MS);
+}
+
+TEST_F(EthernetLoopback, APieceThePrinterStopsTakingAndResetsFailsWithATrueCount) {
+  // Connection 1 is the Open's; 2 carries the write and is reset after
+  // 1000 bytes.
+  test::LoopbackPrinter printer({{2, {1000, true}}, {3, {1000, true}}});
+  test::FakeClock clock;
+  platform_.SetClock(&clock);
+  Connect(printer.Port());
+  ASSERT_EQ(port_->Open(), 1);
+  const std::string data(PrinterSocket::PIECE_SIZE, 'r');
+  EXPECT_FALSE(port_->Send(data));
+  ASSERT_EQ(port_->Open(), 1);  // connection 3, the same again, counted
+  const long sent = port_->Socket().SendAll(data.data(), static_cast<long>(data.size()));
   EXPECT_LT(sent, static_cast<long>(data.size()));
-  EXPECT_EQ(clock.sleeps, std::vector<int>(clock.sleeps.size(), PrinterSocket::PIECE_PAUSE_MS));
+  EXPECT_LE(sent, printer.TakenAtReset(3)) << "no more than the printer's side took";
+  EXPECT_GE(printer.TakenAtReset(3), 1000);
+  EXPECT_TRUE(alerts_.entries.empty());
+}
+
+TEST_F(EthernetLoopback, TheEndOfATransferWaitsForThePrintersEndAndSeesAReset) {
+  test::FakeClock clock;
+  platform_.SetClock(&clock);
+  {
+    test::LoopbackPrinter printer;
+    Connect(printer.Port());
+    ASSERT_EQ(port_->Open(), 1);
+    EXPECT_TRUE(port_->Send("P1\r"));
+    EXPECT_TRUE(port_->FinishTransfer());
+    EXPECT_EQ(printer.Connections().at(1), "P1\r");
+  }
+  {
+    // Connection 2 reads its bytes, all of them, and resets.
+    test::LoopbackPrinter printer({{2, {3, true}}});
+    Connect(printer.Port());
+    ASSERT_EQ(port_->Open(), 1);
+    port_->Send("P1\r");
+    EXPECT_FALSE(port_->FinishTransfer());
+  }
 }
 
 TEST_F(EthernetLoopback, BadAddressTextIsAFailedConnect) {

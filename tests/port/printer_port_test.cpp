@@ -271,6 +271,112 @@ INSTANTIATE_TEST_SUITE_P(
         DeliveredCase{"ParallelRetriedToTheEnd", PortKind::Parallel, "P1\r", {1, -1, 2}, false, true}),
     [](const ::testing::TestParamInfo<DeliveredCase>& info) { return info.param.name; });
 
+// A piece counts once the printer's TCP acknowledged all of it; the wait
+// runs on the port's clock, in pauses that double up to a limit, and ends
+// at the piece's deadline.
+struct AckCase {
+  const char* name;
+  long length;
+  std::deque<SendQueue> queues;  // what the socket reports, the last for ever after
+  long acknowledged;             // what SendAll reports
+  size_t sends;                  // socket sends made
+  int64_t waitedMs;              // clock time spent waiting
+};
+
+void PrintTo(const AckCase& c, std::ostream* os) { *os << c.name; }
+
+class AcknowledgementTest : public ::testing::TestWithParam<AckCase> {};
+
+TEST_P(AcknowledgementTest, APieceCountsWhenItsBytesWereAcknowledged) {
+  const AckCase& c = GetParam();
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.tcp.script.queues = c.queues;
+  printer.clock.sleeps.clear();
+  const int64_t start = printer.clock.now;
+  const std::string data(static_cast<size_t>(c.length), 'q');
+  EXPECT_EQ(printer.port->Socket().SendAll(data.data(), c.length), c.acknowledged);
+  EXPECT_EQ(printer.tcp.script.sendTimeouts.size(), c.sends) << "nothing is sent after a failed piece";
+  int64_t piecePauses = 0, waited = 0;
+  for (int ms : printer.clock.sleeps) {
+    EXPECT_GE(ms, 1) << "no spinning";
+    EXPECT_LE(ms, PrinterSocket::PIECE_PAUSE_MS);
+    (ms == PrinterSocket::PIECE_PAUSE_MS ? piecePauses : waited) += ms;
+  }
+  EXPECT_EQ(waited, c.waitedMs);
+  EXPECT_EQ(printer.clock.now - start, piecePauses + waited);
+  for (int settle : printer.tcp.script.settles) EXPECT_EQ(settle, PrinterSocket::ACK_SETTLE_MS);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queues, AcknowledgementTest,
+    ::testing::Values(
+        AckCase{"AtOnce", 10000, {}, 10000, 3, 0},
+        AckCase{"AfterThreeLooks", 4096, {{4096, false}, {900, false}, {0, false}}, 4096, 1, 1 + 2},
+        // The reset leaves the count the socket last had: only what was
+        // acknowledged before it counts.
+        AckCase{"ResetWhileWaiting", 4096, {{3000, false}, {1000, true}}, 3096, 1, 1},
+        AckCase{"SecondPieceReset", 10000, {{0, false}, {2000, true}}, 4096 + 2096, 2, 0},
+        // A printer that takes nothing more: the wait ends at the deadline.
+        AckCase{"NeverAcknowledged", 4096, {{2500, false}}, 1596, 1, PrinterSocket::SEND_TIMEOUT_MS}),
+    [](const ::testing::TestParamInfo<AckCase>& info) { return info.param.name; });
+
+TEST(Ethernet, AWriteIsDeliveredOnlyWhenAcknowledged) {
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.tcp.script.queues = {{100, false}};
+  EXPECT_EQ(printer.port->Write("^PI0", 4), 0);
+  EXPECT_FALSE(printer.port->Send("^PI0"));
+  printer.tcp.script.queues.clear();
+  EXPECT_TRUE(printer.port->Send("^PI0"));
+}
+
+// The end of a transfer: the last connection is half-closed and the
+// printer's end waited for within a short bound; a reset there fails it.
+struct FinishCase {
+  const char* name;
+  std::deque<PeerEnd> ends;
+  std::deque<long> sendResults;
+  bool finished;
+  int64_t waitedMs;
+};
+
+void PrintTo(const FinishCase& c, std::ostream* os) { *os << c.name; }
+
+class FinishTest : public ::testing::TestWithParam<FinishCase> {};
+
+TEST_P(FinishTest, HalfClosesAndWaitsForThePrintersEnd) {
+  const FinishCase& c = GetParam();
+  FakePrinter printer;
+  printer.ConnectEthernet();
+  printer.tcp.script.sendResults = c.sendResults;
+  printer.tcp.script.peerEnds = c.ends;
+  printer.port->Write("P1\r", 3);
+  const int64_t start = printer.clock.now;
+  EXPECT_EQ(printer.port->FinishTransfer(), c.finished);
+  EXPECT_EQ(printer.clock.now - start, c.waitedMs);
+  const auto& last = printer.tcp.script.connections.back();
+  EXPECT_EQ(last.halfClosed, c.sendResults.empty());
+  EXPECT_TRUE(last.closed);
+  EXPECT_FALSE(printer.port->Socket().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, FinishTest,
+    ::testing::Values(FinishCase{"ClosedAtOnce", {PeerEnd::Closed}, {}, true, 0},
+                      FinishCase{"ClosedAfterAWhile", {PeerEnd::Open, PeerEnd::Open, PeerEnd::Closed}, {}, true, 1 + 2},
+                      FinishCase{"Reset", {PeerEnd::Open, PeerEnd::Reset}, {}, false, 1},
+                      FinishCase{"KeptOpenUntilTheBound", {PeerEnd::Open}, {}, true, PrinterSocket::PEER_END_WAIT_MS},
+                      FinishCase{"AfterAFailedWrite", {PeerEnd::Closed}, {-1}, false, 0}),
+    [](const ::testing::TestParamInfo<FinishCase>& info) { return info.param.name; });
+
+TEST(FinishTransfer, OtherKindsHaveNothingToWaitFor) {
+  FakePrinter printer;
+  auto script = printer.ConnectSerial();
+  EXPECT_TRUE(printer.port->FinishTransfer());
+  EXPECT_TRUE(printer.port->HasHandle());
+}
+
 TEST(Ethernet, ConnectFailuresShowTheirBoxesAndWriteSendsNothing) {
   FakePrinter printer;
   printer.tcp.script.connectResult = ConnectResult::TimedOut;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+#include "ui/exchange.h"
 #include "barcode_window_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -312,8 +313,9 @@ TEST_F(WindowTest, TheTesterLoopAppendsThe1DLine) {
   EXPECT_EQ(tester.CommandText(), "B1100,100,0,2,7,100,0,1,12,'123456789'\r\n");
 }
 
-// Every builder that carries typed data sends it as the bytes shown: a
-// non-breaking space (0xA0) and every other byte from 0x80 to 0xFF included.
+// Every builder that carries typed data sends it as the bytes shown in its
+// code page: a non-breaking space (0xA0) and every other byte from 0x80 to
+// 0xFF included.
 struct TypedDataCase {
   const char* name;
   std::function<std::unique_ptr<CommandBuilder>(PrinterPort&)> make;
@@ -338,7 +340,7 @@ TEST_P(TypedData, ArrivesAsTheBytesShown) {
   const TypedDataCase& c = GetParam();
   std::unique_ptr<CommandBuilder> builder = c.make(port);
   const std::string data = "A\xA0" "B" + HighBytes() + "Z\xA0";
-  const QString shown = QString::fromLatin1(data.data(), static_cast<qsizetype>(data.size()));
+  const QString shown = ui::TextOfBytes(data, DefaultTextCodePage());
   QWidget* field = ui::FindControl(*builder, QString::fromLatin1(c.field));
   ASSERT_NE(field, nullptr);
   if (auto* lines = qobject_cast<QPlainTextEdit*>(field))

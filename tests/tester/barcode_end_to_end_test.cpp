@@ -2,6 +2,7 @@
 // the virtual printer byte for byte.
 #include <QPlainTextEdit>
 
+#include "ui/exchange.h"
 #include "barcode_window_fixture.h"
 #include "e2e_fixture.h"
 #include "tester/barcode_1d_builder.h"
@@ -31,7 +32,7 @@ TEST_F(BarcodeEndToEnd, BarcodeTestPrintsArriveExactly) {
   WindowTest::Choose(twoD, "Model", "Model 2");
   std::string high;
   for (int c = 0x80; c <= 0xFF; ++c) high += static_cast<char>(c);
-  const QString second = QString::fromLatin1(high.data(), static_cast<qsizetype>(high.size()));
+  const QString second = ui::TextOfBytes(high, DefaultTextCodePage());  // the bytes as the code page shows them
   WindowTest::Find<QPlainTextEdit>(twoD, "Data")->setPlainText("FIRST\u00A0LINE\n" + second);
   WindowTest::Press(twoD, "Test Print");
 

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "ui/exchange.h"
 #include "e2e_fixture.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/printing_setting_builder.h"
@@ -50,7 +51,7 @@ TEST_F(TesterEndToEnd, BuilderTestPrintsArriveUnchanged) {
   for (int c = 0x80; c <= 0xFF; ++c) text += static_cast<char>(c);
   auto* edit = qobject_cast<QLineEdit*>(ui::FindControl(bitmap, "Text"));
   ASSERT_NE(edit, nullptr);
-  edit->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+  edit->setText(ui::TextOfBytes(text, DefaultTextCodePage()));
   ASSERT_TRUE(ui::ClickButton(bitmap, "Test Print"));
   const std::string first = "T20,20,3,1,1,0,0,N,N,'" + text + "'\rP1\r";
   EXPECT_EQ(Received(first.size()), first);

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,14 @@ class TesterFixture : public ::testing::Test, public WindowDriver {
   }
   PrinterPort& port() { return *printer.port; }
   std::vector<std::string> Writes() const { return script->Writes(); }
+  static std::string ReadFile(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  static void WriteFile(const QString& path, const std::string& bytes) {
+    std::ofstream out(path.toStdString(), std::ios::binary);
+    out << bytes;
+  }
 
   FakePrinter printer;
   std::shared_ptr<DeviceScript> script;

@@ -36,17 +36,16 @@ class TesterWindowTest : public TesterFixture {
     ASSERT_TRUE(dir.isValid());
   }
   QPlainTextEdit* Box(TesterWindow& w) { return Find<QPlainTextEdit>(w, "KAVO Command"); }
+  // The box's characters written in the window's code page.
+  static std::string BoxBytes(TesterWindow& w) {
+    std::string bytes;
+    BoxToCommandText(Find<QPlainTextEdit>(w, "KAVO Command")->document()->toRawText(),
+                     TextCodec::Of(w.TextCodePage()), bytes);
+    return bytes;
+  }
   QString Counter(TesterWindow& w) { return Find<QLabel>(w, "Sent counter")->text(); }
   void SetCount(TesterWindow& w, const QString& n) { Type(w, "Send count", n); }
   QString Path(const char* name) { return dir.filePath(name); }
-  static std::string ReadFile(const QString& path) {
-    std::ifstream in(path.toStdString(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  static void WriteFile(const QString& path, const std::string& bytes) {
-    std::ofstream out(path.toStdString(), std::ios::binary);
-    out << bytes;
-  }
   static void Key(QWidget* w, int key, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(w, &press);
@@ -85,7 +84,7 @@ TEST_F(TesterWindowTest, EveryByteButZeroSurvivesTheBox) {
   TesterWindow w(port());
   w.ShowCommandText(all);
   EXPECT_EQ(w.TakeCommandText(), all);
-  EXPECT_EQ(BoxToCommandText(Box(w)->document()->toRawText()), all);
+  EXPECT_EQ(BoxBytes(w), all);
   // Typing elsewhere keeps the rest byte for byte.
   QTextCursor c = Box(w)->textCursor();
   c.movePosition(QTextCursor::Start);
@@ -103,21 +102,21 @@ TEST_F(TesterWindowTest, LineEndsAcrossTheBoxsPiecesComeBackUnchanged) {
       text += std::string(100, 'C');
       TesterWindow w(port());
       w.ShowCommandText(text);
-      EXPECT_EQ(BoxToCommandText(Box(w)->document()->toRawText()), text) << before;
+      EXPECT_EQ(BoxBytes(w), text) << before;
       // A pair is one line break on screen, not a lone CR and a lone LF.
-      EXPECT_EQ(Box(w)->toPlainText(), CommandTextToBox(text)) << before;
+      EXPECT_EQ(Box(w)->toPlainText(), CommandTextToBox(text, TextCodec::Of(w.TextCodePage()))) << before;
     }
   }
 }
 
-TEST_F(TesterWindowTest, TypedCharactersBeyondEightBitsShowAsTheyAreStored) {
+TEST_F(TesterWindowTest, TypedCharactersAreStoredInTheCodePageAndALineSeparatorBreaksTheLine) {
   TesterWindow w(port());
   QPlainTextEdit* box = Box(w);
   box->insertPlainText(QString::fromUtf8("A\u20ACB"));
   box->textCursor().insertText(QString(QChar::LineSeparator) + "C");
-  EXPECT_EQ(w.CommandText(), "A?B\r\nC");
-  EXPECT_EQ(box->toPlainText(), "A?B\nC");
-  EXPECT_EQ(BoxToCommandText(box->document()->toRawText()), w.CommandText());
+  EXPECT_EQ(w.CommandText(), "A\x80" "B\r\nC");  // the euro of the Western Windows table
+  EXPECT_EQ(box->toPlainText(), QString::fromUtf8("A\u20ACB\nC"));
+  EXPECT_EQ(BoxBytes(w), w.CommandText());
 }
 
 TEST_F(TesterWindowTest, MultiSendCountsEachSend) {
@@ -387,9 +386,9 @@ TEST_F(TesterWindowTest, EditsOfALongTextAreCheckedWhereTheyHappen) {
   c.insertText(QString::fromUtf8("\u20AC\u00E9"));
   c.setPosition(5);
   c.insertText(QString(QChar::LineSeparator));
-  EXPECT_EQ(Box(w)->toPlainText().count(QLatin1Char('?')), 1);
+  EXPECT_FALSE(Box(w)->toPlainText().contains(QLatin1Char('?')));
   std::string expected = text;
-  expected.insert(100000 + static_cast<size_t>(line), "?\xE9");  // each line break before is two bytes here
+  expected.insert(100000 + static_cast<size_t>(line), "\x80\xE9");  // each line break before is two bytes here
   expected.insert(5, "\r\n");
   EXPECT_EQ(w.CommandText(), expected);
   EXPECT_EQ(w.GetValues().commandText, expected);
@@ -441,7 +440,7 @@ TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
   EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rwD");
   services.clipboard.text = QString::fromUtf8("\u20AC");
   Press(w, "Paste");
-  EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rw?D");
+  EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rw\x80" "D");
   Press(w, "Clean");
   EXPECT_EQ(w.CommandText(), "");
 }

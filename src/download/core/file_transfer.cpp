@@ -13,8 +13,15 @@ TransferOutcome TransferFile(PrinterPort& port, PieceReader& reader, int64_t siz
   auto progress = [&](int64_t pieces) {
     if (onProgress) onProgress(pieces * pieceSize);
   };
-  if (size >= 0) return SendPieces(port, reader, PlanPieces(size, pieceSize), progress);
-  return SendPieceStream(port, reader, pieceSize, progress);
+  TransferOutcome outcome = size >= 0 ? SendPieces(port, reader, PlanPieces(size, pieceSize), progress)
+                                      : SendPieceStream(port, reader, pieceSize, progress);
+  // A printer that resets the last write's connection may have dropped its
+  // bytes: they are not counted.
+  if (outcome.completed && !transfer.Finish()) {
+    outcome.completed = false;
+    outcome.sent -= outcome.lastWrite;
+  }
+  return outcome;
 }
 
 }  // namespace tagwright

@@ -34,11 +34,13 @@ TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePl
     if (ReadFull(reader, buffer.get(), plan.pieceSize) != plan.pieceSize) return outcome;
     if (!WritePiece(port, buffer.get(), plan.pieceSize)) return outcome;
     outcome.sent += plan.pieceSize;
+    outcome.lastWrite = plan.pieceSize;
     if (onPiece) onPiece(piece + 1);
   }
   if (ReadFull(reader, buffer.get(), plan.lastPiece) != plan.lastPiece) return outcome;
   if (!WritePiece(port, buffer.get(), plan.lastPiece)) return outcome;
   outcome.sent += plan.lastPiece;
+  outcome.lastWrite = plan.lastPiece;
   outcome.completed = true;
   return outcome;
 }
@@ -53,6 +55,7 @@ TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t 
     if (failed) return outcome;
     if (!WritePiece(port, buffer.get(), got)) return outcome;
     outcome.sent += got;
+    outcome.lastWrite = got;
     if (got < pieceSize) break;
     if (onPiece) onPiece(piece + 1);
   }

@@ -24,6 +24,7 @@ class PieceReader {
 struct TransferOutcome {
   bool completed = false;  // every write delivered
   int64_t sent = 0;        // bytes of the file that reached the printer
+  int64_t lastWrite = 0;   // bytes of the last write delivered, within sent
 };
 
 // Writes the plan's whole pieces and then its last piece (also when it is

@@ -1,11 +1,14 @@
 // TCP client sockets on Linux: POSIX sockets, connects and receives bounded
-// with poll, sends that never raise SIGPIPE.
+// with poll, sends that never raise SIGPIPE, the send queue read with
+// SIOCOUTQ (bytes the peer has not acknowledged).
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "platform/linux/linux_platform.h"
 
@@ -136,12 +140,76 @@ class PosixTcpSocket : public TcpSocket {
     return static_cast<long>(n);
   }
 
+  SendQueue Unacknowledged(int settleMs) override {
+    // The acknowledgements of a healthy peer come within microseconds on a
+    // local network; the settle time looks again in short, growing steps.
+    const int64_t deadline = NowMs() + (settleMs > 0 ? settleMs : 0);
+    std::chrono::microseconds step(20);
+    for (;;) {
+      const SendQueue queue = ReadQueue();
+      if (queue.failed || queue.unacknowledged == 0 || NowMs() >= deadline) return queue;
+      std::this_thread::sleep_for(step);
+      if (step < std::chrono::microseconds(500)) step *= 2;
+    }
+  }
+
+  bool ShutdownSend() override { return fd_ >= 0 && ::shutdown(fd_, SHUT_WR) == 0; }
+
+  PeerEnd WaitPeerEnd(int settleMs) override {
+    if (fd_ >= 0 && Reset()) return PeerEnd::Reset;
+    if (fd_ < 0) return PeerEnd::Reset;
+    const int64_t deadline = NowMs() + (settleMs > 0 ? settleMs : 0);
+    for (;;) {
+      const int64_t left = deadline - NowMs();
+      pollfd p{fd_, POLLIN, 0};
+      const int ready = ::poll(&p, 1, static_cast<int>(left > 0 ? left : 0));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) return PeerEnd::Reset;
+      if (ready == 0) return PeerEnd::Open;
+      char drop[512];
+      const ssize_t n = ::recv(fd_, drop, sizeof drop, MSG_DONTWAIT);
+      if (n == 0) return PeerEnd::Closed;
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return PeerEnd::Reset;
+      if (NowMs() >= deadline) return PeerEnd::Open;
+    }
+  }
+
   void Close() override {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    failed_ = false;
   }
 
  private:
+  // Whether the connection failed: an error pending on the socket (a
+  // reset leaves ECONNRESET there), read once and so remembered.
+  bool Reset() {
+    if (failed_) return true;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) failed_ = true;
+    return failed_;
+  }
+
+  // A connection gone to CLOSED: after a reset, but also after an orderly
+  // close by both sides, so it tells only together with bytes outstanding.
+  bool Closed() {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0 && info.tcpi_state == TCP_CLOSE;
+  }
+
+  SendQueue ReadQueue() {
+    SendQueue queue;
+    if (fd_ < 0) return {0, true};
+    int outstanding = 0;
+    if (::ioctl(fd_, SIOCOUTQ, &outstanding) != 0) return {0, true};
+    queue.unacknowledged = outstanding;
+    queue.failed = Reset() || (outstanding > 0 && Closed());
+    return queue;
+  }
+
+  bool failed_ = false;
   int sendBufferBytes_;
   int fd_ = -1;
   int lastError_ = 0;
