@@ -74,6 +74,8 @@ class Job {
   // Whether standard output is a JSON document (--json), which a fleet
   // record then carries as its result.
   virtual bool JsonOutput() const { return false; }
+  // Makes a job that offers --json write it (a fleet's records carry it).
+  virtual void SetJsonOutput() {}
   // Runs on the open port; returns the exit status.
   virtual int Run(JobContext& context) = 0;
   // What the job had done when the run was cut short (a time-out, a
@@ -104,5 +106,9 @@ Subcommand SendSubcommand();
 Subcommand RenderSubcommand();
 Subcommand SettingsBackupSubcommand();
 Subcommand SettingsRestoreSubcommand();
+Subcommand StatusSubcommand();
+Subcommand CalibrateMeasureSubcommand();
+Subcommand CalibrateSaveSubcommand();
+Subcommand CalibrateCancelSubcommand();
 
 }  // namespace tagwright::cli

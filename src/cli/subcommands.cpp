@@ -7,7 +7,9 @@ namespace tagwright::cli {
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      SendSubcommand(), QuerySubcommand(), SettingsBackupSubcommand(), SettingsRestoreSubcommand(), RenderSubcommand(),
+      SendSubcommand(),           QuerySubcommand(),          StatusSubcommand(),
+      SettingsBackupSubcommand(), SettingsRestoreSubcommand(), CalibrateMeasureSubcommand(),
+      CalibrateSaveSubcommand(),  CalibrateCancelSubcommand(), RenderSubcommand(),
   };
   return table;
 }
