@@ -110,5 +110,7 @@ Subcommand StatusSubcommand();
 Subcommand CalibrateMeasureSubcommand();
 Subcommand CalibrateSaveSubcommand();
 Subcommand CalibrateCancelSubcommand();
+Subcommand RfidConfigGetSubcommand();
+Subcommand RfidReadSubcommand();
 
 }  // namespace tagwright::cli

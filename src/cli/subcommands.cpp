@@ -9,7 +9,8 @@ const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
       SendSubcommand(),           QuerySubcommand(),          StatusSubcommand(),
       SettingsBackupSubcommand(), SettingsRestoreSubcommand(), CalibrateMeasureSubcommand(),
-      CalibrateSaveSubcommand(),  CalibrateCancelSubcommand(), RenderSubcommand(),
+      CalibrateSaveSubcommand(),  CalibrateCancelSubcommand(), RfidConfigGetSubcommand(),
+      RfidReadSubcommand(),       RenderSubcommand(),
   };
   return table;
 }
