@@ -40,7 +40,7 @@ class ConfigGetJob : public Job {
         {"RFID Void", WithoutLineEnds(v.voidCount)}};
     if (json_) {
       nlohmann::ordered_json doc = nlohmann::ordered_json::object();
-      for (const auto& [name, value] : rows) doc[name] = PrintableText(value);
+      for (const auto& [name, value] : rows) doc[name] = Latin1ToUtf8(value);
       context.io.out(doc.dump() + "\n");
     } else {
       std::string lines;
@@ -51,19 +51,6 @@ class ConfigGetJob : public Job {
   }
 
  private:
-  // JSON holds Unicode: the printer's bytes go as the characters of their numbers.
-  static std::string PrintableText(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-      if (c < 0x80) {
-        out += static_cast<char>(c);
-      } else {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return out;
-  }
   bool json_;
 };
 

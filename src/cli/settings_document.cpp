@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "cli/escapes.h"
 #include "version.h"
 
 namespace tagwright::cli {
@@ -11,37 +12,6 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
-
-// Field texts are 8-bit characters as the window holds them; JSON holds
-// Unicode, so each byte goes as the character of that number.
-std::string Latin1ToUtf8(const std::string& bytes) {
-  std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
-}
-
-bool Utf8ToLatin1(const std::string& text, std::string& bytes) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-    } else {
-      return false;  // a character the printer's 8-bit fields cannot hold
-    }
-  }
-  bytes = out;
-  return true;
-}
 
 ordered_json ValueJson(const SettingField& field, const std::optional<FieldValue>& value) {
   if (!value) return nullptr;

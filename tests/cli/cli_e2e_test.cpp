@@ -359,7 +359,8 @@ TEST_F(CliEndToEnd, AStatusPageThatCannotBeReadIsLeftOutAndFailsTheRun) {
 TEST_F(CliEndToEnd, CalibrationMeasuresSavesAndCancelsOverSerialOnly) {
   VirtualPrinterOptions options;
   options.state = {{"sensing", {{"gap", {0, 0, 0, 500, 900, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0, 0, 0, 50, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0}}}}};
+                                         0, 0, 0, 0, 50, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                {"referenceDots", 40}}}};  // 5 mm at 8 dots a millimetre
   Start(options);
   CliResult r = Run(Join(Serial(), {"calibrate", "measure", "--media", "gap", "--length", "5", "--json"}));
   EXPECT_EQ(r.status, 0) << r.err;
