@@ -84,8 +84,9 @@ int main(int argc, char** argv) {
                     ? stderr
                     : linux_platform::OpenPrivateFile(ToArgument(options.traceFile));
     if (!traceFile) {
+      const int error = errno;
       std::fprintf(stderr, "tagwright: cannot write the trace to %s: %s\n", ToArgument(options.traceFile).c_str(),
-                   std::strerror(errno));
+                   error == ENXIO ? "it is a pipe that nobody reads (start its reader first)" : std::strerror(error));
       return 1;
     }
   }
@@ -123,7 +124,9 @@ int main(int argc, char** argv) {
   PrinterPort port(platform.Get(), alerts);
   std::unique_ptr<JsonLineTrace> trace;
   if (traceFile) {
-    trace = std::make_unique<JsonLineTrace>(traceFile, SystemClock());
+    trace = std::make_unique<JsonLineTrace>(traceFile, SystemClock(),
+                                            options.traceFile == QStringLiteral("-") ? std::string("standard error")
+                                                                                    : ToArgument(options.traceFile));
     port.SetTraceSink(trace.get());
   }
 

@@ -1,12 +1,17 @@
 #include "port/byte_trace.h"
 
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 namespace tagwright {
 
 namespace {
 constexpr const char* HEX_DIGITS = "0123456789ABCDEF";
 }
 
-JsonLineTrace::JsonLineTrace(std::FILE* file, Clock& clock) : file_(file), clock_(clock), start_(clock.NowMs()) {}
+JsonLineTrace::JsonLineTrace(std::FILE* file, Clock& clock, std::string name, std::FILE* errors)
+    : file_(file), clock_(clock), start_(clock.NowMs()), name_(std::move(name)), errors_(errors) {}
 
 void JsonLineTrace::Transfer(const TraceTransfer& t) {
   if (!file_) return;
@@ -20,9 +25,19 @@ void JsonLineTrace::Transfer(const TraceTransfer& t) {
   line += ",\"hex\":\"" + HexBytes(t.data, t.count) + "\"";
   line += ",\"text\":" + JsonString(PrintableBytes(t.data, t.count));
   line += "}\n";
-  // A full disk must not stop the work; the line is simply lost.
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  // A full disk must not stop the work, but the user learns, once, that
+  // the trace has lines missing.
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+  const bool flushed = std::fflush(file_) == 0;
+  const int error = errno;
+  if (written && flushed) return;
+  std::clearerr(file_);
+  if (failed_) return;
+  failed_ = true;
+  if (errors_ && errors_ != file_)
+    std::fprintf(errors_, "tagwright: cannot write the trace%s%s: %s; its lines from here on may be missing\n",
+                 name_.empty() ? "" : " to ", name_.c_str(), error ? std::strerror(error) : "write failed");
 }
 
 std::string HexBytes(const char* data, size_t count) {

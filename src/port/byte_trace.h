@@ -18,14 +18,21 @@ namespace tagwright {
 
 class JsonLineTrace : public TraceSink {
  public:
-  // Writes to file (not owned; stays open); times from clock, counted from now.
-  JsonLineTrace(std::FILE* file, Clock& clock);
+  // Writes to file (not owned; stays open); times from clock, counted from
+  // now. The first line that cannot be written (a full disk) is reported
+  // once on errors, naming the trace by name; later lines are tried all the
+  // same and not reported again.
+  JsonLineTrace(std::FILE* file, Clock& clock, std::string name = {}, std::FILE* errors = stderr);
   void Transfer(const TraceTransfer& transfer) override;
+  bool Failed() const { return failed_; }
 
  private:
   std::FILE* file_;
   Clock& clock_;
   int64_t start_;
+  std::string name_;
+  std::FILE* errors_;
+  bool failed_ = false;
 };
 
 // Bytes as upper-case hexadecimal, two digits each.

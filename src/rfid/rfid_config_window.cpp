@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "rfid/core/rfid_exchange.h"
+#include "rfid/core/rfid_operations.h"
 #include "rfid/rfid_widgets.h"
 #include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
@@ -102,29 +102,25 @@ void RfidConfigWindow::Unlock() {
 }
 
 void RfidConfigWindow::Get() {
-  QueryReply last;
+  RecordedNotices notices;
+  RfidConfigRead read;
   {
     ui::WaitCursor wait;
-    for (int n = 1; n <= RFID_INFO_QUERY_COUNT; ++n) {
-      last = RfidInfoExchange(port_, RfidInfoQuery(n));
-      ApplyRfidInfoReply(n, last.AsReceived(), values_);
-    }
+    read = GetRfidConfig(port_, notices, values_);
   }
-  // The last reply alone decides.
-  if (!last.Ok()) {
-    ui::ShowExchangeFailure(this, QStringLiteral("Get RFID setting is faied"));
-    return;
+  values_ = read.values;
+  if (read.ok) {
+    exchange_.Show();
+    Unlock();
   }
-  exchange_.Show();
-  Unlock();
-  ui::ShowInformation(this, QStringLiteral("Get RFID setting is successful"));
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 void RfidConfigWindow::Set() {
   exchange_.Take();
-  const int ok = port_.Send(RfidConfigSetText(values_));
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Set RFID setting is successful"),
-                    QStringLiteral("Set RFID setting is faied"));
+  BoxNotices notices(this);
+  SetRfidConfig(port_, values_, notices);
 }
 
 void RfidConfigWindow::DefaultSetting() {
@@ -133,18 +129,14 @@ void RfidConfigWindow::DefaultSetting() {
 }
 
 void RfidConfigWindow::Reset() {
-  const int ok = port_.Send(RFID_RESET_COUNTS);
-  // The counters' reset reports with the calibration's words.
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Auto calibration is successful"),
-                    QStringLiteral("Auto calibration is faied"));
-  if (ok) values_.validCount = values_.voidCount = "0";
+  BoxNotices notices(this);
+  if (ResetRfidCounts(port_, notices)) values_.validCount = values_.voidCount = "0";
   exchange_.Show();
 }
 
 void RfidConfigWindow::AutoCalibration() {
-  const int ok = port_.Send(RFID_AUTO_CALIBRATION);
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Auto calibration is successful"),
-                    QStringLiteral("Auto calibration is faied"));
+  BoxNotices notices(this);
+  RfidAutoCalibration(port_, notices);
 }
 
 }  // namespace tagwright

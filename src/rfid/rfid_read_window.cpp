@@ -10,10 +10,11 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "rfid/core/rfid_exchange.h"
+#include "rfid/core/rfid_operations.h"
 #include "rfid/rfid_data_grid.h"
 #include "rfid/rfid_widgets.h"
 #include "ui/builder_widgets.h"
+#include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -81,33 +82,35 @@ RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(par
   connect(memory_[RFID_USER_MEMORY], &QAbstractButton::clicked, this, [this] { format_->setEnabled(false); });
 }
 
+RfidReadRequest RfidReadWindow::Request() const {
+  RfidReadRequest request;
+  request.tagKind = values_.tagKind;
+  request.memory = values_.memory;
+  request.dataFormat = values_.dataFormat;
+  request.startBlock = values_.startBlock;
+  request.byteCount = values_.ByteCount();
+  return request;
+}
+
 void RfidReadWindow::Read() {
   exchange_.Take();
-  if (!RfidWindowRangeValid(values_.startBlock, values_.ByteCount())) {
-    ui::ShowWarning(this, RFID_INVALID_RANGE);
-    return;
-  }
-  const std::string command =
-      RfidReadCommand(values_.tagKind, values_.memory, values_.dataFormat, values_.startBlock, values_.ByteCount());
-  QueryReply reply;
+  RecordedNotices notices;
+  std::optional<RfidTagRead> read;
   {
     ui::WaitCursor wait;
-    port_.Send(command);  // the reply tells
-    port_.GetClock().SleepMs(RFID_READ_PAUSE_MS);
-    reply = RfidReadReply(port_, RfidReplyLength(values_.ByteCount(), values_.dataFormat));
+    read = ReadRfidTag(port_, Request(), notices);
   }
-  if (!reply.Ok()) {
-    ui::ShowExchangeFailure(this, QStringLiteral("Reading data is faied"));
-    return;
+  if (read) {
+    values_.boxes = read->boxes;
+    exchange_.Show();
   }
-  values_.boxes = RfidDistributeReply(reply.buffer, values_.startBlock, values_.ByteCount(), values_.dataFormat);
-  exchange_.Show();
-  ui::ShowInformation(this, QStringLiteral("Reading data is successful"));
+  BoxNotices boxes(this);
+  notices.ReplayTo(boxes);
 }
 
 void RfidReadWindow::Print() {
   exchange_.Take();
-  port_.Send(RfidPrintReadCommand(values_.dataFormat, values_.startBlock, values_.ByteCount()));
+  PrintRfidTagRead(port_, Request());
 }
 
 }  // namespace tagwright

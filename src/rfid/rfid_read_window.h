@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "rfid/core/rfid_operations.h"
 #include "rfid/core/rfid_tag_commands.h"
 #include "ui/exchange.h"
 
@@ -40,6 +41,7 @@ class RfidReadWindow : public QDialog {
   RfidDataGrid* Grid() const { return grid_; }
 
  private:
+  RfidReadRequest Request() const;
   PrinterPort& port_;
   Values values_;
   ui::DataExchange exchange_{this};

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "rfid/core/rfid_operations.h"
+
 class QAbstractButton;
 class QComboBox;
 class QLineEdit;
@@ -19,7 +21,6 @@ QLineEdit* NewValueDisplay(QWidget* parent);
 inline const QString RFID_PASSWORD_HINT = QStringLiteral("* The value must be hexadecimal.");
 inline const QString RFID_PASSWORD_EXAMPLE = QStringLiteral("(Ex. 1A.2B.3C.4D)");
 // The message of a refused data range.
-inline const QString RFID_INVALID_RANGE =
-    QStringLiteral("Invalid value!\r\nPlease check StartBlockNumber and Number of bytes.");
+inline const QString RFID_INVALID_RANGE = QString::fromLatin1(RFID_INVALID_RANGE_TEXT);
 
 }  // namespace tagwright

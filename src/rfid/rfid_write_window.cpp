@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "rfid/core/rfid_exchange.h"
+#include "rfid/core/rfid_operations.h"
 #include "rfid/rfid_data_grid.h"
 #include "rfid/rfid_lock_grid.h"
 #include "rfid/rfid_read_window.h"
@@ -205,47 +205,31 @@ void RfidWriteWindow::CheckClicked() {
 
 void RfidWriteWindow::Password() {
   TakeValues();
-  if (!RfidPasswordValid(values_.accessPassword)) {
-    ui::ShowWarning(this, QStringLiteral("Value of acess is invalid!"));
-    return;
-  }
-  if (!RfidPasswordValid(values_.killPassword)) {
-    ui::ShowWarning(this, QStringLiteral("Value of kill is invalid!"));
-    return;
-  }
-  const int ok = port_.Send(RfidPasswordLine(values_.accessPassword, values_.killPassword) + "\r");
-  ui::ReportOutcome(this, ok != 0, QStringLiteral("Set RFID setting is successful"),
-                    QStringLiteral("Set RFID setting is faied"));
+  BoxNotices notices(this);
+  SetRfidPasswords(port_, values_.accessPassword, values_.killPassword, notices);
 }
 
 void RfidWriteWindow::Write() {
   TakeValues();
-  int sends = 0;
-  bool allDelivered = true;
-  auto send = [&](const std::string& text) {
-    const int ok = port_.Send(text);
-    ++sends;
-    if (!ok) allDelivered = false;
-    return ok != 0;
-  };
-  if (values_.unlock && !send(RFID_UNLOCK_COMMAND))
-    ui::ShowExchangeFailure(this, QStringLiteral("Writing unlock-command is failed"));
-  if (values_.data) {
-    const bool ok = send(RfidWriteCommand(values_.memory, values_.tagKind, values_.dataFormat, values_.startBlock,
-                                          values_.ByteCount(), values_.Data()));
+  RfidWriteRequest request;
+  request.unlock = values_.unlock;
+  request.data = values_.data;
+  request.lockCommand = values_.lockCommand;
+  request.memory = values_.memory;
+  request.tagKind = values_.tagKind;
+  request.dataFormat = values_.dataFormat;
+  request.startBlock = values_.startBlock;
+  request.byteCount = values_.ByteCount();
+  request.dataText = values_.Data();
+  request.lock = values_.lock;
+  BoxNotices notices(this);
+  WriteRfidTag(port_, request, notices, [this](bool delivered) {
     EnableDataSetup(true);
-    if (!ok) {
+    if (!delivered) {
       grid_->DisableAll();
       Refresh();
-      ui::ShowExchangeFailure(this, QStringLiteral("Writing data is failed"));
     }
-  }
-  if (values_.lockCommand && !send(RfidLockCommand(values_.lock)))
-    ui::ShowExchangeFailure(this, QStringLiteral("Writing lock-command is failed"));
-  if ((values_.unlock || values_.data || values_.lockCommand) && values_.tagKind == RFID_LABEL_TAG)
-    send(RFID_LABEL_PRINT);
-  // Success only when every send of this Write reached the printer.
-  if (sends > 0 && allDelivered) ui::ShowInformation(this, QStringLiteral("Writing is success"));
+  });
 }
 
 void RfidWriteWindow::PopupRead() {

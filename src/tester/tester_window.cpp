@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include <utility>
 
 #include "platform/command_file.h"
+#include "platform/whole_file_save.h"
 #include "port/printer_port.h"
 #include "tester/command_text_layout.h"
 #include "tester/bitmap_text_builder.h"
@@ -47,13 +47,6 @@
 namespace tagwright {
 
 namespace {
-
-// Only plain files are saved and loaded: opening a pipe or a terminal
-// would wait for the other side without end.
-bool IsPlainFileOrNew(const QString& name) {
-  const QFileInfo info(name);
-  return !info.exists() || info.isFile();
-}
 
 QString TooLargeText(const QString& name, qint64 size) {
   return QStringLiteral("The file \"%1\" is too large to load: it holds %2 bytes, and the tester loads up to "
@@ -589,20 +582,21 @@ bool TesterWindow::Save() {
     return false;
   }
   const std::string text = TakeCommandText();
-  // Written beside the old file and put in its place only once all of it is
-  // on disk: a save that fails leaves the old file as it was.
-  QSaveFile file(*name);
-  if (!IsPlainFileOrNew(*name) || !file.open(QIODevice::WriteOnly)) {
-    ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
-    return false;
+  // A save that fails leaves the old file as it was; one that succeeds
+  // keeps the file's owner, mode and other names.
+  switch (SaveWholeFile(QFile::encodeName(*name).toStdString(), text).fault) {
+    case SaveFault::None:
+      MarkClean();
+      return true;
+    case SaveFault::NotPlainFile:
+    case SaveFault::CannotCreate:
+      ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
+      return false;
+    case SaveFault::CannotWrite:
+      break;
   }
-  const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-  if (written != static_cast<qint64>(text.size()) || !file.commit()) {
-    ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
-    return false;
-  }
-  MarkClean();
-  return true;
+  ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
+  return false;
 }
 
 // The text in the box stays until a file has been read in full: a cancelled

@@ -46,6 +46,7 @@ class QtMessageService : public MessageService {
     }
     switch (buttons) {
       case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+      case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
       case MessageButtons::SaveDiscardCancel:
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Save);
@@ -56,6 +57,8 @@ class QtMessageService : public MessageService {
       case QMessageBox::Save: return RESULT_SAVE;
       case QMessageBox::Discard: return RESULT_DISCARD;
       case QMessageBox::Cancel: return RESULT_CANCEL;
+      case QMessageBox::Yes: return RESULT_YES;
+      case QMessageBox::No: return RESULT_NO;
       default: return RESULT_OK;
     }
   }

@@ -12,9 +12,9 @@ class QWidget;
 namespace tagwright::ui {
 
 enum class MessageIcon { None, Information, Exclamation, Error, Question };
-enum class MessageButtons { Ok, SaveDiscardCancel };
+enum class MessageButtons { Ok, YesNo, SaveDiscardCancel };
 // Results of Show, as the standard buttons report them.
-enum MessageResult { RESULT_OK = 1, RESULT_CANCEL = 2, RESULT_SAVE = 10, RESULT_DISCARD = 11 };
+enum MessageResult { RESULT_OK = 1, RESULT_CANCEL = 2, RESULT_YES = 6, RESULT_NO = 7, RESULT_SAVE = 10, RESULT_DISCARD = 11 };
 
 // The application's name: the title of plain message boxes and prompts.
 inline const QString APPLICATION_NAME = QStringLiteral("Tagwright");

@@ -2,8 +2,18 @@
 // byte for byte and connection by connection, what the printer's own log
 // recorded: a settings Get (queries and replies) and a Multi Send.
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <csignal>
+#include <iterator>
+#include <thread>
 
 #include <cstdio>
 #include <fstream>
@@ -133,6 +143,43 @@ TEST_P(TraceEndToEnd, TraceEqualsThePrintersLog) {
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, TraceEndToEnd, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Serial" : "Ethernet"; });
+
+// The program itself, told to trace into a pipe that nobody reads: it
+// refuses at once and says why, instead of waiting in the open for good.
+TEST(TraceStartUp, APipeThatNobodyReadsIsRefusedAtOnce) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::string fifo = dir.filePath("trace.fifo").toStdString();
+  const std::string said = dir.filePath("stderr.txt").toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (std::FILE* err = std::fopen(said.c_str(), "w")) ::dup2(fileno(err), 2);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(TAGWRIGHT_PROGRAM, TAGWRIGHT_PROGRAM, "--trace", fifo.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  // A bound for a program that hangs, so the test ends either way.
+  int status = 0;
+  bool ended = false;
+  for (int i = 0; i < 400 && !ended; ++i) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  if (!ended) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(ended) << "the program waited on the pipe";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+  std::ifstream in(said);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("tagwright: cannot write the trace to " + fifo + ": it is a pipe that nobody reads"),
+            std::string::npos)
+      << text;
+}
 
 }  // namespace
 }  // namespace tagwright

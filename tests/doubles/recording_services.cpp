@@ -25,6 +25,7 @@ int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const
     return answer;
   }
   switch (buttons) {
+    case MessageButtons::YesNo: return RESULT_YES;
     case MessageButtons::SaveDiscardCancel: return RESULT_DISCARD;
     default: return RESULT_OK;
   }

@@ -216,6 +216,32 @@ TEST_F(RefusedOpen, ThePrivateFileIsTheOwnersAloneAndStartsEmpty) {
   EXPECT_EQ(errno, ENOENT);
 }
 
+// A pipe is opened without waiting: refused while nobody reads it, and
+// written like a file once somebody does.
+TEST_F(RefusedOpen, APipeIsRefusedWhileNobodyReadsItAndWrittenOnceSomebodyDoes) {
+  const std::string fifo = dir_ + "/trace.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  errno = 0;
+  EXPECT_EQ(OpenPrivateFile(fifo), nullptr);  // a wait here would hold the test until ctest ends it
+  EXPECT_EQ(errno, ENXIO);
+
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::FILE* file = OpenPrivateFile(fifo);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(::fcntl(fileno(file), F_GETFL) & O_NONBLOCK, 0);  // lines wait for a slow reader, not lost
+  std::fputs("{}\n", file);
+  std::fflush(file);
+  char got[8] = {};
+  EXPECT_EQ(::read(reader, got, sizeof got), 3);
+  EXPECT_STREQ(got, "{}\n");
+  std::fclose(file);
+  ::close(reader);
+  struct stat st {};
+  ASSERT_EQ(::stat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));  // a pipe the user named keeps its mode and kind
+}
+
 TEST(RefusedConnect, NothingListeningIsARefusal) {
   const int port = test::ClosedLoopbackPort();
   OpenFailure f = OpenEthernet("127.0.0.1", port);

@@ -77,6 +77,38 @@ TEST(JsonLineTrace, OneFlushedLinePerTransfer) {
   std::fclose(file);
 }
 
+// A trace onto a full disk loses its lines, and says so once, with its
+// name and why; a trace that recovers writes again.
+TEST(JsonLineTrace, AFailedWriteIsReportedOnceOnTheErrorStream) {
+  test::FakeClock clock;
+  std::FILE* full = std::fopen("/dev/full", "w");
+  if (!full) GTEST_SKIP() << "no /dev/full";
+  std::FILE* errors = std::tmpfile();
+  ASSERT_NE(errors, nullptr);
+  JsonLineTrace trace(full, clock, "/dev/full", errors);
+  for (int i = 0; i < 3; ++i) trace.Transfer({TraceDirection::Send, "serial", "/dev/ttyS0", 0, "^PI5,0\r\n", 8});
+  EXPECT_TRUE(trace.Failed());
+  const std::vector<std::string> said = Lines(errors);
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "tagwright: cannot write the trace to /dev/full: No space left on device; its lines from here "
+                     "on may be missing");
+  std::fclose(full);
+  std::fclose(errors);
+
+  // A trace that writes does not report anything.
+  std::FILE* file = std::tmpfile();
+  std::FILE* quiet = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_NE(quiet, nullptr);
+  JsonLineTrace good(file, clock, "trace.jsonl", quiet);
+  good.Transfer({TraceDirection::Send, "serial", "/dev/ttyS0", 0, "^PI5,0\r\n", 8});
+  EXPECT_FALSE(good.Failed());
+  EXPECT_EQ(Lines(file).size(), 1u);
+  EXPECT_TRUE(Lines(quiet).empty());
+  std::fclose(file);
+  std::fclose(quiet);
+}
+
 // Every byte value, and a device path with quotes and bytes outside ASCII:
 // each line is valid JSON, and hex and text give the bytes back.
 TEST(JsonLineTrace, AnyBytesAndAnyPathMakeValidJson) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "doubles/fake_platform.h"
+#include "doubles/job_fixture.h"
 #include "doubles/recording_services.h"
 #include "support/window_driver.h"
 #include "ui/builder_loop.h"
@@ -41,14 +42,8 @@ struct Controls : WindowDriver {
   }
 };
 
-class RfidFixture : public ::testing::Test, public Controls {
+class RfidFixture : public JobFixture, public Controls {
  protected:
-  void SetUp() override {
-    script = printer.ConnectSerial();
-    script->events.clear();
-    printer.clock.sleeps.clear();
-  }
-  PrinterPort& port() { return *printer.port; }
   std::vector<std::string> Writes() const { return script->Writes(); }
   // Switches the connection to Ethernet (the fake TCP peer).
   void UseEthernet() {
@@ -72,8 +67,6 @@ class RfidFixture : public ::testing::Test, public Controls {
     EXPECT_EQ(got, expected);
   }
 
-  FakePrinter printer;
-  std::shared_ptr<DeviceScript> script;
   ui::RecordingServices services;
 };
 

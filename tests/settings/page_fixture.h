@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "doubles/fake_platform.h"
+#include "doubles/job_fixture.h"
 #include "doubles/recording_services.h"
 
 namespace tagwright::test {
@@ -16,15 +17,8 @@ namespace tagwright::test {
 inline const QString INFORMATION = QStringLiteral("Information");
 inline const QString WARNNING = QStringLiteral("Warnning");
 
-class PageFixture : public ::testing::Test {
+class PageFixture : public JobFixture {
  protected:
-  void SetUp() override {
-    script = printer.ConnectSerial();
-    script->events.clear();
-    printer.clock.sleeps.clear();
-  }
-  PrinterPort& port() { return *printer.port; }
-
   std::vector<std::string> Writes() const { return script->Writes(); }
   // Time from the last write to the read that followed it.
   std::vector<long> ReadMaxima() const {
@@ -57,8 +51,6 @@ class PageFixture : public ::testing::Test {
     EXPECT_EQ(services.messages.Last().title, title);
   }
 
-  FakePrinter printer;
-  std::shared_ptr<DeviceScript> script;
   ui::RecordingServices services;
 };
 

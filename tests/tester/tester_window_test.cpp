@@ -14,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -373,6 +374,23 @@ TEST_F(TesterWindowTest, AFailedSaveLeavesTheOldFileAsItWas) {
   EXPECT_TRUE(services.messages.Last().text.contains("Cannot write"));
   EXPECT_EQ(ReadFile(path), "the old content");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"KAVL.txt"});  // no piece left behind
+}
+
+TEST_F(TesterWindowTest, SaveKeepsTheFilesModeAndItsOtherNames) {
+  const QString path = Path("KAVL.txt");
+  WriteFile(path, "the old content");
+  ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0640), 0);
+  ASSERT_EQ(::link(path.toLocal8Bit().constData(), Path("shared.txt").toLocal8Bit().constData()), 0);
+  TesterWindow w(port());
+  w.ShowCommandText("SW812\r\nP1\r\n");
+  services.files.answers = {path};
+  Press(w, "Save");
+  EXPECT_TRUE(services.messages.messages.empty());
+  EXPECT_EQ(ReadFile(Path("shared.txt")), "SW812\r\nP1\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(st.st_nlink, 2u);
 }
 
 TEST_F(TesterWindowTest, EditsOfALongTextAreCheckedWhereTheyHappen) {

@@ -72,8 +72,14 @@ std::vector<DeviceHolder> ProcessesHolding(const std::string& devicePath, const 
 }
 
 std::FILE* OpenPrivateFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0600);
+  // Opened without waiting: a pipe that nobody reads would hold the open
+  // for good (it fails with ENXIO instead), a terminal line would wait for
+  // its carrier.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0600);
   if (fd < 0) return nullptr;
+  // Written as any file is, once open: a reader that is slow slows the
+  // trace instead of losing its lines.
+  if (const int flags = ::fcntl(fd, F_GETFL); flags >= 0) (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // An existing file keeps its mode through O_TRUNC; narrow it. Not for
   // devices or pipes the user named, which are not ours to change.
   struct stat st {};

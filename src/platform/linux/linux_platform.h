@@ -124,7 +124,8 @@ class UdevUsbBus : public UsbBus {
 std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduct);
 
 // Creates or empties path for writing, readable by its owner only (the
-// byte trace holds passwords). nullptr with errno set on failure.
+// byte trace holds passwords). nullptr with errno set on failure; a pipe
+// that nobody reads fails at once with ENXIO rather than waiting.
 std::FILE* OpenPrivateFile(const std::string& path);
 
 // A TCP client socket. sendBufferBytes > 0 sets SO_SNDBUF before the

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "doubles/fake_platform.h"
+#include "doubles/job_fixture.h"
 
 namespace tagwright::test {
 namespace {
@@ -14,17 +15,7 @@ namespace {
 using namespace std::string_literals;
 using Captions = std::vector<std::string>;
 
-class CalibrationJobTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    script = printer.ConnectSerial();
-    script->events.clear();
-    printer.clock.sleeps.clear();
-  }
-  FakePrinter printer;
-  std::shared_ptr<DeviceScript> script;
-  RecordedNotices notices;
-};
+using CalibrationJobTest = JobFixture;
 
 TEST_F(CalibrationJobTest, StatusChecksOnSerialRunEveryPageInTabOrder) {
   for (const std::string& reply : {"\x40\x00"s, "\x00"s, "08\r\n"s, "\x03"s}) script->replies.push_back(reply);

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "doubles/fake_platform.h"
+#include "doubles/job_fixture.h"
 #include "settings/core/settings_commands.h"
 
 namespace tagwright::test {
@@ -89,13 +90,8 @@ TEST(SettingFieldTable, CheckFieldValue) {
             "Please enter an integer between 0 and 832.");
 }
 
-class SettingsPassTest : public ::testing::Test {
+class SettingsPassTest : public JobFixture {
  protected:
-  void SetUp() override {
-    script = printer.ConnectSerial();
-    script->events.clear();
-    printer.clock.sleeps.clear();
-  }
   // The replies of every Get in the order ReadSettings asks for them.
   void ScriptAllReplies() {
     for (const std::string& reply : {
@@ -111,9 +107,6 @@ class SettingsPassTest : public ::testing::Test {
          })
       script->replies.push_back(reply);
   }
-  FakePrinter printer;
-  std::shared_ptr<DeviceScript> script;
-  RecordedNotices notices;
 };
 
 TEST_F(SettingsPassTest, ReadRunsEveryGetOnceInPageOrderAndShowsWhatThePagesShow) {
