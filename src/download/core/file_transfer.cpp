@@ -46,12 +46,8 @@ TransferOutcome RunFileTransfer(PrinterPort& port, PieceReader& reader, int64_t 
                                 TransferWatch* watch) {
   TransferWatch none;
   const TransferOutcome outcome = TransferFile(port, reader, size, watch ? *watch : none);
-  if (outcome.completed)
-    notices.Information(FILE_TRANSFER_COMPLETED_TEXT);
-  else if (outcome.cancelled)
-    notices.Warning(FileTransferCancelledText(outcome.sent, size));
-  else
-    notices.Warning(FileTransferFailureText(outcome.sent, size));
+  TellTransferEnd(notices, outcome, FILE_TRANSFER_COMPLETED_TEXT, FileTransferCancelledText(outcome.sent, size),
+                  FileTransferFailureText(outcome.sent, size));
   return outcome;
 }
 

@@ -29,12 +29,8 @@ TransferOutcome StoreImage(PrinterPort& port, PieceReader& reader, int64_t size,
       if (outcome.completed) outcome.completed = WriteAll(port, ImageStoreTrailer(name)) && transfer.Finish();
     }
   }
-  if (outcome.completed)
-    notices.Information(PCX_DOWNLOAD_COMPLETED_TEXT);
-  else if (outcome.cancelled)
-    notices.Warning(PcxDownloadCancelledText(outcome.sent, size));
-  else
-    notices.Warning(PcxDownloadFailureText(outcome.sent, size));
+  TellTransferEnd(notices, outcome, PCX_DOWNLOAD_COMPLETED_TEXT, PcxDownloadCancelledText(outcome.sent, size),
+                  PcxDownloadFailureText(outcome.sent, size));
   return outcome;
 }
 

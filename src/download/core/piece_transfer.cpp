@@ -71,6 +71,14 @@ TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t 
   return outcome;
 }
 
+void TellTransferEnd(DownloadNotices& notices, const TransferOutcome& outcome, const std::string& completedText,
+                     const std::string& cancelledText, const std::string& failedText) {
+  if (outcome.completed)
+    notices.Information(completedText);
+  else
+    notices.Warning(outcome.cancelled ? cancelledText : failedText);
+}
+
 bool WriteAll(PrinterPort& port, const std::string& bytes) {
   return WritePiece(port, bytes.data(), static_cast<int64_t>(bytes.size()));
 }

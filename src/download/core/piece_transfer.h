@@ -65,6 +65,11 @@ TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t 
                                 const std::function<void(int64_t piecesDone)>& onPiece = {},
                                 const CancelCheck& cancelled = {});
 
+// Tells the end of a transfer: completed as information, else the text of
+// a cancel or a failure as a warning.
+void TellTransferEnd(DownloadNotices& notices, const TransferOutcome& outcome, const std::string& completedText,
+                     const std::string& cancelledText, const std::string& failedText);
+
 // Writes bytes and tells whether all of them were delivered.
 bool WriteAll(PrinterPort& port, const std::string& bytes);
 
