@@ -1,5 +1,6 @@
 #include "rfid/rfid_security_builder.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +19,8 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : C
   setWindowTitle(QStringLiteral("RFID Security"));
 
   // Each group is headed by one of the two mode buttons; they sit in
-  // different groups, so they keep each other exclusive by hand.
+  // different groups, so a button group keeps them exclusive (and radio
+  // buttons to assistive technology as well).
   auto* payloadGroup = new QGroupBox(this);
   auto* payloadMode = new QRadioButton(QStringLiteral("Lock-Command Pay Load"), payloadGroup);
   unlock_ = new QCheckBox(QStringLiteral("Unlock"), payloadGroup);
@@ -36,7 +38,9 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : C
   autoLayout->addWidget(choiceRow);
   autoLayout->addStretch(1);
   modes_ = {payloadMode, autoMode};
-  for (QAbstractButton* mode : modes_) mode->setAutoExclusive(false);
+  auto* modeGroup = new QButtonGroup(this);
+  modeGroup->addButton(payloadMode, PAYLOAD_MODE);
+  modeGroup->addButton(autoMode, AUTO_MODE);
 
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();

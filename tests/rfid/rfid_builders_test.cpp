@@ -1,4 +1,6 @@
 // The tester's RFID builders, alone and through the builder loop.
+#include <QAccessible>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -220,6 +222,29 @@ TEST_F(RfidSecurityTest, FirstShowingIsPayloadModeWithNothingChosen) {
   }
   Press(b, "Insert to label");
   EXPECT_EQ(b.CommandLines(), Lines{">RFLP,L,'00,00,00'"});
+}
+
+// Assistive technology announces a button as a radio button only when it is
+// exclusive with others; the two mode buttons sit in different boxes.
+TEST_F(RfidSecurityTest, TheModeButtonsAreExclusiveRadioButtons) {
+  RfidSecurityBuilder b(port());
+  b.show();
+  for (const QString c : {"Lock-Command Pay Load", "Auto"}) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(Radio(b, c));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::RadioButton) << c.toStdString();
+    EXPECT_EQ(a->text(QAccessible::Name), c);
+  }
+  QTest::keyClick(Radio(b, "Auto"), Qt::Key_Space);
+  EXPECT_TRUE(Radio(b, "Auto")->isChecked());
+  EXPECT_FALSE(Radio(b, "Lock-Command Pay Load")->isChecked());
+  EXPECT_TRUE(Radio(b, "Lock")->isEnabled());
+  Radio(b, "Auto")->click();  // clicking the chosen mode again keeps it
+  EXPECT_TRUE(Radio(b, "Auto")->isChecked());
+  Radio(b, "Lock-Command Pay Load")->click();
+  EXPECT_FALSE(Radio(b, "Auto")->isChecked());
+  EXPECT_TRUE(Radio(b, "Lock-Command Pay Load")->isChecked());
+  EXPECT_FALSE(Radio(b, "Lock")->isEnabled());
 }
 
 TEST_F(RfidSecurityTest, PayloadModeCarriesTheGrid) {

@@ -55,6 +55,8 @@ class ScanLineStream {
     }
     return true;
   }
+  // Where the next byte of the data would be read from.
+  int64_t Position() const { return position_ - static_cast<int64_t>(held_ - at_); }
 
  private:
   int Next() {
@@ -156,19 +158,22 @@ PcxImage DecodePcx(PcxSource& source, const PcxLimits& limits) {
     palette[static_cast<size_t>(i)] =
         Rgb(headerBytes[16 + 3 * i], headerBytes[17 + 3 * i], headerBytes[18 + 3 * i]);
   int64_t dataEnd = size;
-  if (h.planes == 1 && h.bitsPerPixel == 8) {
-    bool found = false;
-    if (size - PALETTE_256_SIZE >= HEADER_SIZE) {
-      uint8_t tail[PALETTE_256_SIZE];
-      if (ReadExactly(source, size - PALETTE_256_SIZE, tail, PALETTE_256_SIZE) && tail[0] == PALETTE_256_MARKER) {
-        for (int i = 0; i < 256; ++i)
-          palette[static_cast<size_t>(i)] = Rgb(tail[1 + 3 * i], tail[2 + 3 * i], tail[3 + 3 * i]);
-        dataEnd = size - PALETTE_256_SIZE;
-        found = true;
-      }
-    }
-    if (!found)  // no palette: shades of grey
-      for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = Rgb(i, i, i);
+  // The 256 colours of an 8-bit image: 769 bytes from the end, as readers
+  // look for them; else right behind the scan lines, when bytes follow the
+  // palette; else shades of grey.
+  const bool indexed256 = h.planes == 1 && h.bitsPerPixel == 8;
+  bool found256 = false;
+  auto readPalette = [&](int64_t at) {
+    uint8_t tail[PALETTE_256_SIZE];
+    if (at < HEADER_SIZE || at > size - PALETTE_256_SIZE || !ReadExactly(source, at, tail, PALETTE_256_SIZE) ||
+        tail[0] != PALETTE_256_MARKER)
+      return false;
+    for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = Rgb(tail[1 + 3 * i], tail[2 + 3 * i], tail[3 + 3 * i]);
+    return true;
+  };
+  if (indexed256) {
+    found256 = readPalette(size - PALETTE_256_SIZE);
+    if (found256) dataEnd = size - PALETTE_256_SIZE;
   } else if (h.planes == 1 && h.bitsPerPixel == 1 && palette[0] == palette[1]) {
     palette[0] = Rgb(0, 0, 0);
     palette[1] = Rgb(255, 255, 255);
@@ -189,6 +194,8 @@ PcxImage DecodePcx(PcxSource& source, const PcxLimits& limits) {
       const size_t ux = static_cast<size_t>(x);
       if (h.bitsPerPixel == 8 && h.planes >= 3) {
         row[x] = Rgb(line[ux], line[bpl + ux], line[2 * bpl + ux]);
+      } else if (indexed256) {
+        row[x] = line[ux];  // the colour follows once the palette is known
       } else if (h.planes == 1) {
         const size_t bit = ux * static_cast<size_t>(h.bitsPerPixel);
         const int shift = 8 - h.bitsPerPixel - static_cast<int>(bit % 8);
@@ -201,6 +208,11 @@ PcxImage DecodePcx(PcxSource& source, const PcxLimits& limits) {
         row[x] = palette[static_cast<size_t>(index)];
       }
     }
+  }
+  if (indexed256) {
+    if (!found256 && !readPalette(stream.Position()))
+      for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = Rgb(i, i, i);
+    for (uint32_t& pixel : pixels) pixel = palette[pixel & 0xFF];
   }
   image.pixels = std::move(pixels);
   image.status = PcxStatus::Ok;

@@ -173,6 +173,31 @@ TEST(PcxDecoder, EightBitWithoutItsPaletteShowsGreys) {
   EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF000000u, 0xFF808080u}));
 }
 
+// The palette of an 8-bit image: at 769 bytes from the end, or, when bytes
+// follow it, right behind the scan lines; grey only when neither holds one.
+TEST(PcxDecoder, EightBitPaletteIsFoundWhenBytesFollowIt) {
+  Bytes palette = {0x0C};
+  for (int i = 0; i < 256; ++i) palette.insert(palette.end(), {static_cast<uint8_t>(i), 0x11, 0x22});
+  const Bytes trailers[] = {{}, {0x1A}, Bytes(100, 0x00), Bytes(2000, 0xFF)};
+  for (const Bytes& trailer : trailers) {
+    SCOPED_TRACE(trailer.size());
+    for (const bool coded : {false, true}) {
+      Bytes file = Header(8, 1, 2, 1, 2);
+      file[2] = coded ? 1 : 0;
+      if (coded) {
+        file.insert(file.end(), {0xC1, 0x05, 0xC1, 0xC7});  // runs of one: 5 and 0xC7
+      } else {
+        file.insert(file.end(), {0x05, 0x07});
+      }
+      file.insert(file.end(), palette.begin(), palette.end());
+      file.insert(file.end(), trailer.begin(), trailer.end());
+      const PcxImage image = DecodePcx(file.data(), file.size());
+      ASSERT_EQ(image.status, PcxStatus::Ok);
+      EXPECT_EQ(image.pixels, (std::vector<uint32_t>{0xFF051122u, coded ? 0xFFC71122u : 0xFF071122u}));
+    }
+  }
+}
+
 // Every file in the seed corpus of the fuzz target decodes to a verdict; the
 // fuzz target itself (tests/fuzz/pcx_decoder_fuzz.cpp) runs only where libFuzzer is.
 TEST(PcxDecoder, SeedCorpusReplays) {
