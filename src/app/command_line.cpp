@@ -1,8 +1,12 @@
 #include "app/command_line.h"
 
+#include <optional>
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
+
+#include "platform/network_address.h"
 
 namespace tagwright {
 
@@ -48,7 +52,8 @@ bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLine
                               QStringLiteral("NAME"));
   QCommandLineOption usb(QStringLiteral("usb"), QStringLiteral("Open preset to USB."));
   QCommandLineOption ethernet(QStringLiteral("ethernet"),
-                              QStringLiteral("Open preset to Ethernet at ADDRESS:PORT (an IPv4 address)."),
+                              QStringLiteral("Open preset to Ethernet at ADDRESS:PORT: an IPv4 address, an IPv6 address in "
+                                             "brackets or a host name, e.g. [::1]:9100."),
                               QStringLiteral("ADDRESS:PORT"));
   QCommandLineOption defaults(QStringLiteral("defaults"),
                               QStringLiteral("Open with the default settings rather than those of the last "
@@ -153,24 +158,14 @@ bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLine
   }
   if (parser.isSet(usb)) preset.interfaceChoice = 2;
   if (parser.isSet(ethernet)) {
-    static const QRegularExpression target =
-        Whole(QStringLiteral("([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3}):([0-9]{1,5})"));
-    auto match = target.match(parser.value(ethernet));
-    bool ok = match.hasMatch();
-    for (int i = 1; ok && i <= 4; ++i) ok = match.captured(i).toInt() <= 255;
-    int tcpPort = ok ? match.captured(5).toInt() : 0;
-    if (!ok || tcpPort < 1 || tcpPort > 65535) {
-      error = QStringLiteral("--ethernet wants ADDRESS:PORT, e.g. 127.0.0.1:9100.");
+    const std::optional<NetworkTarget> target = ParseNetworkTarget(ToArgument(parser.value(ethernet)));
+    if (!target) {
+      error = QStringLiteral("--ethernet wants ADDRESS:PORT, e.g. 127.0.0.1:9100, [::1]:9100 or localhost:9100.");
       return false;
     }
     preset.interfaceChoice = 3;
-    preset.address = QStringLiteral("%1.%2.%3.%4")
-                         .arg(match.captured(1).toInt())
-                         .arg(match.captured(2).toInt())
-                         .arg(match.captured(3).toInt())
-                         .arg(match.captured(4).toInt())
-                         .toStdString();
-    preset.tcpPort = tcpPort;
+    preset.address = target->host;
+    preset.tcpPort = target->port;
   }
   return true;
 }

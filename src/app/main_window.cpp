@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -15,7 +16,7 @@
 
 #include "calibration/core/calibration_operations.h"
 #include "port/printer_port.h"
-#include "ui/ip_address_edit.h"
+#include "platform/network_address.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 #include "version.h"
@@ -64,7 +65,8 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
 
   disconnect_->setEnabled(false);
   for (QPushButton* b : toolButtons_) b->setEnabled(false);
-  if (!ip_->SetText(QString::fromStdString(preset_.address))) ip_->SetAddress(192, 168, 100, 185);
+  const std::string presetHost = NormalizePrinterHost(preset_.address);
+  ip_->setText(QString::fromStdString(presetHost.empty() ? std::string(DEFAULT_PRINTER_ADDRESS) : presetHost));
   values_.tcpPort = preset_.tcpPort;
   values_.interfaceChoice = preset_.interfaceChoice;
   lptPort_->setCurrentIndex(preset_.lptIndex);
@@ -105,7 +107,9 @@ void MainWindow::BuildControls() {
   dataBits_ = MakeList(comm, {"7", "8"});
   parity_ = MakeList(comm, {"None", "Odd", "Even"});
   stopBits_ = MakeList(comm, {"1", "1.5", "2"});
-  ip_ = new ui::IpAddressEdit(comm);
+  ip_ = new QLineEdit(comm);
+  ip_->setMaxLength(255);
+  ip_->setToolTip(QStringLiteral("The printer's IPv4 or IPv6 address, or its host name"));
   tcpPort_ = new QLineEdit(comm);
   connect_ = new QPushButton(QStringLiteral("Connect"), comm);
   disconnect_ = new QPushButton(QStringLiteral("Disconnect"), comm);
@@ -141,7 +145,6 @@ void MainWindow::BuildControls() {
   addRow(QStringLiteral("Parity"), parity_);
   addRow(QStringLiteral("Stop Bits"), stopBits_);
   addRow(QStringLiteral("IP"), ip_);
-  ip_->Part(0)->setAccessibleName(QStringLiteral("IP"));
   addRow(QStringLiteral("Port"), tcpPort_);
   auto* connectRow = new QHBoxLayout;
   connectRow->addWidget(connect_);
@@ -150,6 +153,11 @@ void MainWindow::BuildControls() {
   // Connect and Disconnect sit at the bottom of the group.
   grid->setRowStretch(row, 1);
   grid->addLayout(connectRow, row + 1, 0, 1, 2);
+  connectedTo_ = new ui::ValueLabel(QStringLiteral("Connected to"), comm);
+  connectedTo_->setWordWrap(true);
+  connectedTo_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  connectedTo_->SetValue(QStringLiteral("Not connected"));
+  grid->addWidget(connectedTo_, row + 2, 0, 1, 2);
 
   // The tool buttons, grouped as on the window, in the order of the rows;
   // consecutive rows of one group share its box, the rest go to the bottom.
@@ -202,8 +210,8 @@ void MainWindow::BuildControls() {
 
   // Keyboard order follows the layout.
   std::vector<QWidget*> order = {radios_[0], radios_[1], radios_[2],   radios_[3],   lptPort_,     comPort_,
-                                 baudRate_,  dataBits_,  parity_,      stopBits_,    ip_->Part(0), ip_->Part(1),
-                                 ip_->Part(2), ip_->Part(3), tcpPort_, connect_,     disconnect_};
+                                 baudRate_,  dataBits_,  parity_,      stopBits_,    ip_,          tcpPort_,
+                                 connect_,   disconnect_};
   order.insert(order.end(), toolButtons_.begin(), toolButtons_.end());
   order.push_back(exit_);
   for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
@@ -249,9 +257,10 @@ void MainWindow::Connect() {
   portName_ = name;
   port_.SetPortName(name);
   if (values_.interfaceChoice == ETHERNET) {
-    auto a = ip_->Address();
-    addressText_ = std::to_string(a[0]) + "." + std::to_string(a[1]) + "." + std::to_string(a[2]) + "." +
-                   std::to_string(a[3]);
+    // Brackets and blanks around the address are dropped; text that is no
+    // address goes on as typed, so that the refusal names it.
+    addressText_ = NormalizePrinterHost(ip_->text().toStdString());
+    if (addressText_.empty()) addressText_ = ip_->text().toStdString();
     port_.SetNetworkParameters(addressText_, values_.tcpPort);
   } else if (values_.interfaceChoice == SERIAL) {
     port_.SetSerialParameters(BAUD_RATES[std::max(0, baudRate_->currentIndex())],
@@ -286,7 +295,8 @@ MainWindowPreset MainWindow::CurrentConnection() const {
   preset.dataBitsIndex = dataBits_->currentIndex();
   preset.parityIndex = parity_->currentIndex();
   preset.stopBitsIndex = stopBits_->currentIndex();
-  preset.address = ip_->Text().toStdString();
+  const std::string host = NormalizePrinterHost(ip_->text().toStdString());
+  preset.address = host.empty() ? ip_->text().toStdString() : host;
   preset.tcpPort = values_.tcpPort;
   return preset;
 }
@@ -304,8 +314,33 @@ void MainWindow::Disconnect() {
   ApplyDisconnectedState();
 }
 
+QString MainWindow::ConnectedTo() const { return connectedTo_->text(); }
+
 void MainWindow::ApplyConnectedState() {
   connected_ = true;
+  QString line;
+  switch (values_.interfaceChoice) {
+    case SERIAL:
+    case PARALLEL: {
+      line = QString::fromStdString(portName_);
+      const std::string device = deviceFor_ ? deviceFor_(portName_) : std::string();
+      if (!device.empty()) line += QLatin1Char(' ') + QString::fromStdString(device);
+      if (values_.interfaceChoice == SERIAL) {
+        const char parity[] = {'N', 'O', 'E'};
+        line += QStringLiteral(", %1 %2%3%4")
+                    .arg(baudRate_->currentText(), dataBits_->currentText())
+                    .arg(QLatin1Char(parity[std::clamp(parity_->currentIndex(), 0, 2)]))
+                    .arg(stopBits_->currentText());
+      }
+      break;
+    }
+    case USB: line = QStringLiteral("USB"); break;
+    case ETHERNET:
+      line = QString::fromStdString(FormatNetworkTarget(addressText_, values_.tcpPort));
+      break;
+    default: break;
+  }
+  connectedTo_->SetValue(line);
   for (QWidget* w : std::initializer_list<QWidget*>{lptPort_, comPort_, baudRate_, dataBits_, parity_, stopBits_,
                                                     radios_[0], radios_[1], radios_[2], radios_[3], connect_})
     w->setEnabled(false);
@@ -316,6 +351,7 @@ void MainWindow::ApplyConnectedState() {
 
 void MainWindow::ApplyDisconnectedState() {
   connected_ = false;
+  connectedTo_->SetValue(QStringLiteral("Not connected"));
   const int choice = values_.interfaceChoice;
   if (choice == SERIAL || choice == PARALLEL || choice == USB) {
     for (QWidget* w : std::initializer_list<QWidget*>{comPort_, baudRate_, dataBits_, parity_, stopBits_})

@@ -18,7 +18,7 @@ namespace tagwright {
 
 class PrinterPort;
 namespace ui {
-class IpAddressEdit;
+class ValueLabel;
 }
 
 // "Tagwright  (Version 1.4.6)", with the program's version.
@@ -33,7 +33,7 @@ struct MainWindowPreset {
   int dataBitsIndex = 1;    // 8
   int parityIndex = 0;      // None
   int stopBitsIndex = 0;    // 1
-  std::string address = DEFAULT_PRINTER_ADDRESS;
+  std::string address = DEFAULT_PRINTER_ADDRESS;  // a number or a host name
   int tcpPort = DEFAULT_PRINTER_TCP_PORT;
 };
 
@@ -53,6 +53,8 @@ class MainWindow : public QDialog {
   };
   const Values& GetValues() const { return values_; }
   bool IsConnected() const { return connected_; }
+  // The connection line's text: what Connect opened, or "Not connected".
+  QString ConnectedTo() const;
 
   // The connection the controls describe now, in the preset's terms.
   MainWindowPreset CurrentConnection() const;
@@ -101,13 +103,15 @@ class MainWindow : public QDialog {
   QComboBox* dataBits_ = nullptr;
   QComboBox* parity_ = nullptr;
   QComboBox* stopBits_ = nullptr;
-  ui::IpAddressEdit* ip_ = nullptr;
+  QLineEdit* ip_ = nullptr;  // an IPv4 or IPv6 number or a host name
   QLineEdit* tcpPort_ = nullptr;
   QPushButton* connect_ = nullptr;
   QPushButton* disconnect_ = nullptr;
   // The tool buttons, in the order of TOOL_WINDOW_ROWS.
   std::vector<QPushButton*> toolButtons_;
   QPushButton* exit_ = nullptr;
+  // What the window is connected to ("COM1: /dev/ttyUSB0, 115200 8N1").
+  ui::ValueLabel* connectedTo_ = nullptr;
 };
 
 }  // namespace tagwright

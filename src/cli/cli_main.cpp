@@ -154,7 +154,7 @@ std::string ProgramHelp() {
       "Runs one job of the Tagwright windows on a printer, from a script.\n"
       "\n"
       "Connection (one of):\n"
-      "  --ethernet ADDRESS[:PORT]   raw TCP to a numeric address (port 9100 by default;\n"
+      "  --ethernet ADDRESS[:PORT]   raw TCP to an IP address or host name (port 9100 by default;\n"
       "                              IPv6 as [ADDRESS]:PORT)\n"
       "  --serial DEVICE             a serial device (/dev/ttyUSB0) or COM1: to COM10:, with\n"
       "      --baud 9600|19200|38400|57600|115200 (115200)   --data-bits 7|8 (8)\n"

@@ -109,7 +109,8 @@ class ConnectionParser {
       c.kind = PortKind::Ethernet;
       c.portName = "ETHERNET";
       if (!ParseEthernetTarget(value, DEFAULT_PRINTER_TCP_PORT, c.address, c.tcpPort)) {
-        error = "--ethernet wants ADDRESS[:PORT] with a numeric address (127.0.0.1:9100, [::1]:9100), not '" +
+        error = "--ethernet wants ADDRESS[:PORT] with an IP address or host name (127.0.0.1:9100, [::1]:9100, "
+                "printer-3:9100), not '" +
                 value + "'";
         return false;
       }

@@ -5,7 +5,9 @@
 
 namespace tagwright {
 
-enum class ConnectResult { Connected, Refused, TimedOut, BadAddress };
+// BadAddress: the text is no address or host name; UnknownHost: a name
+// that the resolver does not know.
+enum class ConnectResult { Connected, Refused, TimedOut, BadAddress, UnknownHost };
 
 // What the peer's TCP has done with the bytes sent so far.
 struct SendQueue {
@@ -22,7 +24,8 @@ class TcpSocket {
   virtual ~TcpSocket() = default;
   // Creates the socket; false when the system refuses.
   virtual bool Create() = 0;
-  // Connects, waiting at most timeoutMs.
+  // Connects to an IPv4 or IPv6 number or a host name, waiting at most
+  // timeoutMs for the name's lookup and the connect together.
   virtual ConnectResult Connect(const std::string& address, int port, int timeoutMs) = 0;
   // The system's error number (errno) of the last Create or Connect that
   // failed; 0 when none is known.

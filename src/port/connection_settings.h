@@ -30,9 +30,9 @@ struct ConnectionSettings {
 void ApplyConnection(PrinterPort& port, const ConnectionSettings& settings);
 
 // "ADDRESS", "ADDRESS:PORT", "[IPV6]" or "[IPV6]:PORT" (an IPv6 address
-// without brackets takes no port). The address must be a numeric IPv4 or
-// IPv6 address; the port 1..65535, defaultPort when none is given. False
-// when the text is none of these.
+// without brackets takes no port). The address is an IPv4 or IPv6 number or
+// a host name (NormalizePrinterHost); the port 1..65535, defaultPort when
+// none is given. False when the text is none of these.
 bool ParseEthernetTarget(const std::string& text, int defaultPort, std::string& address, int& tcpPort);
 
 }  // namespace tagwright

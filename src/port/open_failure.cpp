@@ -77,8 +77,11 @@ std::string ConnectText(const OpenFailure& f) {
   if (f.connect == ConnectResult::BadAddress) {
     if (f.tcpPort < 1 || f.tcpPort > 65535)
       return "The TCP port " + std::to_string(f.tcpPort) + " is not between 1 and 65535.";
-    return Quoted(f.address) + " is not a numeric IP address (such as 192.168.100.185).";
+    return Quoted(f.address) +
+           " is neither an IP address (such as 192.168.100.185 or ::1) nor a host name (such as printer-3.example.com).";
   }
+  if (f.connect == ConnectResult::UnknownHost)
+    return "No address is known for the name " + Quoted(f.address) + ". Check its spelling, or give the printer's IP address.";
   if (f.connect == ConnectResult::TimedOut)
     return "No answer from " + where + " within " + Seconds(f.connectTimeoutMs) +
            ". Check the address, the cable and that the printer is switched on.";

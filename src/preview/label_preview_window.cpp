@@ -176,6 +176,7 @@ QString LabelPreviewWindow::LabelCaption(const RenderedLabel& label, int index, 
 
 void LabelPreviewWindow::UpdateNow() {
   timer_.stop();
+  if (source_) renderer_.SetCodePage(source_->TextCodePage());
   rendering_ = renderer_.Render(source_ ? source_->CommandBytes() : std::string());
   const int count = LabelCount();
   summary_->setText(count == 0 ? QStringLiteral("No label: nothing in the text is drawn on one")

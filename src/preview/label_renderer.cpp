@@ -17,6 +17,7 @@
 
 #include "language/barcode_symbologies.h"
 #include "language/bitmap_font_table.h"
+#include "language/text_codec.h"
 
 namespace tagwright {
 
@@ -39,8 +40,15 @@ int ZintSymbology(Symbology1D symbology) {
   return BARCODE_CODE128;
 }
 
-// The printer's text is bytes; the preview reads them as Latin-1.
-QString TextOf(const std::string& bytes) { return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+// The printer's text is bytes of its code page: the characters it prints
+// for them. A zero byte stands for a character the code page could not
+// write; it is drawn as the replacement mark.
+QString TextOf(const std::string& bytes, const TextCodec& codec) {
+  std::u16string text = codec.Decode(bytes);
+  for (char16_t& c : text)
+    if (c == 0) c = u'\uFFFD';
+  return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+}
 
 // Places the painter at (x, y), turned by a quarter turns clockwise.
 void Place(QPainter& p, const LabelPage& page, int x, int y, int quarterTurns) {
@@ -96,6 +104,8 @@ struct LabelRenderer::Impl {
     std::vector<std::pair<size_t, std::string>> problems;  // item index, text
   };
   std::unordered_map<std::string, Drawn> drawn;
+  // The code page the texts are read in.
+  const TextCodec* codec = &TextCodec::Of(DefaultTextCodePage());
 
   // The work left to this rendering, in dots painted (and a share for each
   // symbol encoded and each character placed), so that no text, however
@@ -113,17 +123,20 @@ constexpr int SANS = 1;
 // The most characters of one text drawn.
 constexpr size_t MAX_TEXT_CHARS = 2000;
 
-QString CappedText(const std::string& bytes, int line, std::vector<LabelProblem>& problems) {
-  if (bytes.size() <= MAX_TEXT_CHARS) return TextOf(bytes);
+QString CappedText(const std::string& bytes, const TextCodec& codec, int line, std::vector<LabelProblem>& problems) {
+  if (bytes.find('\0') != std::string::npos)
+    problems.push_back({line, "the text holds a character that the code page " + std::string(codec.Page().item) +
+                                  " cannot write (marked)"});
+  if (bytes.size() <= MAX_TEXT_CHARS) return TextOf(bytes, codec);
   problems.push_back({line, "only the first " + std::to_string(MAX_TEXT_CHARS) + " characters of the text are drawn"});
-  return TextOf(bytes.substr(0, MAX_TEXT_CHARS));
+  return TextOf(bytes.substr(0, MAX_TEXT_CHARS), codec);
 }
 
 void DrawBitmapText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, const LabelItem& item,
                     const BitmapTextItem& t, std::vector<LabelProblem>& problems) {
   const int cellW = BitmapFontTable::Width(t.font) * t.hMulti;
   const int cellH = BitmapFontTable::Height(t.font) * t.vMulti;
-  const QString text = CappedText(t.text, item.line, problems);
+  const QString text = CappedText(t.text, *r.codec, item.line, problems);
   const int advance = cellW + t.spaceR;
   const int total = text.isEmpty() ? 0 : advance * static_cast<int>(text.size()) - t.spaceR;
   p.save();
@@ -145,7 +158,7 @@ void DrawBitmapText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, 
 
 void DrawVectorText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, const LabelItem& item,
                     const VectorTextItem& v, std::vector<LabelProblem>& problems) {
-  QString text = CappedText(v.text, item.line, problems);
+  QString text = CappedText(v.text, *r.codec, item.line, problems);
   if (v.rightToLeft) std::reverse(text.begin(), text.end());
   QFont font = r.Font(SANS, v.height, v.bold, v.italic).font;
   if (v.fontSpace != 0) font.setLetterSpacing(QFont::AbsoluteSpacing, v.fontSpace);
@@ -336,7 +349,7 @@ void DrawRecall(QPainter& p, LabelRenderer::Impl& cache, const LabelPage& page, 
   const QRect frame(0, 0, 240, 120);
   p.drawRect(frame);
   p.setFont(cache.Font(SANS, 22, false, false).font);
-  p.drawText(frame, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("stored image\n'%1'").arg(TextOf(r.name)));
+  p.drawText(frame, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("stored image\n'%1'").arg(TextOf(r.name, *cache.codec)));
   p.restore();
 }
 
@@ -407,6 +420,12 @@ QImage LabelRenderer::Draw(const LabelPage& page, std::vector<LabelProblem>& pro
       for (size_t k = before; k < problems.size(); ++k) itemProblems->emplace_back(i, problems[k].text);
   }
   return image;
+}
+
+void LabelRenderer::SetCodePage(const CodePage& page) {
+  if (&impl_->codec->Page() == &page) return;
+  impl_->codec = &TextCodec::Of(page);
+  impl_->drawn.clear();  // the same bytes print other characters now
 }
 
 LabelRendering LabelRenderer::Render(const std::string& commands) {

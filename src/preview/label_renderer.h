@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "language/code_pages.h"
 #include "preview/core/label_program.h"
 
 namespace tagwright {
@@ -42,6 +43,8 @@ class LabelRenderer {
   LabelRenderer& operator=(const LabelRenderer&) = delete;
 
   LabelRendering Render(const std::string& commands);
+  // The code page the printer reads text in (at first "WPC1252 - Latin I").
+  void SetCodePage(const CodePage& page);
   QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems);
 
   struct Impl;

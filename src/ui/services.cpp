@@ -54,11 +54,11 @@ class QtMessageService : public MessageService {
         break;
     }
     switch (box.exec()) {
+      case QMessageBox::Yes: return RESULT_YES;
+      case QMessageBox::No: return RESULT_NO;
       case QMessageBox::Save: return RESULT_SAVE;
       case QMessageBox::Discard: return RESULT_DISCARD;
       case QMessageBox::Cancel: return RESULT_CANCEL;
-      case QMessageBox::Yes: return RESULT_YES;
-      case QMessageBox::No: return RESULT_NO;
       default: return RESULT_OK;
     }
   }

@@ -42,6 +42,15 @@ TEST(CommandLine, PresetsAndPortMappings) {
   EXPECT_EQ(o.portOverrides[0], (std::pair<std::string, std::string>{"COM1:", "/dev/ttyUSB3"}));
   EXPECT_TRUE(o.connectAtStart);
 
+  // IPv6 numbers in brackets and host names, as the window takes them.
+  for (const auto& [typed, host] : {std::pair<std::string, std::string>{"[::1]:9100", "::1"},
+                                    {"localhost:9100", "localhost"}}) {
+    CommandLineOptions e;
+    ASSERT_TRUE(Parse({"--ethernet", typed}, e, error)) << typed;
+    EXPECT_EQ(e.preset.address, host);
+    EXPECT_EQ(e.preset.tcpPort, 9100);
+  }
+
   CommandLineOptions s;
   ASSERT_TRUE(Parse({"--serial", "COM10:", "--baud", "9600"}, s, error));
   EXPECT_EQ(s.preset.comIndex, 9);
@@ -67,6 +76,7 @@ TEST(CommandLine, RefusesWrongValuesWithAMessage) {
       {"--ethernet", "127.0.0.1"},       {"--ethernet", "300.0.0.1:9100"}, {"--ethernet", "127.0.0.1:70000"},
       {"--ethernet", "127.0.0.1:80\n"}, {"--ethernet", "127.0.0.1\n:80"}, {"--ethernet", "\n127.0.0.1:80"},
       {"--ethernet", " 127.0.0.1:80"},   {"--ethernet", "127.0.0.1:80 "},  {"--ethernet", "127.0.0.\xd9\xa1:80"},
+      {"--ethernet", "::1:9100"},        {"--ethernet", "bad..name:80"},
       {"--serial", "COM11:"},            {"--serial", "COM1:\n"},         {"--baud", "1200"},
       {"--baud", "9600\n"},             {"--port", "COM1:"},              {"--port", "USB=/dev/x"},
       {"--port", "COM1:\n=/dev/x"},     {"--port", "\nLPT1:=/dev/x"},    {"--serial", "COM1:", "--usb"},

@@ -9,12 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QAccessible>
 #include <QApplication>
 
 #include "app/main_window.h"
 #include "version.h"
 #include "doubles/fake_platform.h"
-#include "ui/ip_address_edit.h"
 #include "doubles/recording_services.h"
 
 namespace tagwright {
@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, OpensWithTheDefaults) {
   EXPECT_EQ(Control<QComboBox>("Parity")->currentText(), "None");
   EXPECT_EQ(Control<QComboBox>("Stop Bits")->currentText(), "1");
   EXPECT_EQ(Control<QLineEdit>("Port")->text(), "9100");
-  EXPECT_EQ(window_->findChild<ui::IpAddressEdit*>()->Text(), "192.168.100.185");
+  EXPECT_EQ(Control<QLineEdit>("IP")->text(), "192.168.100.185");
   EXPECT_FALSE(Enabled("Disconnect"));
   EXPECT_FALSE(Enabled("LPT Port"));
   EXPECT_FALSE(Enabled("Port"));
@@ -88,7 +88,7 @@ TEST_F(MainWindowTest, RadioButtonsEnableTheirSettings) {
     for (const QString& list : serialLists) EXPECT_EQ(Enabled(list), c.serial) << c.radio.toStdString();
     EXPECT_EQ(Enabled("LPT Port"), c.lpt) << c.radio.toStdString();
     EXPECT_EQ(Enabled("Port"), c.ethernet) << c.radio.toStdString();
-    EXPECT_EQ(window_->findChild<ui::IpAddressEdit*>()->isEnabled(), c.ethernet);
+    EXPECT_EQ(Control<QLineEdit>("IP")->isEnabled(), c.ethernet);
   }
   EXPECT_TRUE(printer_.tcp.script.connections.empty());
   EXPECT_TRUE(services_.messages.messages.empty());
@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, ConnectedAndDisconnectedStatesOfEachInterface) {
     for (const QString& tool : TOOLS) EXPECT_FALSE(Enabled(tool)) << what << " " << tool.toStdString();
     EXPECT_FALSE(Enabled("Disconnect")) << what;
     EXPECT_EQ(Enabled("Port"), c.networkFields) << what;
-    EXPECT_EQ(window_->findChild<ui::IpAddressEdit*>()->isEnabled(), c.networkFields) << what;
+    EXPECT_EQ(Control<QLineEdit>("IP")->isEnabled(), c.networkFields) << what;
   }
   EXPECT_EQ(services_.messages.messages.size(), 4u);  // one success box each; Disconnect says nothing
 }
@@ -342,6 +342,64 @@ TEST_F(MainWindowTest, ClosingTheWindowRestoresTheSpoolerWhateverTheState) {
   Control<QPushButton>("Connect")->click();
   window_.reset();
   EXPECT_EQ(guard_.calls, (std::vector<std::string>{"guard COM1:", "restore"}));
+}
+
+// After Connect one line says what the window is connected to, as text
+// that assistive technology reads; the IP field takes IPv6 numbers and
+// host names.
+TEST(MainWindowConnectedLine, SaysWhatConnectOpened) {
+  struct Case {
+    const char* radio;
+    std::function<void(MainWindow&)> set;
+    const char* line;
+    const char* address;  // what the socket was asked for; "" when not Ethernet
+  } cases[] = {
+      {"Serial", [](MainWindow&) {}, "COM1: /dev/ttyUSB0, 115200 8N1", ""},
+      {"Serial", [](MainWindow& w) {
+         qobject_cast<QComboBox*>(ui::FindControl(w, "Baud Rate"))->setCurrentIndex(0);
+         qobject_cast<QComboBox*>(ui::FindControl(w, "Data Bits"))->setCurrentIndex(0);
+         qobject_cast<QComboBox*>(ui::FindControl(w, "Parity"))->setCurrentIndex(2);
+         qobject_cast<QComboBox*>(ui::FindControl(w, "Stop Bits"))->setCurrentIndex(2);
+       }, "COM1: /dev/ttyUSB0, 9600 7E2", ""},
+      {"Serial", [](MainWindow& w) {
+         qobject_cast<QComboBox*>(ui::FindControl(w, "COM Port"))->setCurrentIndex(1);  // mapped to nothing
+         qobject_cast<QComboBox*>(ui::FindControl(w, "Parity"))->setCurrentIndex(1);
+       }, "COM2:, 115200 8O1", ""},
+      {"Ethernet", [](MainWindow&) {}, "192.168.100.185:9100", "192.168.100.185"},
+      {"Ethernet", [](MainWindow& w) {
+         qobject_cast<QLineEdit*>(ui::FindControl(w, "IP"))->setText("127.0.0.1");
+         qobject_cast<QLineEdit*>(ui::FindControl(w, "Port"))->setText("9101");
+       }, "127.0.0.1:9101", "127.0.0.1"},
+      {"Ethernet", [](MainWindow& w) { qobject_cast<QLineEdit*>(ui::FindControl(w, "IP"))->setText(" [::1] "); },
+       "[::1]:9100", "::1"},
+      {"Ethernet", [](MainWindow& w) { qobject_cast<QLineEdit*>(ui::FindControl(w, "IP"))->setText("localhost"); },
+       "localhost:9100", "localhost"},
+  };
+  for (const Case& c : cases) {
+    ui::RecordingServices services;
+    test::FakePrinter printer;
+    printer.devices.Script("COM2:");
+    MainWindow window(*printer.port, {}, nullptr, [](const std::string& name) {
+      return name == "COM1:" ? std::string("/dev/ttyUSB0") : std::string();
+    });
+    auto* line = ui::FindControl(window, "Connected to");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(window.ConnectedTo(), "Not connected");
+    qobject_cast<QRadioButton*>(ui::FindControl(window, c.radio))->click();
+    c.set(window);
+    qobject_cast<QPushButton*>(ui::FindControl(window, "Connect"))->click();
+    ASSERT_TRUE(window.IsConnected()) << c.line;
+    EXPECT_EQ(window.ConnectedTo(), c.line);
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(line);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(QAccessible::Value), c.line);
+    if (*c.address) {
+      ASSERT_EQ(printer.tcp.script.connections.size(), 1u);
+      EXPECT_EQ(printer.tcp.script.connections[0].address, c.address);
+    }
+    qobject_cast<QPushButton*>(ui::FindControl(window, "Disconnect"))->click();
+    EXPECT_EQ(window.ConnectedTo(), "Not connected");
+  }
 }
 
 TEST(MainWindowLegacy, ParallelIsRefusedWhereTheSystemHasNoParallelPorts) {

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"--ethernet 1.2.3 query x", "--ethernet wants"},
                       RefusedCase{"--ethernet 127.0.0.1:0 query x", "--ethernet wants"},
                       RefusedCase{"--ethernet 127.0.0.1:65536 query x", "--ethernet wants"},
-                      RefusedCase{"--ethernet printer.local query x", "numeric address"},
+                      RefusedCase{"--ethernet printer..local query x", "IP address or host name"},
                       RefusedCase{"--ethernet [::1 query x", "--ethernet wants"},
                       RefusedCase{"--ethernet", "--ethernet wants a value"},
                       RefusedCase{"--serial ttyUSB0 query x", "device path"},

@@ -26,8 +26,8 @@ class RecordingMessageService : public MessageService {
   int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
                      MessageIcon icon, MessageButtons buttons) override;
   std::vector<RecordedMessage> messages;
-  // Answers given in turn; with the queue empty RESULT_OK (RESULT_DISCARD
-  // for save-discard-cancel).
+  // Answers given in turn; with the queue empty RESULT_OK (RESULT_YES for
+  // a yes-or-no question, RESULT_DISCARD for save-discard-cancel).
   std::deque<int> answers;
   // Called for every message, e.g. to check a window's state at that moment.
   std::function<void(const RecordedMessage&)> onShow;

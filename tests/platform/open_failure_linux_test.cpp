@@ -250,10 +250,10 @@ TEST(RefusedConnect, NothingListeningIsARefusal) {
   EXPECT_THAT(DescribeOpenFailure(f), HasSubstr("127.0.0.1 refused the connection on port " + std::to_string(port)));
 }
 
-TEST(RefusedConnect, ANameIsNoNumericAddress) {
-  OpenFailure f = OpenEthernet("printer.local", 9100);
+TEST(RefusedConnect, TextThatIsNoAddressNorNameIsNotLookedUp) {
+  OpenFailure f = OpenEthernet("printer..local", 9100);
   EXPECT_EQ(f.connect, ConnectResult::BadAddress);
-  EXPECT_THAT(DescribeOpenFailure(f), HasSubstr("\"printer.local\" is not a numeric IP address"));
+  EXPECT_THAT(DescribeOpenFailure(f), HasSubstr("\"printer..local\" is neither an IP address"));
 }
 
 }  // namespace

@@ -261,7 +261,7 @@ TEST_F(EthernetLoopback, TheEndOfATransferWaitsForThePrintersEndAndSeesAReset) {
 
 TEST_F(EthernetLoopback, BadAddressTextIsAFailedConnect) {
   Connect(9100);
-  port_->SetNetworkParameters("not-an-address", 9100);
+  port_->SetNetworkParameters("not an address", 9100);
   EXPECT_EQ(port_->Open(), 0);
   ASSERT_EQ(alerts_.entries.size(), 1u);
 }

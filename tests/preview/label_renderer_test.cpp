@@ -277,3 +277,62 @@ TEST(Rendering, RandomAndTruncatedTextsRenderOrReportNeverCrash) {
 
 }  // namespace
 }  // namespace tagwright
+
+namespace tagwright {
+namespace {
+
+// The preview reads text in the printer's code page: the same characters
+// in two code pages' bytes draw the same picture.
+TEST(RenderedCodePages, TheSameWordInTwoCodePagesDrawsTheSameGlyphs) {
+  const struct {
+    const char* page;
+    std::string text;
+  } cases[] = {
+      {"PC437", "M\x81ller"},
+      {"WPC1252", "M\xFCller"},
+      {"PC866", "\x8C\xAE\xE1\xAA\xA2\xA0"},
+      {"WPC1251", "\xCC\xEE\xF1\xEA\xE2\xE0"},
+  };
+  auto draw = [](const char* page, const std::string& text, bool vector) {
+    LabelRenderer renderer;
+    renderer.SetCodePage(*FindTextCodePage(page));
+    const std::string command = vector ? "V20,20,U,35,35,1,N,N,N,0,L,0,'" : "T20,20,3,1,1,0,0,N,N,'";
+    LabelRendering r = renderer.Render(command + text + "'\r\nP1\r\n");
+    EXPECT_TRUE(r.problems.empty()) << page;
+    return r.labels.empty() ? QImage() : r.labels[0].image;
+  };
+  for (bool vector : {false, true}) {
+    EXPECT_EQ(draw(cases[0].page, cases[0].text, vector), draw(cases[1].page, cases[1].text, vector));
+    EXPECT_EQ(draw(cases[2].page, cases[2].text, vector), draw(cases[3].page, cases[3].text, vector));
+    // The same bytes in the other table are other characters.
+    EXPECT_NE(draw(cases[0].page, cases[0].text, vector), draw(cases[1].page, cases[0].text, vector));
+  }
+}
+
+TEST(RenderedCodePages, AChangeOfCodePageDrawsAKeptLabelAgain) {
+  LabelRenderer renderer;
+  const std::string commands = "T20,20,3,1,1,0,0,N,N,'M\x81ller'\r\nP1\r\n";
+  const QImage western = renderer.Render(commands).labels.at(0).image;
+  renderer.SetCodePage(*FindTextCodePage("PC437"));
+  const QImage dos = renderer.Render(commands).labels.at(0).image;
+  EXPECT_NE(western, dos);
+  LabelRenderer fresh;
+  fresh.SetCodePage(*FindTextCodePage("PC437"));
+  EXPECT_EQ(dos, fresh.Render(commands).labels.at(0).image);
+}
+
+TEST(RenderedCodePages, ACharacterTheCodePageCouldNotWriteIsMarkedAndListed) {
+  LabelRenderer renderer;
+  renderer.SetCodePage(*FindTextCodePage("PC437"));
+  // A zero byte is what the tester's box gives the preview for such a character.
+  LabelRendering r = renderer.Render(std::string("P1\r\nT20,20,3,1,1,0,0,N,N,'5") + '\0' + "'\r\nP1\r\n");
+  ASSERT_EQ(r.problems.size(), 1u);
+  EXPECT_EQ(r.problems[0].line, 2);
+  EXPECT_EQ(r.problems[0].text, "the text holds a character that the code page PC437 - USA cannot write (marked)");
+  LabelRenderer plain;
+  plain.SetCodePage(*FindTextCodePage("PC437"));
+  EXPECT_NE(r.labels.back().image, plain.Render("P1\r\nT20,20,3,1,1,0,0,N,N,'5'\r\nP1\r\n").labels.back().image);
+}
+
+}  // namespace
+}  // namespace tagwright

@@ -3,12 +3,15 @@
 // ports through /dev/lpN, USB printers through libudev and /dev/usb/lpN, TCP
 // through POSIX sockets with poll.
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/platform.h"
+
+struct addrinfo;
 
 namespace tagwright::linux_platform {
 
@@ -128,9 +131,14 @@ std::string UsbDeviceId(const std::string& idVendor, const std::string& idProduc
 // that nobody reads fails at once with ENXIO rather than waiting.
 std::FILE* OpenPrivateFile(const std::string& path);
 
+// How a host name becomes addresses: getaddrinfo(3), or a test's stand-in
+// (a resolver that never answers, a name it does not know).
+using HostLookup = std::function<int(const char* host, const char* service, const addrinfo* hints, addrinfo** result)>;
+
 // A TCP client socket. sendBufferBytes > 0 sets SO_SNDBUF before the
-// connect (tests make it small to fill a connection quickly).
-std::unique_ptr<TcpSocket> NewPosixTcpSocket(int sendBufferBytes = 0);
+// connect (tests make it small to fill a connection quickly). Numbers
+// connect as they are; names go through lookup (empty: getaddrinfo).
+std::unique_ptr<TcpSocket> NewPosixTcpSocket(int sendBufferBytes = 0, HostLookup lookup = {});
 
 // Makes the process safe for sockets: a send to a closed connection must
 // not kill it. False when that cannot be set up.

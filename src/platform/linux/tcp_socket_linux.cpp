@@ -2,6 +2,7 @@
 // with poll, sends that never raise SIGPIPE, the send queue read with
 // SIOCOUTQ (bytes the peer has not acknowledged).
 #include <arpa/inet.h>
+#include <netdb.h>
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
@@ -12,13 +13,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/linux_platform.h"
+#include "platform/network_address.h"
 
 namespace tagwright::linux_platform {
 namespace {
@@ -31,7 +39,8 @@ int64_t NowMs() {
 
 class PosixTcpSocket : public TcpSocket {
  public:
-  explicit PosixTcpSocket(int sendBufferBytes) : sendBufferBytes_(sendBufferBytes) {}
+  PosixTcpSocket(int sendBufferBytes, HostLookup lookup)
+      : sendBufferBytes_(sendBufferBytes), lookup_(lookup ? std::move(lookup) : HostLookup(::getaddrinfo)) {}
   ~PosixTcpSocket() override { Close(); }
 
   bool Create() override {
@@ -46,58 +55,26 @@ class PosixTcpSocket : public TcpSocket {
   ConnectResult Connect(const std::string& address, int port, int timeoutMs) override {
     lastError_ = 0;
     if (fd_ < 0 || port < 0 || port > 65535) return ConnectResult::BadAddress;
-    sockaddr_storage storage{};
-    socklen_t length = 0;
-    sockaddr_in v4{};
-    sockaddr_in6 v6{};
-    if (::inet_pton(AF_INET, address.c_str(), &v4.sin_addr) == 1) {
-      v4.sin_family = AF_INET;
-      v4.sin_port = htons(static_cast<uint16_t>(port));
-      std::memcpy(&storage, &v4, sizeof v4);
-      length = sizeof v4;
-    } else if (::inet_pton(AF_INET6, address.c_str(), &v6.sin6_addr) == 1) {
-      ::close(fd_);
-      fd_ = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
-      if (fd_ < 0) {
-        lastError_ = errno;
-        return ConnectResult::Refused;
-      }
-      v6.sin6_family = AF_INET6;
-      v6.sin6_port = htons(static_cast<uint16_t>(port));
-      std::memcpy(&storage, &v6, sizeof v6);
-      length = sizeof v6;
-    } else {
-      return ConnectResult::BadAddress;
-    }
-    if (sendBufferBytes_ > 0) ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &sendBufferBytes_, sizeof sendBufferBytes_);
-    int flags = ::fcntl(fd_, F_GETFL, 0);
-    ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
-    int r = ::connect(fd_, reinterpret_cast<sockaddr*>(&storage), length);
-    if (r != 0 && errno != EINPROGRESS) {
-      lastError_ = errno;
-      return ConnectResult::Refused;
-    }
-    if (r != 0) {
-      pollfd p{fd_, POLLOUT, 0};
-      int ready;
-      do {
-        ready = ::poll(&p, 1, timeoutMs);
-      } while (ready < 0 && errno == EINTR);
-      if (ready == 0) {
+    const std::string host = NormalizePrinterHost(address);
+    if (host.empty()) return ConnectResult::BadAddress;
+    // One bound for the name's lookup and the connects together.
+    const int64_t deadline = NowMs() + std::max(timeoutMs, 0);
+    std::vector<Endpoint> endpoints;
+    const ConnectResult found = Resolve(host, port, deadline, endpoints);
+    if (found != ConnectResult::Connected) return found;
+    // Each address in turn (a name may stand for ::1 and 127.0.0.1), until
+    // one takes the connection or the time is up.
+    ConnectResult result = ConnectResult::Refused;
+    for (const Endpoint& e : endpoints) {
+      const int64_t left = deadline - NowMs();
+      if (left <= 0) {
         lastError_ = ETIMEDOUT;
         return ConnectResult::TimedOut;
       }
-      int error = 0;
-      socklen_t size = sizeof error;
-      if (ready < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
-        lastError_ = error != 0 ? error : errno;
-        return ConnectResult::Refused;
-      }
+      result = ConnectTo(e, static_cast<int>(left));
+      if (result == ConnectResult::Connected) return result;
     }
-    ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-    int one = 1;
-    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    return ConnectResult::Connected;
+    return result;
   }
 
   long Send(const char* data, size_t count, int timeoutMs) override {
@@ -181,6 +158,113 @@ class PosixTcpSocket : public TcpSocket {
   }
 
  private:
+  struct Endpoint {
+    int family = AF_INET;
+    sockaddr_storage address{};
+    socklen_t length = 0;
+  };
+
+  // Numbers are taken as they are; a name is looked up on a thread of its
+  // own, so that a resolver that does not answer costs no more than the
+  // time left. The lookup finishes (and frees its result) on its own.
+  ConnectResult Resolve(const std::string& host, int port, int64_t deadline, std::vector<Endpoint>& out) {
+    struct Lookup {
+      std::mutex mutex;
+      std::condition_variable done;
+      bool finished = false;
+      int status = 0;
+      addrinfo* result = nullptr;
+      ~Lookup() {
+        if (result) ::freeaddrinfo(result);
+      }
+    };
+    auto lookup = std::make_shared<Lookup>();
+    const std::string service = std::to_string(port);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV | AI_NUMERICHOST;
+    addrinfo* numeric = nullptr;
+    if (::getaddrinfo(host.c_str(), service.c_str(), &hints, &numeric) == 0) {
+      lookup->result = numeric;
+      lookup->finished = true;
+    } else {
+      hints.ai_flags = AI_NUMERICSERV;
+      try {
+        std::thread([lookup, host, service, hints, resolve = lookup_] {
+          addrinfo* result = nullptr;
+          const int status = resolve(host.c_str(), service.c_str(), &hints, &result);
+          std::lock_guard<std::mutex> lock(lookup->mutex);
+          lookup->status = status;
+          lookup->result = result;
+          lookup->finished = true;
+          lookup->done.notify_all();
+        }).detach();
+      } catch (const std::system_error&) {
+        lastError_ = EAGAIN;
+        return ConnectResult::Refused;
+      }
+      std::unique_lock<std::mutex> lock(lookup->mutex);
+      const int64_t left = std::max<int64_t>(deadline - NowMs(), 0);
+      if (!lookup->done.wait_for(lock, std::chrono::milliseconds(left), [&] { return lookup->finished; })) {
+        lastError_ = ETIMEDOUT;
+        return ConnectResult::TimedOut;
+      }
+    }
+    if (lookup->status != 0 || !lookup->result) {
+      lastError_ = lookup->status == EAI_SYSTEM ? errno : 0;
+      return ConnectResult::UnknownHost;
+    }
+    for (const addrinfo* a = lookup->result; a; a = a->ai_next) {
+      if ((a->ai_family != AF_INET && a->ai_family != AF_INET6) || a->ai_addrlen > sizeof(sockaddr_storage)) continue;
+      Endpoint e;
+      e.family = a->ai_family;
+      std::memcpy(&e.address, a->ai_addr, a->ai_addrlen);
+      e.length = static_cast<socklen_t>(a->ai_addrlen);
+      out.push_back(e);
+    }
+    if (out.empty()) return ConnectResult::UnknownHost;
+    return ConnectResult::Connected;
+  }
+
+  ConnectResult ConnectTo(const Endpoint& e, int timeoutMs) {
+    ::close(fd_);
+    fd_ = ::socket(e.family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) {
+      lastError_ = errno;
+      return ConnectResult::Refused;
+    }
+    if (sendBufferBytes_ > 0) ::setsockopt(fd_, SOL_SOCKET, SO_SNDBUF, &sendBufferBytes_, sizeof sendBufferBytes_);
+    int flags = ::fcntl(fd_, F_GETFL, 0);
+    ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+    int r = ::connect(fd_, reinterpret_cast<const sockaddr*>(&e.address), e.length);
+    if (r != 0 && errno != EINPROGRESS) {
+      lastError_ = errno;
+      return ConnectResult::Refused;
+    }
+    if (r != 0) {
+      pollfd p{fd_, POLLOUT, 0};
+      int ready;
+      do {
+        ready = ::poll(&p, 1, timeoutMs);
+      } while (ready < 0 && errno == EINTR);
+      if (ready == 0) {
+        lastError_ = ETIMEDOUT;
+        return ConnectResult::TimedOut;
+      }
+      int error = 0;
+      socklen_t size = sizeof error;
+      if (ready < 0 || ::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) {
+        lastError_ = error != 0 ? error : errno;
+        return ConnectResult::Refused;
+      }
+    }
+    ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
+    int one = 1;
+    ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return ConnectResult::Connected;
+  }
+
   // Whether the connection failed: an error pending on the socket (a
   // reset leaves ECONNRESET there), read once and so remembered.
   bool Reset() {
@@ -211,14 +295,15 @@ class PosixTcpSocket : public TcpSocket {
 
   bool failed_ = false;
   int sendBufferBytes_;
+  HostLookup lookup_;
   int fd_ = -1;
   int lastError_ = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<TcpSocket> NewPosixTcpSocket(int sendBufferBytes) {
-  return std::make_unique<PosixTcpSocket>(sendBufferBytes);
+std::unique_ptr<TcpSocket> NewPosixTcpSocket(int sendBufferBytes, HostLookup lookup) {
+  return std::make_unique<PosixTcpSocket>(sendBufferBytes, std::move(lookup));
 }
 
 bool PrepareProcessForSockets() { return ::signal(SIGPIPE, SIG_IGN) != SIG_ERR; }
