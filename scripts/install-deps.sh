@@ -19,6 +19,7 @@ PACKAGES=(
   desktop-file-utils appstream      # checks of the desktop entry and metainfo
   groff-base                        # checks of the manual pages
   dpkg-dev file                     # the Debian package (dpkg-shlibdeps) and its test
+  clang-format                      # the layout check of the sources (TAGWRIGHT_CHECK_FORMAT)
 )
 
 missing=()

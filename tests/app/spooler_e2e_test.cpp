@@ -28,6 +28,7 @@
 #include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
 #include "private_cupsd.h"
+#include "support/temp_folder.h"
 
 #include <cups/cups.h>
 
@@ -60,8 +61,7 @@ class SpoolerGuardEndToEnd : public ::testing::Test {
     std::string whyNot;
     if (!cupsd_.Start(&whyNot)) GTEST_SKIP() << "no private cupsd: " << whyNot;
     cupsd_.UseInThisProcess();
-    char pattern[] = "/tmp/tagwright-state-XXXXXX";
-    state_ = ::mkdtemp(pattern);
+    state_ = stateFolder_.Path();
     char name[256] = {};
     ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
     pty_ = name;
@@ -73,8 +73,6 @@ class SpoolerGuardEndToEnd : public ::testing::Test {
   void TearDown() override {
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
-    std::error_code ignored;
-    if (!state_.empty()) fs::remove_all(state_, ignored);
   }
 
   bool Parked() { return cupsd_.DeviceUri("label") == NULL_DEVICE_URI && cupsd_.Stopped("label"); }
@@ -89,6 +87,7 @@ class SpoolerGuardEndToEnd : public ::testing::Test {
   bool NoJournal() const { return !fs::exists(JournalFolder()) || fs::is_empty(JournalFolder()); }
 
   testing::PrivateCupsd cupsd_;
+  test::TempFolder stateFolder_{"tagwright-state"};
   std::string state_, pty_, labelUri_;
   const std::string otherUri_ = "serial:/dev/ttyS7?baud=9600";
   const std::string officeUri_ = "socket://127.0.0.1:9100";

@@ -24,7 +24,7 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 
 class CommandFileTest : public ::testing::Test {
  protected:
-  testing::TempFolder dir{"tagwright-command-file"};
+  test::TempFolder dir{"tagwright-command-file"};
 };
 
 TEST_F(CommandFileTest, ThingsThatAreNoPlainFileAreRefusedWithoutWaiting) {

@@ -17,24 +17,12 @@
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/spooler_linux.h"
 #include "private_cupsd.h"
+#include "support/temp_folder.h"
 
 namespace tagwright {
 namespace {
 
 using linux_platform::CupsSpooler;
-
-// A folder of the test's own, removed afterwards.
-struct TempFolder {
-  TempFolder() {
-    char pattern[] = "/tmp/tagwright-test-XXXXXX";
-    path = ::mkdtemp(pattern);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::string path;
-};
 
 class CupsSpoolerTest : public ::testing::Test {
  protected:
@@ -45,8 +33,8 @@ class CupsSpoolerTest : public ::testing::Test {
     ASSERT_EQ(::openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
     pty_ = ::ttyname(slave_);
     names_.SetOverride("COM1:", pty_);
-    std::filesystem::create_directories(devices_.path + "/serial/by-id");
-    std::filesystem::create_symlink(pty_, devices_.path + "/serial/by-id/adapter");
+    std::filesystem::create_directories(devices_.Path() + "/serial/by-id");
+    std::filesystem::create_symlink(pty_, devices_.Path() + "/serial/by-id/adapter");
   }
   void TearDown() override {
     if (master_ >= 0) ::close(master_);
@@ -56,8 +44,8 @@ class CupsSpoolerTest : public ::testing::Test {
   testing::PrivateCupsd cupsd_;
   int master_ = -1, slave_ = -1;
   std::string pty_;
-  TempFolder devices_, state_;
-  linux_platform::PortNameMap names_{devices_.path};
+  test::TempFolder devices_{"tagwright-devices"}, state_{"tagwright-state"};
+  linux_platform::PortNameMap names_{devices_.Path()};
   linux_platform::LinuxPortDeviceNames deviceNames_{names_};
 };
 
@@ -70,7 +58,7 @@ TEST_F(CupsSpoolerTest, GuardMovesTheQueuesOnThePortsDeviceAndRestoreGivesThemBa
   };
   const std::vector<Queue> queues = {
       {"options", "serial:" + pty_ + "?baud=9600+bits=8", false, true},
-      {"byid", "serial:" + devices_.path + "/serial/by-id/adapter?baud=115200", false, true},
+      {"byid", "serial:" + devices_.Path() + "/serial/by-id/adapter?baud=115200", false, true},
       {"held", "serial:" + pty_, true, true},
       {"boundary", "serial:" + pty_ + "0?baud=9600", false, false},
       {"parallel", "parallel:/dev/lp0", false, false},
@@ -81,7 +69,7 @@ TEST_F(CupsSpoolerTest, GuardMovesTheQueuesOnThePortsDeviceAndRestoreGivesThemBa
   for (const Queue& q : queues) ASSERT_TRUE(cupsd_.AddQueue(q.name, q.uri, q.stopped)) << q.name;
 
   CupsSpooler spooler(SystemClock());
-  linux_platform::FileSpoolerJournal journal(state_.path);
+  linux_platform::FileSpoolerJournal journal(state_.Path());
   SpoolerPortGuard guard(spooler, journal, deviceNames_);
   guard.Guard("COM1:");
   for (const Queue& q : queues) {
@@ -144,7 +132,7 @@ TEST_F(CupsSpoolerTest, StartUpRecoveryGivesBackWhatAKilledRunLeftAndKeepsWhatSo
   // The journal of a run that is gone (no lock held).
   const std::string text = linux_platform::FileSpoolerJournal::Format(
       {cupsd_.Socket(), {{"parked", "serial:" + pty_ + "?baud=9600", true}, {"changed", "serial:" + pty_, false}}});
-  const std::string stale = state_.path + "/spooler-guard-999999.json";
+  const std::string stale = state_.Path() + "/spooler-guard-999999.json";
   {
     FILE* f = std::fopen(stale.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -152,7 +140,7 @@ TEST_F(CupsSpoolerTest, StartUpRecoveryGivesBackWhatAKilledRunLeftAndKeepsWhatSo
     std::fclose(f);
   }
   CupsSpooler spooler(SystemClock());
-  linux_platform::FileSpoolerJournal journal(state_.path);
+  linux_platform::FileSpoolerJournal journal(state_.Path());
   RecoverSpoolerJournals(spooler, journal, deviceNames_);
   EXPECT_EQ(cupsd_.DeviceUri("parked"), "serial:" + pty_ + "?baud=9600");
   EXPECT_FALSE(cupsd_.Stopped("parked"));
@@ -185,17 +173,17 @@ class SilentScheduler {
 };
 
 TEST(CupsSpoolerUnreachable, ASilentOrMissingSchedulerEndsTheRunWithinTheBoundAndChangesNothing) {
-  TempFolder folder;
-  SilentScheduler silent(folder.path + "/silent.sock");
+  test::TempFolder folder;
+  SilentScheduler silent(folder.Path() + "/silent.sock");
   ASSERT_TRUE(silent.Ok());
-  linux_platform::PortNameMap names(folder.path);
-  names.SetOverride("COM1:", folder.path + "/ttyUSB0");
+  linux_platform::PortNameMap names(folder.Path());
+  names.SetOverride("COM1:", folder.Path() + "/ttyUSB0");
   linux_platform::LinuxPortDeviceNames deviceNames(names);
   const struct {
     std::string server;
     const char* said;
-  } cases[] = {{folder.path + "/silent.sock", "cannot list the queues: the scheduler did not answer within 2000 ms"},
-               {folder.path + "/nothing.sock", "cannot reach"}};
+  } cases[] = {{folder.Path() + "/silent.sock", "cannot list the queues: the scheduler did not answer within 2000 ms"},
+               {folder.Path() + "/nothing.sock", "cannot reach"}};
   for (const auto& [server, reason] : cases) {
     SCOPED_TRACE(server);
     ::setenv("CUPS_SERVER", server.c_str(), 1);
@@ -203,7 +191,7 @@ TEST(CupsSpoolerUnreachable, ASilentOrMissingSchedulerEndsTheRunWithinTheBoundAn
     // The run ends by the time-out of its one connection; a wait without
     // bound would hold the test until ctest ends it.
     CupsSpooler spooler(SystemClock());
-    linux_platform::FileSpoolerJournal journal(folder.path + "/state");
+    linux_platform::FileSpoolerJournal journal(folder.Path() + "/state");
     SpoolerPortGuard guard(spooler, journal, deviceNames);
     ::testing::internal::CaptureStderr();
     guard.Guard("COM1:");
@@ -212,7 +200,7 @@ TEST(CupsSpoolerUnreachable, ASilentOrMissingSchedulerEndsTheRunWithinTheBoundAn
     EXPECT_NE(said.find(std::string("tagwright: print spooler: ") + reason), std::string::npos) << said;
     EXPECT_EQ(said.find("Success"), std::string::npos) << said;  // no left-over system error
     EXPECT_TRUE(guard.Records().empty());
-    EXPECT_FALSE(std::filesystem::exists(folder.path + "/state"));
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() + "/state"));
   }
 }
 

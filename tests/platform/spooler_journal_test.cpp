@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "platform/linux/spooler_linux.h"
+#include "support/temp_folder.h"
 
 namespace tagwright {
 namespace {
@@ -21,14 +22,10 @@ namespace fs = std::filesystem;
 class JournalFolder : public ::testing::Test {
  protected:
   JournalFolder() {
-    char pattern[] = "/tmp/tagwright-journal-XXXXXX";
-    root_ = ::mkdtemp(pattern);
-    folder_ = root_ + "/state/tagwright";
+    folder_ = root_.Path("state/tagwright");
   }
   ~JournalFolder() override {
     for (int fd : held_) ::close(fd);
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
   }
   void Write(const std::string& name, const std::string& text) {
     fs::create_directories(folder_);
@@ -49,7 +46,8 @@ class JournalFolder : public ::testing::Test {
     return locked;
   }
 
-  std::string root_, folder_;
+  test::TempFolder root_{"tagwright-journal"};
+  std::string folder_;
   std::vector<int> held_;
   const JournalRecord record_{"/run/cups/cups.sock",
                               {{"label", "serial:/dev/ttyUSB0?baud=9600", true},

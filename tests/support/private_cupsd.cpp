@@ -17,6 +17,8 @@
 #include <fstream>
 #include <thread>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 namespace tagwright::testing {
@@ -63,9 +65,8 @@ bool PrivateCupsd::Start(std::string* whyNot) {
     if (::access((std::string(BACKENDS) + "/" + backend).c_str(), X_OK) != 0)
       return fail(std::string("the ") + backend + " backend is missing (package cups-filters)");
 
-  char pattern[] = "/tmp/tagwright-cupsd-XXXXXX";
-  if (!::mkdtemp(pattern)) return fail("cannot make a folder");
-  folder_ = pattern;
+  folder_ = test::MakeTempFolder("tagwright-cupsd");
+  if (folder_.empty()) return fail("cannot make a folder");
   ::chmod(folder_.c_str(), 0755);  // the scheduler's helpers run as lp
   for (const char* sub : {"state", "cache", "spool", "log", "tmp"}) std::filesystem::create_directory(folder_ + "/" + sub);
   socket_ = folder_ + "/cups.sock";

@@ -1,7 +1,6 @@
 #pragma once
-// A folder of a test's own, made under $TMPDIR (else /tmp) and removed with
-// everything in it when the test ends.
-#include <unistd.h>
+// Folders of a test's own, made under $TMPDIR (else /tmp).
+#include <stdlib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,17 +9,23 @@
 #include <system_error>
 #include <vector>
 
-namespace tagwright::testing {
+namespace tagwright::test {
 
+// Makes a new folder named prefix-XXXXXX; empty when it cannot be made.
+inline std::string MakeTempFolder(const std::string& prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  const std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) return {};
+  return buffer.data();
+}
+
+// A folder removed with everything in it when the test ends.
 class TempFolder {
  public:
-  explicit TempFolder(const std::string& prefix = "tagwright") {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "-XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data())) throw std::runtime_error("cannot make a folder from " + pattern);
-    path_ = buffer.data();
+  explicit TempFolder(const std::string& prefix = "tagwright-test") : path_(MakeTempFolder(prefix)) {
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder for " + prefix);
   }
   ~TempFolder() {
     std::error_code ignored;
@@ -37,4 +42,4 @@ class TempFolder {
   std::string path_;
 };
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

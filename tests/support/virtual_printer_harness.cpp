@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 extern char** environ;
 
 #ifndef TAGWRIGHT_VP_BINARY
@@ -166,12 +168,8 @@ bool VirtualPrinter::Start(std::string* error) {
     return false;
   };
   if (pid_ > 0) return fail("already running");
-  const char* tmp = std::getenv("TMPDIR");
-  std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/tagwright-vp-XXXXXX";
-  std::vector<char> buf(templ.begin(), templ.end());
-  buf.push_back('\0');
-  if (!::mkdtemp(buf.data())) return fail(std::string("mkdtemp: ") + std::strerror(errno));
-  dir_ = buf.data();
+  dir_ = test::MakeTempFolder("tagwright-vp");
+  if (dir_.empty()) return fail(std::string("mkdtemp: ") + std::strerror(errno));
   {
     std::ofstream state(dir_ + "/state.json");
     state << options_.state.dump(2);

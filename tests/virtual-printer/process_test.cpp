@@ -12,6 +12,7 @@
 #include <random>
 
 #include "vp_test_util.h"
+#include "support/temp_folder.h"
 
 namespace vptest {
 namespace {
@@ -155,9 +156,8 @@ TEST(BadInputTest, RandomBytesNeitherCrashNorHang) {
 class SanitizerReportTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    char dir[] = "/tmp/tagwright-fake-vp-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    dir_ = dir;
+    dir_ = tagwright::test::MakeTempFolder("tagwright-fake-vp");
+    ASSERT_FALSE(dir_.empty());
     script_ = dir_ + "/printer.sh";
     std::ofstream out(script_);
     out << "#!/bin/sh\necho 4242\necho '" << GetParam() << "' >&2\nexec sleep 30\n";

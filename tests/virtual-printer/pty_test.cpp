@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "vp_test_util.h"
+#include "support/temp_folder.h"
 
 namespace vptest {
 namespace {
@@ -93,9 +94,8 @@ TEST_F(PtyTest, HasNoModemLines) {
 }
 
 TEST(PtyLinkTest, LinkNamesThePtyAndGoesAwayAtTheEnd) {
-  char dir[] = "/tmp/tagwright-vp-link-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string link = std::string(dir) + "/printer";
+  const tagwright::test::TempFolder dir("tagwright-vp-link");
+  std::string link = dir.Path("printer");
   VirtualPrinterOptions o = Quick({}, {"--pty-link", link});
   o.pty = true;
   VirtualPrinter printer(o);
@@ -106,7 +106,6 @@ TEST(PtyLinkTest, LinkNamesThePtyAndGoesAwayAtTheEnd) {
   printer.Stop();
   struct stat st {};
   EXPECT_NE(lstat(link.c_str(), &st), 0);
-  rmdir(dir);
 }
 
 }  // namespace
