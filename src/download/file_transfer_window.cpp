@@ -104,20 +104,18 @@ void FileTransferWindow::DownLoad() {
   values_.sizeText = FileSizeText(size);
   ShowValues();
 
-  TransferOutcome outcome;
+  WindowNotices notices(this);
   {
     ui::WaitCursor busy;
-    SetPieceRange(progress_, PlanPieces(size, FileTransferPieceSize(port_.GetKind())).ProgressMaximum());
-    TransferProgress shown(progress_, port_.GetClock());
-    FilePieceReader reader(file);
     const int64_t pieceSize = FileTransferPieceSize(port_.GetKind());
-    outcome = TransferFile(port_, reader, size, [&](int64_t sent) { shown.Show(sent / pieceSize); });
+    SetPieceRange(progress_, PlanPieces(size, pieceSize).ProgressMaximum());
+    TransferProgress shown(progress_, port_.GetClock());
+    shown.SetPieceSize(pieceSize);
+    FilePieceReader reader(file);
+    RunFileTransfer(port_, reader, size, notices, &shown);
   }
   file.close();
-  if (outcome.completed)
-    ui::ShowInformation(this, QStringLiteral("Binary file download is completed."));
-  else
-    ui::ShowWarning(this, ui::FromBytes(FileTransferFailureText(outcome.sent, size)));
+  notices.Show();
   progress_->setValue(0);
 }
 

@@ -11,13 +11,13 @@
 #include <QVBoxLayout>
 
 #include "download/core/image_commands.h"
+#include "download/core/image_jobs.h"
 #include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 #include "download/download_file.h"
 #include "download/download_widgets.h"
 #include "download/pcx_preview.h"
 #include "download/transfer_progress.h"
-#include "port/bulk_transfer.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
@@ -26,8 +26,6 @@
 namespace tagwright {
 
 namespace {
-
-const QString TYPE_IMAGE_NAME_TEXT = QStringLiteral("Please,\n\ntype image name!");
 
 QLineEdit* NewEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -200,55 +198,36 @@ void PcxDownloaderWindow::DownLoad() {
   const int64_t size = file.size();
   values_.sizeText = FileSizeText(size);
 
-  TransferOutcome outcome;
+  if (values_.storeName.empty()) values_.storeName = ImageNameFromFileName(ui::ToBytes(values_.fileName));
+  ShowValues();
+  WindowNotices notices(this);
   {
     ui::WaitCursor busy;
-    BulkTransfer transfer(port_);
-    if (values_.storeName.empty()) values_.storeName = ImageNameFromFileName(ui::ToBytes(values_.fileName));
-    ShowValues();
-    // Nothing of the image goes when its header did not.
-    if (WriteAll(port_, ImageStoreHeader(size, values_.storeName))) {
-      const PiecePlan plan = PlanPieces(size, PCX_PIECE_SIZE);
-      SetPieceRange(progress_, plan.ProgressMaximum());
-      {
-        TransferProgress shown(progress_, port_.GetClock());
-        FilePieceReader reader(file);
-        outcome = SendPieces(port_, reader, plan, [&shown](int64_t done) { shown.Show(done); });
-      }
-      if (outcome.completed)
-        outcome.completed = WriteAll(port_, ImageStoreTrailer(values_.storeName)) && transfer.Finish();
-    }
-    progress_->setValue(0);
+    SetPieceRange(progress_, PlanPieces(size, PCX_PIECE_SIZE).ProgressMaximum());
+    TransferProgress shown(progress_, port_.GetClock());
+    shown.SetPieceSize(PCX_PIECE_SIZE);
+    FilePieceReader reader(file);
+    StoreImage(port_, reader, size, values_.storeName, notices, &shown);
   }
   file.close();
-  if (outcome.completed)
-    ui::ShowInformation(this, QStringLiteral("PCX file download is completed."));
-  else
-    ui::ShowWarning(this, ui::FromBytes(PcxDownloadFailureText(outcome.sent, size)));
+  notices.Show();
+  progress_->setValue(0);
 }
 
-void PcxDownloaderWindow::WriteCommand(const std::string& bytes) { port_.Write(bytes); }
-
-void PcxDownloaderWindow::ImageInformation() { WriteCommand(IMAGE_INFORMATION_COMMAND); }
+void PcxDownloaderWindow::ImageInformation() { RequestImageInformation(port_); }
 
 void PcxDownloaderWindow::DeleteImage() {
   exchange_.Take();
-  if (values_.deleteName.empty()) {
-    ui::ShowWarning(this, TYPE_IMAGE_NAME_TEXT);
-    return;
-  }
-  WriteCommand(ImageDeleteCommand(values_.deleteName));
+  WindowNotices notices(this);
+  tagwright::DeleteImage(port_, values_.deleteName, notices);
 }
 
-void PcxDownloaderWindow::DeleteAllImages() { WriteCommand(IMAGE_DELETE_ALL_COMMAND); }
+void PcxDownloaderWindow::DeleteAllImages() { tagwright::DeleteAllImages(port_); }
 
 void PcxDownloaderWindow::ImageRecall() {
   exchange_.Take();
-  if (values_.recallName.empty()) {
-    ui::ShowWarning(this, TYPE_IMAGE_NAME_TEXT);
-    return;
-  }
-  WriteCommand(ImageRecallCommand(values_.xPosition, values_.yPosition, values_.recallName));
+  WindowNotices notices(this);
+  RecallImage(port_, values_.recallName, values_.xPosition, values_.yPosition, notices);
 }
 
 }  // namespace tagwright

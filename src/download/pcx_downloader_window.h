@@ -47,7 +47,6 @@ class PcxDownloaderWindow : public QDialog {
   void DeleteAllImages();
   void ImageRecall();
   void ShowValues();
-  void WriteCommand(const std::string& bytes);
 
   PrinterPort& port_;
   Values values_;

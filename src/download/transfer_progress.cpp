@@ -4,8 +4,20 @@
 #include <limits>
 
 #include "platform/clock.h"
+#include "ui/services.h"
+#include "ui/widgets.h"
 
 namespace tagwright {
+
+void WindowNotices::Show() {
+  for (const auto& [warning, text] : held_) {
+    if (warning)
+      ui::ShowWarning(owner_, ui::FromBytes(text));
+    else
+      ui::ShowInformation(owner_, ui::FromBytes(text));
+  }
+  held_.clear();
+}
 
 void SetPieceRange(QProgressBar* bar, int wholePieces) { bar->setRange(0, wholePieces > 0 ? wholePieces : 1); }
 

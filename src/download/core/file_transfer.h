@@ -22,5 +22,15 @@ inline constexpr CommTimeouts FILE_TRANSFER_TIMEOUTS{0, 1, 20000, 1, 20000};
 // after each whole piece.
 TransferOutcome TransferFile(PrinterPort& port, PieceReader& reader, int64_t size,
                              const std::function<void(int64_t bytesSent)>& onProgress = {});
+// The same, followed by watch, which may stop it after a piece.
+TransferOutcome TransferFile(PrinterPort& port, PieceReader& reader, int64_t size, TransferWatch& watch);
+
+inline constexpr const char* FILE_TRANSFER_COMPLETED_TEXT = "Binary file download is completed.";
+
+// The window's job: TransferFile of a file of size bytes, then its end told
+// through notices: the completion, or how many bytes went of a transfer
+// that failed or was cancelled.
+TransferOutcome RunFileTransfer(PrinterPort& port, PieceReader& reader, int64_t size, DownloadNotices& notices,
+                                TransferWatch* watch = nullptr);
 
 }  // namespace tagwright

@@ -28,13 +28,19 @@ std::string ImageRecallCommand(const std::string& x, const std::string& y, const
 std::string ImageDeleteCommand(const std::string& name) { return "ID'" + name + "'II"; }
 
 namespace {
-std::string FailureText(const char* what, int64_t sent, int64_t size) {
-  return std::string(what) + " download failed: " + std::to_string(sent) + " of " + std::to_string(size) +
+std::string EndText(const char* what, const char* end, int64_t sent, int64_t size) {
+  return std::string(what) + " download " + end + ": " + std::to_string(sent) + " of " + std::to_string(size) +
          " bytes were sent.";
 }
 }  // namespace
 
-std::string FileTransferFailureText(int64_t sent, int64_t size) { return FailureText("Binary file", sent, size); }
-std::string PcxDownloadFailureText(int64_t sent, int64_t size) { return FailureText("PCX file", sent, size); }
+std::string FileTransferFailureText(int64_t sent, int64_t size) { return EndText("Binary file", "failed", sent, size); }
+std::string PcxDownloadFailureText(int64_t sent, int64_t size) { return EndText("PCX file", "failed", sent, size); }
+std::string FileTransferCancelledText(int64_t sent, int64_t size) {
+  return EndText("Binary file", "was cancelled", sent, size);
+}
+std::string PcxDownloadCancelledText(int64_t sent, int64_t size) {
+  return EndText("PCX file", "was cancelled", sent, size);
+}
 
 }  // namespace tagwright

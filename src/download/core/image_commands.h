@@ -33,5 +33,8 @@ inline constexpr const char* IMAGE_INFORMATION_COMMAND = "II";
 // bytes reached the printer.
 std::string FileTransferFailureText(int64_t sent, int64_t size);
 std::string PcxDownloadFailureText(int64_t sent, int64_t size);
+// The same for a download the user cancelled.
+std::string FileTransferCancelledText(int64_t sent, int64_t size);
+std::string PcxDownloadCancelledText(int64_t sent, int64_t size);
 
 }  // namespace tagwright

@@ -27,7 +27,7 @@ bool WritePiece(PrinterPort& port, const char* data, int64_t length) {
 }  // namespace
 
 TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePlan& plan,
-                           const std::function<void(int64_t)>& onPiece) {
+                           const std::function<void(int64_t)>& onPiece, const CancelCheck& cancelled) {
   TransferOutcome outcome;
   const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(plan.pieceSize)]);
   for (int64_t piece = 0; piece < plan.wholePieces; ++piece) {
@@ -36,6 +36,10 @@ TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePl
     outcome.sent += plan.pieceSize;
     outcome.lastWrite = plan.pieceSize;
     if (onPiece) onPiece(piece + 1);
+    if (cancelled && cancelled()) {
+      outcome.cancelled = true;
+      return outcome;
+    }
   }
   if (ReadFull(reader, buffer.get(), plan.lastPiece) != plan.lastPiece) return outcome;
   if (!WritePiece(port, buffer.get(), plan.lastPiece)) return outcome;
@@ -46,7 +50,7 @@ TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePl
 }
 
 TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t pieceSize,
-                                const std::function<void(int64_t)>& onPiece) {
+                                const std::function<void(int64_t)>& onPiece, const CancelCheck& cancelled) {
   TransferOutcome outcome;
   const std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(pieceSize)]);
   for (int64_t piece = 0;; ++piece) {
@@ -58,9 +62,21 @@ TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t 
     outcome.lastWrite = got;
     if (got < pieceSize) break;
     if (onPiece) onPiece(piece + 1);
+    if (cancelled && cancelled()) {
+      outcome.cancelled = true;
+      return outcome;
+    }
   }
   outcome.completed = true;
   return outcome;
+}
+
+void TellTransferEnd(DownloadNotices& notices, const TransferOutcome& outcome, const std::string& completedText,
+                     const std::string& cancelledText, const std::string& failedText) {
+  if (outcome.completed)
+    notices.Information(completedText);
+  else
+    notices.Warning(outcome.cancelled ? cancelledText : failedText);
 }
 
 bool WriteAll(PrinterPort& port, const std::string& bytes) {

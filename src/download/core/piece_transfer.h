@@ -23,8 +23,30 @@ class PieceReader {
 
 struct TransferOutcome {
   bool completed = false;  // every write delivered
+  bool cancelled = false;  // stopped after a piece because the user asked
   int64_t sent = 0;        // bytes of the file that reached the printer
   int64_t lastWrite = 0;   // bytes of the last write delivered, within sent
+};
+
+// Asked after each whole piece that was delivered: true stops the transfer
+// there, as cancelled.
+using CancelCheck = std::function<bool()>;
+
+// Follows a transfer as it runs: told the bytes delivered after each whole
+// piece, and asked then whether to stop.
+class TransferWatch {
+ public:
+  virtual ~TransferWatch() = default;
+  virtual void Progress(int64_t bytesSent) { (void)bytesSent; }
+  virtual bool CancelRequested() { return false; }
+};
+
+// How a download job tells the user its end, in the windows' words.
+class DownloadNotices {
+ public:
+  virtual ~DownloadNotices() = default;
+  virtual void Information(const std::string& text) = 0;
+  virtual void Warning(const std::string& text) = 0;
 };
 
 // Writes the plan's whole pieces and then its last piece (also when it is
@@ -32,14 +54,21 @@ struct TransferOutcome {
 // read. After each whole piece that was delivered calls onPiece with the
 // number of pieces done. A piece the file cannot fill is not sent.
 TransferOutcome SendPieces(PrinterPort& port, PieceReader& reader, const PiecePlan& plan,
-                           const std::function<void(int64_t piecesDone)>& onPiece = {});
+                           const std::function<void(int64_t piecesDone)>& onPiece = {},
+                           const CancelCheck& cancelled = {});
 
 // The same pieces for a reader of unknown length: whole pieces while the
 // reader fills them, then what remains as the last write (empty when the
 // reader ended on a piece boundary), as SendPieces does for a file of the
 // length that came. A read error sends nothing further.
 TransferOutcome SendPieceStream(PrinterPort& port, PieceReader& reader, int64_t pieceSize,
-                                const std::function<void(int64_t piecesDone)>& onPiece = {});
+                                const std::function<void(int64_t piecesDone)>& onPiece = {},
+                                const CancelCheck& cancelled = {});
+
+// Tells the end of a transfer: completed as information, else the text of
+// a cancel or a failure as a warning.
+void TellTransferEnd(DownloadNotices& notices, const TransferOutcome& outcome, const std::string& completedText,
+                     const std::string& cancelledText, const std::string& failedText);
 
 // Writes bytes and tells whether all of them were delivered.
 bool WriteAll(PrinterPort& port, const std::string& bytes);
