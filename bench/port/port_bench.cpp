@@ -56,9 +56,9 @@ using Steady = std::chrono::steady_clock;
 constexpr int REPLY_DELAY_MS = 5;
 // The budgets, in floors of the program's own cost.
 constexpr double EXCHANGE_BUDGET = 0.25;   // 1: CPU time of a Write and Read beyond the plain client's
-constexpr double SILENT_WAIT_BUDGET = 6;   // 2: CPU time of a silent Read beyond one poll
+constexpr double SILENT_WAIT_BUDGET = 1;   // 2: CPU time of a silent Read beyond one poll
 constexpr double BUSY_WAIT_BUDGET = 0.9;   // 3: CPU time of a busy parallel wait beyond sleeping
-constexpr double BULK_BUDGET = 1.0;        // 4: time of a bulk Write beyond a plain send
+constexpr double BULK_BUDGET = 0.5;        // 4: time of a bulk Write beyond a plain send
 
 class PrintingAlerts : public PortAlerts {
  public:
