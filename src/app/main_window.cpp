@@ -75,8 +75,18 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
   dataBits_->setCurrentIndex(preset_.dataBitsIndex);
   parity_->setCurrentIndex(preset_.parityIndex);
   stopBits_->setCurrentIndex(preset_.stopBitsIndex);
+  showingChoice_ = true;
   exchange_.Show();
+  showingChoice_ = false;
+  KeepTabOnChosenInterface();
   ApplySettingsRule(preset_.interfaceChoice);
+}
+
+// Tab reaches the group at its chosen button, as in any radio group; the
+// arrow keys move between the buttons.
+void MainWindow::KeepTabOnChosenInterface() {
+  for (QRadioButton* r : radios_)
+    if (r) r->setFocusPolicy(r->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 MainWindow::~MainWindow() {
@@ -93,7 +103,12 @@ void MainWindow::BuildControls() {
   for (int i = 0; i < 4; ++i) {
     radios_[i] = new QRadioButton(QString::fromLatin1(names[i]), interfaceBox);
     interfaceLayout->addWidget(radios_[i]);
-    connect(radios_[i], &QRadioButton::clicked, this, [this, i] { OnInterfaceClicked(i); });
+    // Toggled rather than clicked: assistive technology's action on the
+    // button toggles it without a click, and must change the controls too.
+    connect(radios_[i], &QRadioButton::toggled, this, [this, i](bool checked) {
+      KeepTabOnChosenInterface();
+      if (checked && !showingChoice_) OnInterfaceClicked(i);
+    });
   }
   outer->addWidget(interfaceBox);
 
@@ -231,7 +246,9 @@ void MainWindow::OnInterfaceClicked(int choice) {
     ui::Messages().Show(this, QStringLiteral("Sorry, parallel port don't suport in Windows 98, 98SE, ME."),
                         QStringLiteral("Warning"), ui::MessageIcon::Information);
     values_.interfaceChoice = 0;
+    showingChoice_ = true;
     radios_[0]->setChecked(true);
+    showingChoice_ = false;
     return;
   }
   ApplySettingsRule(choice);

@@ -75,6 +75,7 @@ class MainWindow : public QDialog {
  private:
   void BuildControls();
   void OnInterfaceClicked(int choice);
+  void KeepTabOnChosenInterface();
   void ApplySettingsRule(int choice);
   void ApplyConnectedState();
   void ApplyDisconnectedState();
@@ -93,6 +94,7 @@ class MainWindow : public QDialog {
   ui::DataExchange exchange_{this};
   bool connected_ = false;
   bool exiting_ = false;
+  bool showingChoice_ = false;  // the program, not the user, sets the radio buttons
   std::string portName_;
   std::string addressText_;
 

@@ -231,6 +231,12 @@ bool LooksLikeUtf8Text(std::string_view bytes) {
   return multiByte && Utf16OfUtf8(bytes).has_value();
 }
 
+std::optional<Unencodable> EncodeUtf8In(const CodePage& page, std::string_view utf8, std::string& out) {
+  const std::optional<std::u16string> text = Utf16OfUtf8(utf8);
+  if (!text) return Unencodable{0, 0};
+  return TextCodec::Of(page).Encode(*text, out);
+}
+
 int LineAt(std::u16string_view text, size_t index) {
   int line = 1;
   for (size_t i = 0; i < index && i < text.size(); ++i)

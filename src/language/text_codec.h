@@ -80,6 +80,11 @@ std::optional<std::u16string> Utf16OfUtf8(std::string_view utf8);
 // the start, or valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8Text(std::string_view bytes);
 
+// UTF-8 text (a terminal's) to the bytes of a code page, appended to out.
+// Fails at invalid UTF-8 (index 0, character 0) or at the first character
+// the code page cannot write (its index in the UTF-16 form).
+std::optional<Unencodable> EncodeUtf8In(const CodePage& page, std::string_view utf8, std::string& out);
+
 // The line (from 1) of a place in a UTF-16 text whose lines end in LF or in
 // a paragraph or line separator.
 int LineAt(std::u16string_view text, size_t index);

@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cctype>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
@@ -184,16 +185,31 @@ struct ZintSymbol {
   ~ZintSymbol() { ZBarcode_Delete(sym); }
 };
 
+// The library's reason in words of the preview: its "Error 553: " number
+// is no concern of the reader, and a long text says how long it is.
+std::string ReasonInWords(const char* libraryText, const std::string& data) {
+  std::string reason = libraryText ? libraryText : "";
+  if (reason.compare(0, 6, "Error ") == 0 || reason.compare(0, 8, "Warning ") == 0) {
+    const size_t colon = reason.find(": ");
+    if (colon != std::string::npos) reason.erase(0, colon + 2);
+  }
+  if (reason.empty()) return "the barcode library refused it";
+  reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  if (reason.find("too long") != std::string::npos)
+    reason = "the data (" + std::to_string(data.size()) + " characters) is more than the symbol holds";
+  return reason;
+}
+
 // The symbol's bitmap as an image, or a null image with the reason.
 QImage Encode(zint_symbol* sym, const std::string& data, std::string& error) {
   const int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.data()),
                                  static_cast<int>(data.size()));
   if (rc >= ZINT_ERROR) {
-    error = sym->errtxt;
+    error = ReasonInWords(sym->errtxt, data);
     return {};
   }
   if (ZBarcode_Buffer(sym, 0) >= ZINT_ERROR || !sym->bitmap) {
-    error = sym->errtxt;
+    error = ReasonInWords(sym->errtxt, data);
     return {};
   }
   // Black on white: one channel says it all.
@@ -250,14 +266,24 @@ void DrawBarcode2D(QPainter& p, const LabelPage& page, const LabelItem& item, co
     z.sym->scale = 1.0f;
     z.sym->option_1 = b.mode;
     if (b.mode <= 3) {
-      // A structured carrier message: "class,country,postcode," and the
-      // rest; the symbol's primary message is postcode, country, class.
+      // A structured carrier message: "class,country,postcode," (a US
+      // postcode may carry its four-digit extension as the next field:
+      // "06810,7317,") and the rest; the symbol's primary message is
+      // postcode, country, class. Mode 0, the oldest, is drawn as 2 or 3.
       std::string parts[3];
       size_t at = 0;
       for (std::string& part : parts) {
         const size_t comma = data.find(',', at);
         if (comma == std::string::npos) break;
         part = data.substr(at, comma - at);
+        at = comma + 1;
+      }
+      auto digits = [](const std::string& s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+      };
+      if (const size_t comma = data.find(',', at);
+          parts[2].size() == 5 && digits(parts[2]) && comma == at + 4 && digits(data.substr(at, 4))) {
+        parts[2] += data.substr(at, 4);
         at = comma + 1;
       }
       const std::string primary = parts[2] + parts[1] + parts[0];

@@ -34,7 +34,11 @@ PrinterInfoPage::PrinterInfoPage(PrinterPort& port, QWidget* parent) : QWidget(p
   progress_ = new QProgressBar(this);
   progress_->setRange(0, 100);
   progress_->setValue(0);
-  progress_->setTextVisible(false);
+  // Named, and showing its figure, so that it reads and looks as the
+  // progress of Get rather than as an empty field.
+  progress_->setFormat(QStringLiteral("%p%"));
+  progress_->setTextVisible(true);
+  progress_->setAccessibleName(QStringLiteral("Get progress"));
   getButton_ = new QPushButton(QStringLiteral("Get"), this);
   auto* bottom = new QHBoxLayout;
   bottom->addWidget(progress_, 1);

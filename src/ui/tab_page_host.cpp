@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace tagwright {
 
@@ -26,7 +27,15 @@ void TabStrip::keyPressEvent(QKeyEvent* event) {
     emit LeftPressHandled();
     return;
   }
+  navigating_ = true;
   QTabBar::keyPressEvent(event);
+  navigating_ = false;
+}
+
+void TabStrip::wheelEvent(QWheelEvent* event) {
+  navigating_ = true;
+  QTabBar::wheelEvent(event);
+  navigating_ = false;
 }
 
 TabPageHost::TabPageHost(Switching switching, QWidget* parent)
@@ -42,6 +51,11 @@ TabPageHost::TabPageHost(Switching switching, QWidget* parent)
     connect(strip_, &TabStrip::LeftPressHandled, this, [this] {
       const int selected = strip_->currentIndex();
       if (selected >= 0 && selected != shown_) ShowPage(selected, true);
+    });
+    // A tab chosen otherwise than by the arrow keys or the wheel (assistive
+    // technology's press action) shows its page as a click does.
+    connect(strip_, &QTabBar::currentChanged, this, [this](int selected) {
+      if (!strip_->Navigating() && selected >= 0 && selected != shown_) ShowPage(selected, true);
     });
   } else {
     connect(strip_, &QTabBar::currentChanged, this, [this](int selected) {

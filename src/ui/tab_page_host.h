@@ -27,12 +27,18 @@ class TabStrip : public QTabBar {
   Q_OBJECT
  public:
   explicit TabStrip(QWidget* parent = nullptr);
+  // The selection is moving by arrow keys or the wheel, which only select.
+  bool Navigating() const { return navigating_; }
  signals:
   void LeftPressHandled();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  bool navigating_ = false;
 };
 
 class TabPageHost : public QWidget {

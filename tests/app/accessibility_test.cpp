@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
@@ -108,7 +109,10 @@ TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
     }
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       EXPECT_FALSE(b->text().isEmpty() && b->accessibleName().isEmpty()) << GetParam().name;
-      EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << GetParam().name << ": " << b->text().toStdString();
+      // Tab reaches a radio group at its chosen button; the arrow keys the others.
+      const bool reachedByArrows = qobject_cast<QRadioButton*>(b) && b->autoExclusive() && !b->isChecked();
+      if (!reachedByArrows)
+        EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << GetParam().name << ": " << b->text().toStdString();
     }
   }
 }

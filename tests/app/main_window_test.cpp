@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QTest>
 
 #include "app/main_window.h"
 #include "version.h"
@@ -400,6 +401,46 @@ TEST(MainWindowConnectedLine, SaysWhatConnectOpened) {
     qobject_cast<QPushButton*>(ui::FindControl(window, "Disconnect"))->click();
     EXPECT_EQ(window.ConnectedTo(), "Not connected");
   }
+}
+
+// Tab enters the interface group at the chosen button; assistive
+// technology's action on a button changes the controls as a click does.
+TEST(MainWindowInterfaceGroup, TabReachesTheChosenButtonAndActionsActAsClicks) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  MainWindowPreset preset;
+  preset.interfaceChoice = 3;
+  MainWindow window(*printer.port, {}, nullptr, {}, preset);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto radio = [&](const char* name) { return qobject_cast<QRadioButton*>(ui::FindControl(window, name)); };
+  auto* exit = qobject_cast<QPushButton*>(ui::FindControl(window, "Exit"));
+  auto tabFromExit = [&] {
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Tab);
+    return QApplication::focusWidget();
+  };
+  EXPECT_EQ(tabFromExit(), radio("Ethernet"));
+
+  struct Case {
+    const char* radio;
+    const char* on;   // a control the choice enables
+    const char* off;  // one it disables
+  } cases[] = {{"Serial", "COM Port", "IP"}, {"Parallel", "LPT Port", "Baud Rate"}, {"Ethernet", "Port", "COM Port"}};
+  for (const Case& c : cases) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(radio(c.radio));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->actionInterface(), nullptr);
+    const QStringList actions = a->actionInterface()->actionNames();
+    ASSERT_FALSE(actions.isEmpty()) << c.radio;
+    a->actionInterface()->doAction(actions.first());
+    EXPECT_TRUE(radio(c.radio)->isChecked()) << c.radio;
+    EXPECT_TRUE(ui::FindControl(window, c.on)->isEnabled()) << c.radio;
+    EXPECT_FALSE(ui::FindControl(window, c.off)->isEnabled()) << c.radio;
+    EXPECT_EQ(tabFromExit(), radio(c.radio)) << c.radio;
+  }
+  EXPECT_TRUE(services.messages.messages.empty());
 }
 
 TEST(MainWindowLegacy, ParallelIsRefusedWhereTheSystemHasNoParallelPorts) {

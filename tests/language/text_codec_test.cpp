@@ -209,6 +209,17 @@ TEST(TextCodecTest, Utf8TextIsToldFromOtherBytes) {
   };
   for (const auto& c : cases) EXPECT_EQ(LooksLikeUtf8Text(c.bytes), c.utf8) << c.bytes;
   EXPECT_EQ(Utf16OfUtf8("\xF0\x9F\x98\x80").value(), u"😀");
+  // A terminal's argument to the bytes of a code page.
+  std::string bytes;
+  EXPECT_FALSE(EncodeUtf8In(*FindTextCodePage("PC437"), "'M\xC3\xBCller'", bytes));
+  EXPECT_EQ(bytes, "'M\x81ller'");
+  bytes.clear();
+  const std::optional<Unencodable> invalid = EncodeUtf8In(*FindTextCodePage("PC437"), "M\xFCller", bytes);
+  ASSERT_TRUE(invalid);
+  EXPECT_EQ(invalid->character, 0u);
+  const std::optional<Unencodable> lacking = EncodeUtf8In(*FindTextCodePage("PC866"), "ab\xE2\x82\xAC", bytes);
+  ASSERT_TRUE(lacking);
+  EXPECT_EQ(lacking->character, U'€');
   EXPECT_EQ(Utf8Of(U'😀'), "\xF0\x9F\x98\x80");
 }
 

@@ -84,6 +84,20 @@ std::string TwoD(int symbology, const std::string& data) {
   return BuildBarcode2DCommand(v);
 }
 
+// A MaxiCode as the builder makes it in the mode of this list index, with
+// that mode's own sample.
+std::string MaxiCodeDefault(int modeIndex) {
+  Barcode2DValues v;
+  v.mode = modeIndex;
+  v.data = MaxiCodeSample(modeIndex);
+  v.x = v.y = 300;
+  return BuildBarcode2DCommand(v);
+}
+
+// The structured carrier message reads back as postcode (with its
+// extension), country, class and the rest, between group separators.
+std::string Carrier(const std::string& rest) { return "068107317\x1d" "840\x1d" "999\x1d" + rest; }
+
 INSTANTIATE_TEST_SUITE_P(
     Table, SymbolsDecode,
     ::testing::Values(SymbolCase{"Code39", OneD(0, "CODE39"), "Code39", "CODE39"},
@@ -98,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
                       SymbolCase{"UccEan128", OneD(9, "[01]09501101530008"), "Code128", "0109501101530008"},
                       SymbolCase{"QrCode", TwoD(QR_CODE, QR_SAMPLE_DATA), "QRCode", QR_SAMPLE_DATA},
                       SymbolCase{"Pdf417", TwoD(PDF417, PDF417_SAMPLE_DATA), "PDF417", PDF417_SAMPLE_DATA},
-                      SymbolCase{"MaxiCode", TwoD(MAXICODE, MaxiCodeSample(3)), "MaxiCode", MaxiCodeSample(3)}),
+                      SymbolCase{"MaxiCode", TwoD(MAXICODE, MaxiCodeSample(3)), "MaxiCode", MaxiCodeSample(3)},
+                      SymbolCase{"MaxiCodeMode0Default", MaxiCodeDefault(0), "MaxiCode",
+                                 Carrier("THIS IS A TEST OF MODE 0 STRUCTURED CARRIER MESSAGE ENCODING. THIS IS AN "
+                                         "84 CHAR MSG")},
+                      SymbolCase{"MaxiCodeMode2Default", MaxiCodeDefault(1), "MaxiCode",
+                                 Carrier("THIS IS A TEST OF VARNELO LABEL PRINTER LX5018.MODE 2 ENCODING.THIS IS AN "
+                                         "84 CHAR.")},
+                      SymbolCase{"MaxiCodeMode4Default", MaxiCodeDefault(3), "MaxiCode", MaxiCodeSample(3)}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
@@ -106,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace tagwright {
 namespace {
+
+// What a symbol cannot carry is said in words: the library's own message
+// and error number stay out of the preview.
+TEST(SymbolProblems, SayInWordsWhatCannotBeDrawn) {
+  struct Case {
+    const char* name;
+    std::string command;
+    const char* says;
+  } cases[] = {
+      {"long MaxiCode", TwoD(MAXICODE, std::string(200, 'A')), "MaxiCode cannot encode the data: the data (200 characters) is more than the symbol holds"},
+      {"long QR Code", TwoD(QR_CODE, std::string(8000, '7') + "x"), "QR Code cannot encode the data: the data (8001 characters) is more than the symbol holds"},
+      {"letters in EAN-13", OneD(7, "ABCDEFGHIJKL"), "cannot encode the data: "},
+  };
+  for (const Case& c : cases) {
+    const LabelRendering r = RenderLabelCommands("SW812\r\nSL1218,24,G\r\n" + c.command + "\r\nP1\r\n");
+    ASSERT_EQ(r.problems.size(), 1u) << c.name;
+    EXPECT_NE(r.problems[0].text.find(c.says), std::string::npos) << c.name << ": " << r.problems[0].text;
+    EXPECT_EQ(r.problems[0].text.find("Error "), std::string::npos) << r.problems[0].text;
+    EXPECT_EQ(r.problems[0].text.find("rror 5"), std::string::npos) << r.problems[0].text;
+  }
+}
 
 // ---- Where things are drawn ----------------------------------------------
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -90,6 +91,23 @@ TEST(TabPageHostStripClick, ClickSwitchesKeepsFieldsAndGivesFocus) {
   w.Click(0);
   EXPECT_EQ(w.host->ShownIndex(), 0);
   EXPECT_EQ(w.edits[0]->text(), QStringLiteral("typed"));
+}
+
+// Assistive technology's action on a tab shows that page, under both rules.
+TEST(TabPageHostBoth, ATabsAccessibleActionShowsItsPage) {
+  for (auto rule : {TabPageHost::Switching::OnStripClick, TabPageHost::Switching::FollowSelection}) {
+    HostWindow w(rule);
+    QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(w.host->Strip());
+    ASSERT_NE(strip, nullptr);
+    QAccessibleInterface* tab = nullptr;
+    for (int i = 0; i < strip->childCount(); ++i)
+      if (strip->child(i)->text(QAccessible::Name) == QStringLiteral("Four")) tab = strip->child(i);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(tab->actionInterface(), nullptr);
+    tab->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(w.host->ShownIndex(), 2);
+    EXPECT_TRUE(w.host->Page(2)->isVisible());
+  }
 }
 
 TEST(TabPageHostFollowSelection, PageFollowsKeyboardAndMouse) {
