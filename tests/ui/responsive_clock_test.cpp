@@ -13,27 +13,25 @@
 namespace tagwright {
 namespace {
 
-class PaintCounter : public QObject {
- public:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
+struct PaintedEdit : QLineEdit {
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    QLineEdit::paintEvent(event);
   }
   int paints = 0;
 };
 
 TEST(ResponsiveClock, APauseRepaintsTheWindowsAndRunsTheirTimers) {
-  QLineEdit edit;
+  PaintedEdit edit;
   edit.show();
   QApplication::processEvents();
-  PaintCounter counter;
-  edit.installEventFilter(&counter);
+  edit.paints = 0;
   bool timerRan = false;
   QTimer::singleShot(0, &edit, [&] { timerRan = true; });
   edit.setText(QStringLiteral("changed"));  // asks for a repaint
   ui::ResponsiveClock clock;
   clock.SleepMs(30);
-  EXPECT_GE(counter.paints, 1);
+  EXPECT_GE(edit.paints, 1);
   EXPECT_TRUE(timerRan);
 }
 
