@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/cli_options.h"
+#include "port/notices.h"
 #include "port/printer_port.h"
 
 namespace tagwright::cli {
@@ -35,6 +36,25 @@ struct JobIo {
   StopRequested stopRequested = [] { return false; };
 };
 
+// The windows' message texts as lines: CR LF and lone CRs become LF.
+std::string AsLines(const std::string& text);
+
+// The jobs' notices as messages on standard error, with the windows'
+// texts. Jobs that run many exchanges in one go (the whole settings) pass
+// on only what went wrong; the successes of each step are left out.
+class MessageNotices : public Notices {
+ public:
+  MessageNotices(JobIo& io, bool successesToo) : io_(io), successesToo_(successesToo) {}
+  void Notify(NoticeKind kind, const std::string& text) override {
+    if (kind == NoticeKind::Information && !successesToo_) return;
+    io_.message(AsLines(text));
+  }
+
+ private:
+  JobIo& io_;
+  bool successesToo_;
+};
+
 // What connecting and the job need to know about the printer line.
 struct JobContext {
   PrinterPort* port;              // null for a job that uses no printer
@@ -54,6 +74,8 @@ class Job {
   // Whether standard output is a JSON document (--json), which a fleet
   // record then carries as its result.
   virtual bool JsonOutput() const { return false; }
+  // Makes a job that offers --json write it (a fleet's records carry it).
+  virtual void SetJsonOutput() {}
   // Runs on the open port; returns the exit status.
   virtual int Run(JobContext& context) = 0;
   // What the job had done when the run was cut short (a time-out, a
@@ -82,5 +104,13 @@ const Subcommand* FindSubcommand(const std::vector<std::string>& rest, size_t& c
 Subcommand QuerySubcommand();
 Subcommand SendSubcommand();
 Subcommand RenderSubcommand();
+Subcommand SettingsBackupSubcommand();
+Subcommand SettingsRestoreSubcommand();
+Subcommand StatusSubcommand();
+Subcommand CalibrateMeasureSubcommand();
+Subcommand CalibrateSaveSubcommand();
+Subcommand CalibrateCancelSubcommand();
+Subcommand RfidConfigGetSubcommand();
+Subcommand RfidReadSubcommand();
 
 }  // namespace tagwright::cli

@@ -143,9 +143,16 @@ std::string VirtualPrinter::BinaryPath() {
 VirtualPrinter::VirtualPrinter(VirtualPrinterOptions options) : options_(std::move(options)) {}
 
 VirtualPrinter::~VirtualPrinter() {
+  // Ended as a user ends it, so that under a sanitizer its leak check runs
+  // for every test and shows in its standard error; killed only when it
+  // does not end.
   if (pid_ > 0) {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
+    ::kill(pid_, SIGTERM);
+    if (!WaitExit(STOP_BOUND_MS)) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
   }
   if (!dir_.empty()) CheckStderr();
   if (stdoutFd_ >= 0) ::close(stdoutFd_);

@@ -63,7 +63,11 @@ struct VirtualPrinterLog {
 class VirtualPrinter {
  public:
   explicit VirtualPrinter(VirtualPrinterOptions options = {});
-  ~VirtualPrinter();  // SIGKILL if still running; CheckStderr; removes the folder
+  // SIGTERM if still running (SIGKILL when it has not ended within
+  // STOP_BOUND_MS); CheckStderr, which holds the leak check's report under
+  // a sanitizer; removes the folder.
+  ~VirtualPrinter();
+  static constexpr int STOP_BOUND_MS = 10000;
   VirtualPrinter(const VirtualPrinter&) = delete;
   VirtualPrinter& operator=(const VirtualPrinter&) = delete;
 

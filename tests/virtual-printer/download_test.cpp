@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ImageDeadlineTest, AnUnfinishedImageEndsOnItsOwnTimeAndItsBytesAreLogged) {
-  // Other connections keep reading; they must not keep the image alive.
+  // Each write on a connection of its own after the one before closed: they
+  // go on with the image, until its bytes stop for the image time.
   VirtualPrinter printer(Quick({}, {"--image-ms", "300", "--stale-ms", "100000"}));
   ASSERT_TRUE(printer.Start());
   ASSERT_TRUE(printer.Send("IS67108864,'x'"));
@@ -79,6 +80,44 @@ TEST(ImageDeadlineTest, AnUnfinishedImageEndsOnItsOwnTimeAndItsBytesAreLogged) {
   EXPECT_EQ(ev["hex"], Hex("^PI0\r\r\r"));
   EXPECT_EQ(ev["size"], 67108864);
   EXPECT_EQ(printer.Query("^PI0", 9), "VL-4200\r\n") << "commands are commands again";
+}
+
+// An IS that announces the largest image and then stops: the printer stays
+// deaf to nobody. Other clients are served beside it, and it is given up
+// once its bytes stop for the stale time, however much it announced.
+TEST(ImageDeadlineTest, AnImageThatStopsIsGivenUpByItsQuietAndOthersAreServed) {
+  VirtualPrinter printer(Quick());  // stale time 300 ms, no image time of its own
+  ASSERT_TRUE(printer.Start());
+  const int announcer = printer.Connect();
+  ASSERT_GE(announcer, 0);
+  ASSERT_TRUE(tagwright::testing::WriteAll(announcer, "IS67108864,'big'ABC"));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() == 19; }));
+  EXPECT_EQ(printer.Query("^PI0", 9), "VL-4200\r\n") << "another client is answered while the image waits";
+  ASSERT_TRUE(printer.WaitForLog(
+      [](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
+  const nlohmann::json ev = printer.ReadLog().Events("image-abandoned")[0];
+  EXPECT_EQ(ev["name"], "big");
+  EXPECT_EQ(ev["received"], 3);
+  EXPECT_EQ(ev["hex"], Hex("ABC"));
+  EXPECT_EQ(ev["reason"], "none of its bytes came for 300 ms");
+  // Its connection's bytes are commands again.
+  ASSERT_TRUE(tagwright::testing::WriteAll(announcer, "^PI0\r\n"));
+  EXPECT_EQ(tagwright::testing::ReadFor(announcer, 9, 3000), "VL-4200\r\n");
+  ::close(announcer);
+}
+
+// The connection that announced it closes, and none goes on with it: given
+// up after the stale time, though the image time is far longer.
+TEST(ImageDeadlineTest, AnImageWhoseConnectionClosesWithNoneGoingOnIsGivenUp) {
+  VirtualPrinter printer(Quick({}, {"--image-ms", "600000"}));
+  ASSERT_TRUE(printer.Start());
+  ASSERT_TRUE(printer.Send("IS67108864,'gone'\x01\x02"));
+  ASSERT_TRUE(printer.WaitForLog(
+      [](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
+  const nlohmann::json ev = printer.ReadLog().Events("image-abandoned")[0];
+  EXPECT_EQ(ev["received"], 2);
+  EXPECT_EQ(ev["reason"], "its connection 1 closed and no other went on with it for 300 ms");
+  EXPECT_EQ(printer.Query("^PI0", 9), "VL-4200\r\n");
 }
 
 TEST(TransferFaultTest, ConnectionsAreRefusedFromTheNthOn) {

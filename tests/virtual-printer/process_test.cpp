@@ -201,6 +201,32 @@ INSTANTIATE_TEST_SUITE_P(Reports, SanitizerReportTest,
                                            "printer.cpp:42:7: runtime error: signed integer overflow",
                                            "==7==ERROR: LeakSanitizer: detected memory leaks"));
 
+// A leak check runs as a program ends: a printer that a test leaves running
+// is ended so that its check runs and is read, not killed before it.
+TEST(SanitizerReportTest, APrinterLeftRunningIsEndedSoItsLeakCheckIsRead) {
+  char dir[] = "/tmp/tagwright-fake-vp-XXXXXX";
+  ASSERT_NE(::mkdtemp(dir), nullptr);
+  const std::string script = std::string(dir) + "/printer.sh";
+  {
+    std::ofstream out(script);
+    out << "#!/bin/sh\n"
+           "trap 'echo \"==9==ERROR: LeakSanitizer: detected memory leaks\" >&2; exit 23' TERM\n"
+           "echo 4242\n"
+           "while :; do sleep 0.05; done\n";
+  }
+  ::chmod(script.c_str(), 0755);
+  VirtualPrinterOptions o;
+  o.binary = script;
+  EXPECT_NONFATAL_FAILURE(
+      {
+        VirtualPrinter printer(o);
+        ASSERT_TRUE(printer.Start());
+      },
+      "LeakSanitizer");
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+
 TEST(SanitizerReportTest, ARealPrinterWithAnErrorMessageIsNoReport) {
   VirtualPrinter printer(Quick({{"paper", {{"widht", 1}}}}));
   std::string error;

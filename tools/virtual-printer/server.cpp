@@ -352,7 +352,10 @@ void Server::ReadFrom(Conn& c, std::size_t max) {
       if (id >= c.id) break;
       Conn& o = *other;
       for (int n = 0; n < EARLIER_READS; ++n) {
-        if (id == 0 || o.dead || o.peerClosed || o.Pending().empty() || o.port != c.port) break;
+        // The carrier of an image is read to its close too, so that a later
+        // connection knows whether it goes on with the image.
+        const bool carrier = o.port->image.active && o.port->image.carrier == id;
+        if (id == 0 || o.dead || o.peerClosed || (o.Pending().empty() && !carrier) || o.port != c.port) break;
         long long before = o.received;
         ReadOnce(o, READ_CHUNK);
         if (o.received == before) break;
@@ -469,21 +472,47 @@ void Server::StartImage(Conn& c, const Command& cmd) {
     printer_.StoreImage(cmd.text, "", c.id);
     return;
   }
+  // One image at a time on a port: one that another connection left
+  // unfinished is given up, not silently replaced.
+  AbandonImage(*c.port, "connection " + std::to_string(c.id) + " began another image");
   img.active = true;
   img.name = cmd.text;
   img.size = size;
   img.conn = c.id;
-  // Its own deadline from its IS: reads of other connections do not keep
-  // an image alive that never ends.
-  long long ms = opt_.imageMs > 0 ? opt_.imageMs : opt_.staleMs + static_cast<long long>(size);
-  Port* p = c.port;
-  img.deadline = timers_.Add(Clock::now() + std::chrono::milliseconds(ms), [this, p] {
+  img.carrier = c.id;
+  ArmImageDeadline(*c.port, ImageQuietMs(), "none of its bytes came for " + std::to_string(ImageQuietMs()) + " ms");
+}
+
+int Server::ImageQuietMs() const { return opt_.imageMs > 0 ? opt_.imageMs : opt_.staleMs; }
+
+// An image lives as long as its bytes keep coming: a sender that stops,
+// whatever size it announced, leaves the printer deaf for one quiet time
+// only.
+void Server::ArmImageDeadline(Port& port, int ms, std::string why) {
+  timers_.Cancel(port.image.deadline);
+  Port* p = &port;
+  port.image.deadline = timers_.Add(Clock::now() + std::chrono::milliseconds(ms), [this, p, why] {
     p->image.deadline = 0;
-    AbandonImage(*p, "its time since IS ran out");
+    AbandonImage(*p, why);
   });
 }
 
-void Server::AbandonImage(Port& port, const char* why) {
+// The image's bytes come on the connection that carries it. When that one
+// has closed, the next connection after it goes on with the image (the
+// program sends each piece on a connection of its own); a connection that
+// is open beside the carrier is another client, whose bytes are commands.
+bool Server::TakesImageBytes(Conn& c) {
+  PendingImage& img = c.port->image;
+  if (!img.active) return false;
+  if (c.id == img.carrier) return true;
+  if (c.id < img.carrier) return false;
+  const Conn* carrier = Find(img.carrier);
+  if (carrier && !carrier->dead && !(carrier->peerClosed && carrier->Pending().empty())) return false;
+  img.carrier = c.id;
+  return true;
+}
+
+void Server::AbandonImage(Port& port, const std::string& why) {
   PendingImage& img = port.image;
   if (!img.active) return;
   timers_.Cancel(img.deadline);
@@ -530,11 +559,13 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     std::string_view rest = c.Pending();
     Port& port = *c.port;
     PendingImage& img = port.image;
-    if (img.active) {
+    if (TakesImageBytes(c)) {
       std::size_t take = std::min(img.size - img.data.size(), rest.size());
       img.data.append(rest.substr(0, take));
       c.inPos += take;
       budget -= std::min(budget, take);
+      if (take > 0 && img.data.size() < img.size)
+        ArmImageDeadline(port, ImageQuietMs(), "none of its bytes came for " + std::to_string(ImageQuietMs()) + " ms");
       if (img.data.size() == img.size) {
         timers_.Cancel(img.deadline);
         printer_.StoreImage(img.name, img.data, c.id);
@@ -774,6 +805,13 @@ void Server::CloseConn(Conn& c, const char* by) {
   if (c.fd >= 0) ::close(c.fd);
   c.fd = -1;
   log_.Write({{"event", "close"}, {"conn", c.id}, {"by", by}, {"bytes", c.received}});
+  // The image it carried waits for the next connection one stale time at most.
+  if (c.port && c.port->image.active && c.port->image.carrier == c.id) {
+    const int ms = std::min(opt_.staleMs, ImageQuietMs());
+    ArmImageDeadline(*c.port, ms,
+                     "its connection " + std::to_string(c.id) + " closed and no other went on with it for " +
+                         std::to_string(ms) + " ms");
+  }
 }
 
 void Server::SlowReadTick() {

@@ -27,7 +27,7 @@ struct ServerOptions {
   std::string dumpPath;
   int idleMs = 100;    // a stream quiet this long: a command that lacks only its line end is complete
   int staleMs = 2000;  // a half command or image left this long is given up
-  int imageMs = 0;     // an image unfinished this long after its IS is given up (0: staleMs + 1 ms a byte)
+  int imageMs = 0;     // an unfinished image that gets none of its bytes this long is given up (0: staleMs)
   int dropIdleMs = 0;  // a TCP connection that carries nothing this long is closed (0: never)
 };
 
@@ -62,8 +62,9 @@ class Server {
     std::string name;
     std::size_t size = 0;
     std::string data;
-    int conn = 0;
-    Timers::Id deadline = 0;
+    int conn = 0;     // the connection of its IS
+    int carrier = 0;  // the connection its bytes come on: its IS's, then the next one after that closed
+    Timers::Id deadline = 0;  // given up when none of its bytes come by then
   };
   // What one input port (all TCP connections, or the pty) shares.
   struct Port {
@@ -117,7 +118,10 @@ class Server {
   void ContinueWork();
   void FinishClosed(Conn& c);
   void StartImage(Conn& c, const Command& cmd);
-  void AbandonImage(Port& port, const char* why);
+  void AbandonImage(Port& port, const std::string& why);
+  void ArmImageDeadline(Port& port, int ms, std::string why);
+  bool TakesImageBytes(Conn& c);
+  int ImageQuietMs() const;
   void ArmDrop(Conn& c);
   void CarryOver(Port& port, int from, std::string_view bytes);
   void Push(Conn& c, Out out);
