@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -137,6 +138,19 @@ int main(int argc, char** argv) {
                     [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
                     options.preset);
   window.SetOpenedHandler(StoreConnection);
+  window.SetDeviceDescriber([](const std::string& device) {
+    return DeviceDescription{::access(device.c_str(), F_OK) == 0, linux_platform::SerialDeviceName(device)};
+  });
+  window.SetPortRescan([&platform] { platform.Names().Rescan(); });
+  // Serial adapters plugged in or out show in the COM list.
+  linux_platform::SerialHotplugMonitor hotplug;
+  std::unique_ptr<QSocketNotifier> hotplugNotifier;
+  if (hotplug.Fd() >= 0) {
+    hotplugNotifier = std::make_unique<QSocketNotifier>(hotplug.Fd(), QSocketNotifier::Read);
+    QObject::connect(hotplugNotifier.get(), &QSocketNotifier::activated, &window, [&] {
+      if (hotplug.TakeEvents()) window.RefreshPortList();
+    });
+  }
   if (!options.screenshotFile.isEmpty()) {
     window.show();
     QApplication::processEvents();
