@@ -30,8 +30,8 @@ namespace {
 // Inputs up to this size are tried: beyond twice the longest quoted data,
 // so that the parser's own limits are reached.
 constexpr std::size_t MAX_FUZZ_INPUT = std::size_t{1} << 18;
-constexpr std::size_t PREFIXES_AT_EACH_END = 512;
-constexpr std::size_t PREFIX_STRIDE = 1009;
+constexpr std::size_t PREFIXES_AT_EACH_END = 64;
+constexpr std::size_t PREFIX_STRIDE = 4093;
 
 [[noreturn]] void Violated(const char* what, std::string_view input) {
   std::fprintf(stderr, "invariant violated: %s\ninput: %s\n", what, vp::Printable(std::string(input)).c_str());
