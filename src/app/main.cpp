@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -24,6 +25,7 @@
 #include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
 #include "preview/label_files.h"
+#include "ui/responsive_clock.h"
 #include "ui/services.h"
 #include "ui/stored_settings.h"
 
@@ -106,6 +108,9 @@ int main(int argc, char** argv) {
   }
 
   linux_platform::LinuxPlatform platform;
+  // Waits on the printer keep the windows painted.
+  ui::ResponsiveClock clock;
+  platform.SetClock(&clock);
   for (const auto& [name, device] : options.portOverrides) platform.Names().SetOverride(name, device);
   // Ctrl+C, a terminal that closes and kill give the queues back too: the
   // handler only wakes the event loop below, which restores and quits.
@@ -137,6 +142,19 @@ int main(int argc, char** argv) {
                     [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
                     options.preset);
   window.SetOpenedHandler(StoreConnection);
+  window.SetDeviceDescriber([](const std::string& device) {
+    return DeviceDescription{::access(device.c_str(), F_OK) == 0, linux_platform::SerialDeviceName(device)};
+  });
+  window.SetPortRescan([&platform] { platform.Names().Rescan(); });
+  // Serial adapters plugged in or out show in the COM list.
+  linux_platform::SerialHotplugMonitor hotplug;
+  std::unique_ptr<QSocketNotifier> hotplugNotifier;
+  if (hotplug.Fd() >= 0) {
+    hotplugNotifier = std::make_unique<QSocketNotifier>(hotplug.Fd(), QSocketNotifier::Read);
+    QObject::connect(hotplugNotifier.get(), &QSocketNotifier::activated, &window, [&] {
+      if (hotplug.TakeEvents()) window.RefreshPortList();
+    });
+  }
   if (!options.screenshotFile.isEmpty()) {
     window.show();
     QApplication::processEvents();

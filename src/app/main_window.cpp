@@ -129,23 +129,13 @@ void MainWindow::BuildControls() {
   connect_ = new QPushButton(QStringLiteral("Connect"), comm);
   disconnect_ = new QPushButton(QStringLiteral("Disconnect"), comm);
 
-  // Which device each logical port name stands for on this machine.
-  if (deviceFor_) {
-    auto describe = [this](QComboBox* combo) {
-      for (int i = 0; i < combo->count(); ++i) {
-        std::string device = deviceFor_(combo->itemText(i).toStdString());
-        combo->setItemData(i,
-                           device.empty() ? QStringLiteral("No device on this computer")
-                                          : QString::fromStdString(device),
-                           Qt::ToolTipRole);
-      }
-      auto update = [combo] { combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString()); };
-      connect(combo, &QComboBox::currentIndexChanged, combo, update);
-      update();
-    };
-    describe(lptPort_);
-    describe(comPort_);
-  }
+  // The names stay the names; the entries show the device behind each.
+  for (QComboBox* combo : {lptPort_, comPort_})
+    for (int i = 0; i < combo->count(); ++i) combo->setItemData(i, combo->itemText(i), Qt::UserRole);
+  for (QComboBox* combo : {lptPort_, comPort_})
+    connect(combo, &QComboBox::currentIndexChanged, combo,
+            [combo] { combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString()); });
+  DescribePortEntries();
 
   int row = 0;
   auto addRow = [&](const QString& caption, QWidget* control) {
@@ -232,6 +222,49 @@ void MainWindow::BuildControls() {
   for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
+// Each entry: the name, the device it stands for and what udev calls it
+// ("COM1:  /dev/ttyUSB0  FTDI FT232R USB UART"), or that there is none.
+void MainWindow::DescribePortEntries() {
+  if (!deviceFor_) return;
+  for (QComboBox* combo : {lptPort_, comPort_}) {
+    for (int i = 0; i < combo->count(); ++i) {
+      const QString name = combo->itemData(i, Qt::UserRole).toString();
+      const std::string device = deviceFor_(name.toStdString());
+      const DeviceDescription about = describeDevice_ ? describeDevice_(device)
+                                                      : DeviceDescription{!device.empty(), std::string()};
+      QString text = name;
+      if (device.empty() || !about.present) {
+        text += QStringLiteral("  (no device)");
+      } else {
+        text += QStringLiteral("  ") + QString::fromStdString(device);
+        if (!about.name.empty()) text += QStringLiteral("  ") + QString::fromStdString(about.name);
+      }
+      combo->setItemText(i, text);
+      combo->setItemData(i,
+                         device.empty() ? QStringLiteral("No device on this computer") : QString::fromStdString(device),
+                         Qt::ToolTipRole);
+    }
+    combo->setToolTip(combo->currentData(Qt::ToolTipRole).toString());
+  }
+}
+
+void MainWindow::SetDeviceDescriber(std::function<DeviceDescription(const std::string&)> describe) {
+  describeDevice_ = std::move(describe);
+  DescribePortEntries();
+}
+
+void MainWindow::RefreshPortList() {
+  // The names must not move under an open port (nor under the spooler's
+  // record of it): a change while connected waits for Disconnect.
+  if (connected_) {
+    refreshPending_ = true;
+    return;
+  }
+  refreshPending_ = false;
+  if (rescanPorts_) rescanPorts_();
+  DescribePortEntries();
+}
+
 void MainWindow::ApplySettingsRule(int choice) {
   const bool serial = choice == SERIAL, parallel = choice == PARALLEL, ethernet = choice == ETHERNET;
   for (QWidget* w : std::initializer_list<QWidget*>{comPort_, baudRate_, dataBits_, parity_, stopBits_})
@@ -260,11 +293,11 @@ void MainWindow::Connect() {
   std::string name;
   switch (values_.interfaceChoice) {
     case SERIAL:
-      name = comPort_->currentText().toStdString();
+      name = comPort_->currentData(Qt::UserRole).toString().toStdString();
       GuardSpooler(name);
       break;
     case PARALLEL:
-      name = lptPort_->currentText().toStdString();
+      name = lptPort_->currentData(Qt::UserRole).toString().toStdString();
       GuardSpooler(name);
       break;
     case USB: name = "USB"; break;
@@ -368,6 +401,7 @@ void MainWindow::ApplyConnectedState() {
 
 void MainWindow::ApplyDisconnectedState() {
   connected_ = false;
+  if (refreshPending_) RefreshPortList();
   connectedTo_->SetValue(QStringLiteral("Not connected"));
   const int choice = values_.interfaceChoice;
   if (choice == SERIAL || choice == PARALLEL || choice == USB) {

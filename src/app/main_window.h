@@ -24,6 +24,13 @@ class ValueLabel;
 // "Tagwright  (Version 1.4.6)", with the program's version.
 QString MainWindowCaption();
 
+// What the system knows of a device node: whether it is there, and its
+// name for people ("FTDI FT232R USB UART"; empty when none is known).
+struct DeviceDescription {
+  bool present = false;
+  std::string name;
+};
+
 // How the window opens: the defaults, or what the command line asked for.
 struct MainWindowPreset {
   int interfaceChoice = 0;  // 0 Serial, 1 Parallel, 2 USB, 3 Ethernet
@@ -58,6 +65,14 @@ class MainWindow : public QDialog {
 
   // The connection the controls describe now, in the preset's terms.
   MainWindowPreset CurrentConnection() const;
+  // Names the devices in the COM and LPT entries; without it an entry with
+  // a device counts as present.
+  void SetDeviceDescriber(std::function<DeviceDescription(const std::string& device)> describe);
+  // Counts the ports again (rescan), then describes the entries anew; while
+  // connected, after the next Disconnect.
+  void SetPortRescan(std::function<void()> rescan) { rescanPorts_ = std::move(rescan); }
+  void RefreshPortList();
+
   // Called after each Connect that opened the port, with what it opened.
   void SetOpenedHandler(std::function<void(const MainWindowPreset&)> handler) { opened_ = std::move(handler); }
 
@@ -76,6 +91,7 @@ class MainWindow : public QDialog {
   void BuildControls();
   void OnInterfaceClicked(int choice);
   void KeepTabOnChosenInterface();
+  void DescribePortEntries();
   void ApplySettingsRule(int choice);
   void ApplyConnectedState();
   void ApplyDisconnectedState();
@@ -89,6 +105,9 @@ class MainWindow : public QDialog {
   SpoolerGuard* guard_;
   std::function<std::string(const std::string&)> deviceFor_;
   std::function<void(const MainWindowPreset&)> opened_;
+  std::function<DeviceDescription(const std::string&)> describeDevice_;
+  std::function<void()> rescanPorts_;
+  bool refreshPending_ = false;
   Values values_;
   MainWindowPreset preset_;
   ui::DataExchange exchange_{this};

@@ -12,4 +12,10 @@ bool DecodeEscapes(const std::string& text, std::string& bytes, std::string& err
 // between; empty for no bytes.
 std::string HexPairs(const std::string& bytes);
 
+// The printer's texts are 8-bit characters; JSON holds Unicode, so each
+// byte goes as the character of that number, and comes back the same way.
+// Utf8ToLatin1 is false for a character beyond 255.
+std::string Latin1ToUtf8(const std::string& bytes);
+bool Utf8ToLatin1(const std::string& text, std::string& bytes);
+
 }  // namespace tagwright::cli

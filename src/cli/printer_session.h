@@ -10,6 +10,7 @@
 
 #include "app/core/spooler_port_guard.h"
 #include "cli/cli_options.h"
+#include "cli/job.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
@@ -65,8 +66,5 @@ class PrinterSession {
   std::unique_ptr<OneUsbDevice> usb_;
   std::unique_ptr<PrinterPort> port_;
 };
-
-// The windows' message texts as lines: CR LF and lone CRs become LF.
-std::string AsLines(const std::string& text);
 
 }  // namespace tagwright::cli

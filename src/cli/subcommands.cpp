@@ -7,7 +7,10 @@ namespace tagwright::cli {
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      SendSubcommand(), QuerySubcommand(), RenderSubcommand(),
+      SendSubcommand(),           QuerySubcommand(),          StatusSubcommand(),
+      SettingsBackupSubcommand(), SettingsRestoreSubcommand(), CalibrateMeasureSubcommand(),
+      CalibrateSaveSubcommand(),  CalibrateCancelSubcommand(), RfidConfigGetSubcommand(),
+      RfidReadSubcommand(),       RenderSubcommand(),
   };
   return table;
 }

@@ -3,6 +3,8 @@
 
 #include <cerrno>
 #include <functional>
+#include <map>
+#include <set>
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -441,6 +443,57 @@ TEST(MainWindowInterfaceGroup, TabReachesTheChosenButtonAndActionsActAsClicks) {
     EXPECT_EQ(tabFromExit(), radio(c.radio)) << c.radio;
   }
   EXPECT_TRUE(services.messages.messages.empty());
+}
+
+// The COM and LPT entries show the device behind each name and what the
+// system calls it, mark the names with no device, and follow adapters
+// plugged in or out while the window is not connected.
+TEST(MainWindowPortList, EntriesNameTheirDevicesAndFollowHotplug) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  std::map<std::string, std::string> devices = {{"COM1:", "/dev/ttyUSB0"}, {"LPT1:", "/dev/lp0"}};
+  std::set<std::string> present = {"/dev/ttyUSB0"};
+  MainWindow window(*printer.port, {}, nullptr, [&](const std::string& name) {
+    auto it = devices.find(name);
+    return it == devices.end() ? std::string() : it->second;
+  });
+  window.SetDeviceDescriber([&](const std::string& device) {
+    return DeviceDescription{present.count(device) > 0, device == "/dev/ttyUSB0" ? "FTDI FT232R USB UART" : ""};
+  });
+  int rescans = 0;
+  window.SetPortRescan([&] { ++rescans; });
+  auto* com = qobject_cast<QComboBox*>(ui::FindControl(window, "COM Port"));
+  auto* lpt = qobject_cast<QComboBox*>(ui::FindControl(window, "LPT Port"));
+  ASSERT_EQ(com->count(), 10);
+  EXPECT_EQ(com->itemText(0), "COM1:  /dev/ttyUSB0  FTDI FT232R USB UART");
+  EXPECT_EQ(com->itemText(1), "COM2:  (no device)");
+  EXPECT_EQ(lpt->itemText(0), "LPT1:  (no device)");  // mapped, but the node is not there
+  EXPECT_EQ(com->itemData(0, Qt::ToolTipRole).toString(), "/dev/ttyUSB0");
+
+  // An adapter comes: the list is counted and described again.
+  devices["COM2:"] = "/dev/ttyUSB1";
+  present.insert("/dev/ttyUSB1");
+  window.RefreshPortList();
+  EXPECT_EQ(rescans, 1);
+  EXPECT_EQ(com->itemText(1), "COM2:  /dev/ttyUSB1");
+
+  // Connect still gives the port its plain name.
+  com->setCurrentIndex(1);
+  auto script = printer.devices.Script("COM2:");
+  qobject_cast<QPushButton*>(ui::FindControl(window, "Connect"))->click();
+  ASSERT_TRUE(window.IsConnected());
+  EXPECT_EQ(window.ConnectedTo(), "COM2: /dev/ttyUSB1, 115200 8N1");
+  EXPECT_EQ(window.CurrentConnection().comIndex, 1);
+
+  // While connected the names do not move; Disconnect catches up.
+  present.erase("/dev/ttyUSB1");
+  window.RefreshPortList();
+  EXPECT_EQ(rescans, 1);
+  EXPECT_EQ(com->itemText(1), "COM2:  /dev/ttyUSB1");
+  qobject_cast<QPushButton*>(ui::FindControl(window, "Disconnect"))->click();
+  EXPECT_EQ(rescans, 2);
+  EXPECT_EQ(com->itemText(1), "COM2:  (no device)");
+  EXPECT_EQ(com->currentIndex(), 1);
 }
 
 TEST(MainWindowLegacy, ParallelIsRefusedWhereTheSystemHasNoParallelPorts) {

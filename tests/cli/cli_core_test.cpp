@@ -159,6 +159,16 @@ TEST(HexPairs, AreSpaceSeparatedUpperCase) {
   EXPECT_EQ(HexPairs(""), "");
 }
 
+TEST(Latin1Texts, GoToJsonAndComeBackByteForByte) {
+  std::string all;
+  for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+  std::string back;
+  ASSERT_TRUE(Utf8ToLatin1(Latin1ToUtf8(all), back));
+  EXPECT_EQ(back, all);
+  EXPECT_EQ(Latin1ToUtf8("\xE9t\xE9"), "\xC3\xA9t\xC3\xA9");
+  EXPECT_FALSE(Utf8ToLatin1("\xE2\x82\xAC", back)) << "a euro sign is no byte of the printer's";
+}
+
 // A waiter that lets the fake time pass as a real wait would, and can
 // report that the work finished or a signal came after some waits.
 struct FakeWaiter : RunWaiter {

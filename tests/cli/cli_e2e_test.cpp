@@ -323,5 +323,74 @@ TEST_F(CliEndToEnd, ProgressIsDrawnOnATerminalAndNeverIntoAPipe) {
   EXPECT_EQ(piped.err.find('\r'), std::string::npos);
 }
 
+TEST_F(CliEndToEnd, StatusReadsThePagesTheConnectionAllows) {
+  VirtualPrinterOptions options;
+  options.state = {{"status", {{"cp", {1, 0}}, {"cu", 0}, {"ee", "00"}, {"cps", 0}}}};
+  Start(options);
+  CliResult r = Run(Join(Ethernet(), {"status", "--json"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const nlohmann::json tcp = nlohmann::json::parse(r.out);
+  EXPECT_EQ(tcp["pages"].size(), 3u) << "the serial-only page is not asked over Ethernet";
+  EXPECT_FALSE(tcp["pages"].contains("^ee Command"));
+  EXPECT_TRUE(tcp["pages"]["^cu Command"]["read"]);
+  EXPECT_EQ(tcp["pages"]["^cu Command"]["raised"], nlohmann::json::array({"Status OK"}));
+  EXPECT_NE(tcp["pages"]["^cp Command"]["raised"], nlohmann::json::array({"Status OK"}));
+
+  r = Run(Join(Serial(), {"status"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("^ee Command: No Error\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("^cu Command: Status OK\n"), std::string::npos) << r.out;
+}
+
+TEST_F(CliEndToEnd, AStatusPageThatCannotBeReadIsLeftOutAndFailsTheRun) {
+  VirtualPrinterOptions options;
+  options.args = {"--fault", "close@^cu"};
+  Start(options);
+  const CliResult r = Run(Join(Ethernet(), {"status", "--json"}));
+  EXPECT_EQ(r.status, 1);
+  const nlohmann::json doc = nlohmann::json::parse(r.out);
+  EXPECT_FALSE(doc["pages"]["^cu Command"]["read"]);
+  EXPECT_TRUE(doc["pages"]["^cu Command"]["raised"].empty());
+  EXPECT_TRUE(doc["pages"]["CPS Command"]["read"]);
+  EXPECT_NE(r.err.find("Status Data Read Fail!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("^cu Command: the status could not be read"), std::string::npos) << r.err;
+}
+
+TEST_F(CliEndToEnd, CalibrationMeasuresSavesAndCancelsOverSerialOnly) {
+  VirtualPrinterOptions options;
+  options.state = {{"sensing", {{"gap", {0, 0, 0, 500, 900, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                         0, 0, 0, 0, 50, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                                {"referenceDots", 40}}}};  // 5 mm at 8 dots a millimetre
+  Start(options);
+  CliResult r = Run(Join(Serial(), {"calibrate", "measure", "--media", "gap", "--length", "5", "--json"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const nlohmann::json m = nlohmann::json::parse(r.out);
+  EXPECT_EQ(m["counts"].size(), 32u);
+  EXPECT_EQ(m["counts"][4], 900);
+  EXPECT_EQ(m["peaks"]["low"], 4);
+  EXPECT_EQ(m["peaks"]["high"], 21);
+  EXPECT_EQ(m["threshold"], 136);
+  r = Run(Join(Serial(), {"calibrate", "save", "--threshold", "136", "--gap-count", "7"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run(Join(Serial(), {"calibrate", "cancel"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const nlohmann::json state = vp->Snapshot();
+  EXPECT_EQ(state["sensing"]["threshold"], 136);
+  EXPECT_EQ(state["sensing"]["gapCount"], 7);
+
+  const std::string before = AllReceived();
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"calibrate", "cancel"},
+                                               std::vector<std::string>{"calibrate", "measure", "--media", "gap",
+                                                                        "--length", "5"}}) {
+    r = Run(Join(Ethernet(), args));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("Calibration is not supported on Ethernet connection."), std::string::npos) << r.err;
+  }
+  r = Run(Join(Serial(), {"calibrate", "save", "--threshold", "136", "--gap-count", "11"}));
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("--gap-count wants a whole number from 4 to 10"), std::string::npos) << r.err;
+  EXPECT_EQ(AllReceived(), before) << "a refused run sends nothing";
+}
+
 }  // namespace
 }  // namespace tagwright

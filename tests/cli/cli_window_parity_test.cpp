@@ -9,7 +9,13 @@
 #include <functional>
 
 #include "cli_runner.h"
+#include "calibration/calibration_manager.h"
+#include "calibration/printer_status_window.h"
+#include "calibration/sensing_page.h"
+#include "calibration/status_page.h"
 #include "download/file_transfer_window.h"
+#include "rfid/rfid_config_window.h"
+#include "rfid/rfid_read_window.h"
 #include "e2e_fixture.h"
 #include "window_driver.h"
 
@@ -114,10 +120,47 @@ void WindowSend(PrinterPort& port, ui::RecordingServices& services, const QStrin
   WindowDriver::Press(w, "DownLoad");
 }
 
+// Every page of the status window the connection allows, in its tab order.
+void WindowStatus(PrinterPort& port, ui::RecordingServices&, const QString&) {
+  PrinterStatusWindow w(port);
+  WindowDriver::Press(*w.Page(PrinterStatusWindow::CP_PAGE), "^CP Command Test");
+  WindowDriver::Press(*w.Page(PrinterStatusWindow::CU_PAGE), "^CU Command Test");
+  if (port.GetKind() == PortKind::Serial) WindowDriver::Press(*w.Page(PrinterStatusWindow::EE_PAGE), "^ee Command Test");
+  WindowDriver::Press(*w.Page(PrinterStatusWindow::CPS_PAGE), "CPS Command Test");
+}
+
+void WindowMeasure(PrinterPort& port, ui::RecordingServices&, const QString&) {
+  CalibrationManager w(port);
+  WindowDriver::Type(*w.Sensing(), "Label Length : (mm)", "5");
+  WindowDriver::Press(*w.Sensing(), "Check Sensing Value");
+}
+
+void WindowCancelCalibration(PrinterPort& port, ui::RecordingServices&, const QString&) {
+  CalibrationManager w(port);
+  WindowDriver::Press(*w.Sensing(), "Cancel Calibration");
+}
+
+void WindowRfidConfig(PrinterPort& port, ui::RecordingServices&, const QString&) {
+  RfidConfigWindow w(port);
+  WindowDriver::Press(w, "Get");
+}
+
+void WindowRfidRead(PrinterPort& port, ui::RecordingServices&, const QString&) {
+  RfidReadWindow w(port);
+  WindowDriver::Press(w, "Read");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, CliWindowParity,
     ::testing::Values(ParityCase{"SendTcp", false, WindowSend, {"send", "{folder}/data.bin"}, {}},
-                      ParityCase{"SendPty", true, WindowSend, {"send", "{folder}/data.bin"}, {}}),
+                      ParityCase{"SendPty", true, WindowSend, {"send", "{folder}/data.bin"}, {}},
+                      ParityCase{"StatusTcp", false, WindowStatus, {"status"}, {}},
+                      ParityCase{"StatusPty", true, WindowStatus, {"status", "--json"}, {}},
+                      ParityCase{"MeasurePty", true, WindowMeasure,
+                                 {"calibrate", "measure", "--media", "gap", "--length", "5"}, {}},
+                      ParityCase{"CancelCalibrationPty", true, WindowCancelCalibration, {"calibrate", "cancel"}, {}},
+                      ParityCase{"RfidConfigTcp", false, WindowRfidConfig, {"rfid", "config", "get"}, {}},
+                      ParityCase{"RfidReadTcp", false, WindowRfidRead, {"rfid", "read"}, {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // USB printer discovery through libudev, against devices that umockdev
 // fakes. Runs under umockdev-wrapper, which redirects /sys and /dev.
 #include <fcntl.h>
+#include <poll.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <umockdev.h>
@@ -88,6 +89,56 @@ TEST_F(UdevTest, SearchSkipsUnknownAndHeldPrinters) {
   // Once released, the earlier printer wins again.
   ASSERT_TRUE(UsbDeviceSearch(bus, path, index));
   EXPECT_EQ(path, "/dev/usb/lp1");
+}
+
+// A USB serial adapter as udev describes it.
+gchar* AddAdapter(UMockdevTestbed* testbed, const char* tty) {
+  gchar* usb = umockdev_testbed_add_device(testbed, "usb", (std::string("1-") + tty).c_str(), nullptr, "idVendor",
+                                           "0403", "idProduct", "6001", nullptr, "DEVTYPE", "usb_device", nullptr);
+  gchar* node = umockdev_testbed_add_device(testbed, "tty", tty, usb, nullptr, "DEVNAME",
+                                            (std::string("/dev/") + tty).c_str(), "ID_VENDOR", "FTDI", "ID_MODEL",
+                                            "FT232R_USB_UART\x01", nullptr);
+  g_free(usb);
+  return node;
+}
+
+TEST_F(UdevTest, SerialAdaptersAreNamedAsUdevKnowsThem) {
+  g_free(AddAdapter(testbed_, "ttyUSB0"));
+  gchar* builtIn = umockdev_testbed_add_device(testbed_, "tty", "ttyS0", nullptr, nullptr, "DEVNAME", "/dev/ttyS0",
+                                               nullptr);
+  g_free(builtIn);
+  EXPECT_EQ(SerialDeviceName("/dev/ttyUSB0"), "FTDI FT232R USB UART");  // control bytes dropped
+  EXPECT_EQ(SerialDeviceName("/dev/ttyS0"), "");
+  EXPECT_EQ(SerialDeviceName("/dev/ttyUSB7"), "");
+}
+
+// Waits (bounded) for the monitor's descriptor; true when readable.
+bool Readable(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return ::poll(&p, 1, 5000) > 0;
+}
+
+TEST_F(UdevTest, PluggingAnAdapterInOrOutIsSeen) {
+  SerialHotplugMonitor monitor;
+  ASSERT_GE(monitor.Fd(), 0);
+  EXPECT_FALSE(monitor.TakeEvents());
+  gchar* node = AddAdapter(testbed_, "ttyUSB1");
+  umockdev_testbed_uevent(testbed_, node, "add");
+  ASSERT_TRUE(Readable(monitor.Fd()));
+  EXPECT_TRUE(monitor.TakeEvents());
+  EXPECT_FALSE(monitor.TakeEvents());  // read once
+  umockdev_testbed_uevent(testbed_, node, "remove");
+  ASSERT_TRUE(Readable(monitor.Fd()));
+  EXPECT_TRUE(monitor.TakeEvents());
+  // A change of some other kind, or of a device the COM names do not count, is no plug.
+  umockdev_testbed_uevent(testbed_, node, "change");
+  gchar* console = umockdev_testbed_add_device(testbed_, "tty", "tty1", nullptr, nullptr, "DEVNAME", "/dev/tty1",
+                                               nullptr);
+  umockdev_testbed_uevent(testbed_, console, "add");
+  ASSERT_TRUE(Readable(monitor.Fd()));
+  EXPECT_FALSE(monitor.TakeEvents());
+  g_free(console);
+  g_free(node);
 }
 
 }  // namespace

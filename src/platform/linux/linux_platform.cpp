@@ -44,9 +44,12 @@ int PortNumber(const std::string& name, const std::string& prefix) {
 
 }  // namespace
 
-PortNameMap::PortNameMap(const std::string& devDir) : devDir_(devDir) {
+PortNameMap::PortNameMap(const std::string& devDir) : devDir_(devDir) { Rescan(); }
+
+void PortNameMap::Rescan() {
+  serialDevices_.clear();
   for (const char* prefix : {"ttyUSB", "ttyACM", "ttyS"}) {
-    auto group = NumberedDevices(devDir, prefix);
+    auto group = NumberedDevices(devDir_, prefix);
     serialDevices_.insert(serialDevices_.end(), group.begin(), group.end());
   }
 }

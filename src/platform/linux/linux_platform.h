@@ -12,6 +12,8 @@
 #include "platform/platform.h"
 
 struct addrinfo;
+struct udev;
+struct udev_monitor;
 
 namespace tagwright::linux_platform {
 
@@ -30,11 +32,36 @@ class PortNameMap {
   void SetOverride(const std::string& portName, const std::string& devicePath);
   // The device for a port name; empty when it stands for nothing.
   std::string DeviceFor(const std::string& portName) const;
+  // Counts the serial devices again (an adapter came or went).
+  void Rescan();
 
  private:
   std::vector<std::string> serialDevices_;
   std::string devDir_;
   std::map<std::string, std::string> overrides_;
+};
+
+// What udev knows of a serial device, for people: "FTDI FT232R USB UART"
+// (vendor and model); empty when it knows nothing (a built-in port, a pty).
+std::string SerialDeviceName(const std::string& devicePath);
+
+// Watches udev for serial devices that come or go (a USB adapter plugged
+// in or out). Fd() is -1 when udev cannot be watched.
+class SerialHotplugMonitor {
+ public:
+  SerialHotplugMonitor();
+  ~SerialHotplugMonitor();
+  SerialHotplugMonitor(const SerialHotplugMonitor&) = delete;
+  SerialHotplugMonitor& operator=(const SerialHotplugMonitor&) = delete;
+  // Readable when events are waiting.
+  int Fd() const;
+  // Reads the waiting events; true when a counted serial device (ttyUSB,
+  // ttyACM, ttyS) was added or removed.
+  bool TakeEvents();
+
+ private:
+  ::udev* context_ = nullptr;
+  ::udev_monitor* monitor_ = nullptr;
 };
 
 // Reads CTS and DSR of an open serial device. A pseudo-terminal has no
