@@ -25,6 +25,7 @@
 #include "platform/linux/spooler_linux.h"
 #include "port/printer_port.h"
 #include "preview/label_files.h"
+#include "ui/responsive_clock.h"
 #include "ui/services.h"
 #include "ui/stored_settings.h"
 
@@ -107,6 +108,9 @@ int main(int argc, char** argv) {
   }
 
   linux_platform::LinuxPlatform platform;
+  // Waits on the printer keep the windows painted.
+  ui::ResponsiveClock clock;
+  platform.SetClock(&clock);
   for (const auto& [name, device] : options.portOverrides) platform.Names().SetOverride(name, device);
   // Ctrl+C, a terminal that closes and kill give the queues back too: the
   // handler only wakes the event loop below, which restores and quits.

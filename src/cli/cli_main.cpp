@@ -115,12 +115,7 @@ int RunSingle(const GlobalOptions& options, Job& job) {
       JobContext context{nullptr, nullptr, io};
       status = job.Run(context);
     } else {
-      PrinterSession session(*options.printer, guard.get(), trace.get(), MessageLine);
-      if (session.Connect()) {
-        JobContext context{&session.Port(), &*options.printer, io};
-        status = job.Run(context);
-        session.Disconnect();
-      }
+      status = RunOnPrinter(*options.printer, job, guard.get(), trace.get(), io);
     }
     std::fflush(stdout);
     finished = true;
@@ -213,7 +208,17 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   error.subcommand = subcommand->name;
   std::unique_ptr<Job> job = subcommand->parse(own, error);
   if (!job) return Usage(error);
-  if (!options.printersFile.empty()) return RunFleet(options, *subcommand, own);
+  if (!options.printersFile.empty()) {
+    if (const std::string refusal = job->FleetRefusal(); !refusal.empty()) {
+      error.message = refusal;
+      return Usage(error);
+    }
+    return RunFleet(options, *subcommand, own);
+  }
+  if (const std::string refusal = job->SingleRunRefusal(); !refusal.empty()) {
+    error.message = refusal;
+    return Usage(error);
+  }
   if (job->UsesPrinter()) {
     if (!options.printer) {
       error.message = "no connection: give one of --ethernet, --serial, --parallel and --usb before " + subcommand->name;

@@ -10,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "port/notices.h"
 #include "port/printer_port.h"
+#include "port/trace_sink.h"
 
 namespace tagwright::cli {
 
@@ -78,10 +79,28 @@ class Job {
   virtual void SetJsonOutput() {}
   // Runs on the open port; returns the exit status.
   virtual int Run(JobContext& context) = 0;
+  // In a fleet: the printer's own name for files the job writes (the
+  // backup of each printer into the --output folder).
+  virtual void ForPrinter(const std::string& fileStem) { (void)fileStem; }
+  // Whether the job takes what a fleet cannot give each printer
+  // (standard input); the reason, or empty.
+  virtual std::string FleetRefusal() const { return {}; }
+  // Whether the job needs a fleet (a folder of files per printer); the
+  // reason when it is run on one printer, or empty.
+  virtual std::string SingleRunRefusal() const { return {}; }
   // What the job had done when the run was cut short (a time-out, a
   // signal), from another thread; empty when there is nothing to say.
   virtual std::string InterruptedNote() { return {}; }
 };
+
+// The status of a job that saw the stop and ended at a safe point.
+inline constexpr int EXIT_INTERRUPTED = -2;
+
+// Connects to the printer (guard, open, as the main window's Connect), runs
+// the job and disconnects; the job's status, or 1 when the port would not
+// open (the message already given).
+class RunSpoolerGuard;
+int RunOnPrinter(const PrinterTarget& target, Job& job, RunSpoolerGuard* guard, TraceSink* trace, JobIo& io);
 
 // One subcommand of the table: its words ("settings backup"), a line for
 // the program's help, its own help, and the parser of its arguments (the

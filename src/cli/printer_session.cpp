@@ -112,4 +112,13 @@ bool PrinterSession::Connect() {
 
 void PrinterSession::Disconnect() { port_->Close(); }
 
+int RunOnPrinter(const PrinterTarget& target, Job& job, RunSpoolerGuard* guard, TraceSink* trace, JobIo& io) {
+  PrinterSession session(target, guard, trace, io.message);
+  if (!session.Connect()) return EXIT_PRINTER;
+  JobContext context{&session.Port(), &target, io};
+  const int status = job.Run(context);
+  session.Disconnect();
+  return status;
+}
+
 }  // namespace tagwright::cli

@@ -36,8 +36,15 @@ class SendJob : public Job {
  public:
   explicit SendJob(std::vector<std::string> files) : files_(std::move(files)) {}
 
+  std::string FleetRefusal() const override {
+    for (const std::string& f : files_)
+      if (f == STANDARD_INPUT) return "with --printers, send takes FILEs, not standard input";
+    return {};
+  }
+
   int Run(JobContext& context) override {
     for (const std::string& name : files_) {
+      if (context.io.stopRequested()) return EXIT_INTERRUPTED;
       const bool stream = name == STANDARD_INPUT;
       std::FILE* file = stream ? stdin : std::fopen(name.c_str(), "rb");
       if (!file) {

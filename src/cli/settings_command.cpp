@@ -61,9 +61,18 @@ bool CanMake(const std::string& path) {
 
 class BackupJob : public Job {
  public:
-  BackupJob(std::string file, bool partial) : file_(std::move(file)), partial_(partial) {}
+  BackupJob(std::string file, std::string folder, bool partial)
+      : file_(std::move(file)), folder_(std::move(folder)), partial_(partial) {}
   bool JsonOutput() const override { return file_ == "-"; }
-  void SetOutputFile(const std::string& file) { file_ = file; }
+  void ForPrinter(const std::string& stem) override {
+    if (!folder_.empty()) file_ = (std::filesystem::path(folder_) / (stem + ".json")).string();
+  }
+  std::string FleetRefusal() const override {
+    return folder_.empty() ? "with --printers, settings backup writes one file per printer: give --output DIR" : "";
+  }
+  std::string SingleRunRefusal() const override {
+    return folder_.empty() ? "" : "settings backup --output DIR goes with --printers; give one FILE";
+  }
 
   int Run(JobContext& context) override {
     MessageNotices notices(context.io, false);
@@ -87,7 +96,7 @@ class BackupJob : public Job {
   }
 
  private:
-  std::string file_;
+  std::string file_, folder_;
   bool partial_;
 };
 
@@ -95,6 +104,10 @@ class RestoreJob : public Job {
  public:
   RestoreJob(std::string file, SettingsDocument doc, bool dryRun, bool force)
       : file_(std::move(file)), doc_(std::move(doc)), dryRun_(dryRun), force_(force) {}
+
+  std::string FleetRefusal() const override {
+    return file_ == "-" ? "with --printers, settings restore reads a FILE, not standard input" : "";
+  }
 
   int Run(JobContext& context) override {
     MessageNotices notices(context.io, false);
@@ -139,6 +152,8 @@ class RestoreJob : public Job {
       context.io.out(lines);
       return EXIT_OK;
     }
+    // The last safe point: a stop from here on waits for the writes.
+    if (context.io.stopRequested()) return EXIT_INTERRUPTED;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       writing_ = toWrite;
@@ -212,7 +227,7 @@ Subcommand SettingsBackupSubcommand() {
         error.message = "settings backup --output wants an existing folder and no FILE";
         return nullptr;
       }
-      return std::make_unique<BackupJob>("", reader.Has("--partial"));
+      return std::make_unique<BackupJob>("", reader.Value("--output"), reader.Has("--partial"));
     }
     if (reader.Positional().size() != 1) {
       error.message = "settings backup wants one FILE";
@@ -222,7 +237,7 @@ Subcommand SettingsBackupSubcommand() {
       error.message = "cannot write " + reader.Positional()[0];
       return nullptr;
     }
-    return std::make_unique<BackupJob>(reader.Positional()[0], reader.Has("--partial"));
+    return std::make_unique<BackupJob>(reader.Positional()[0], "", reader.Has("--partial"));
   };
   return s;
 }

@@ -33,9 +33,8 @@ FileTransferWindow::FileTransferWindow(PrinterPort& port, QWidget* parent) : QDi
   const FileInformationParts info = MakeFileInformation(this, QStringLiteral("File Information"));
   name_ = info.name;
   size_ = info.size;
-  progress_ = new QProgressBar(this);
-  progress_->setTextVisible(false);
-  ui::NameControl(progress_, QStringLiteral("Progress"));
+  transfer_ = MakeTransferParts(this);
+  progress_ = transfer_.bar;
   auto* downLoad = NewButton(this, QStringLiteral("DownLoad"));
   auto* close = NewButton(this, QStringLiteral("CLOSE"));
   for (QPushButton* b : {downLoad, close}) b->setAutoDefault(false);
@@ -50,9 +49,13 @@ FileTransferWindow::FileTransferWindow(PrinterPort& port, QWidget* parent) : QDi
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(info.group);
+  auto* figures = new QHBoxLayout;
+  figures->addWidget(transfer_.figures, 1);
+  figures->addWidget(transfer_.cancel);
   layout->addWidget(progress_);
+  layout->addLayout(figures);
   layout->addLayout(buttons);
-  ChainTabOrder({path_, chooser.choose, downLoad, close});
+  ChainTabOrder({path_, chooser.choose, downLoad, transfer_.cancel, close});
 
   connect(chooser.choose, &QPushButton::clicked, this, &FileTransferWindow::ChooseFile);
   connect(downLoad, &QPushButton::clicked, this, &FileTransferWindow::DownLoad);
@@ -109,8 +112,7 @@ void FileTransferWindow::DownLoad() {
     ui::WaitCursor busy;
     const int64_t pieceSize = FileTransferPieceSize(port_.GetKind());
     SetPieceRange(progress_, PlanPieces(size, pieceSize).ProgressMaximum());
-    TransferProgress shown(progress_, port_.GetClock());
-    shown.SetPieceSize(pieceSize);
+    TransferProgress shown(transfer_, port_.GetClock(), size, pieceSize);
     FilePieceReader reader(file);
     RunFileTransfer(port_, reader, size, notices, &shown);
   }

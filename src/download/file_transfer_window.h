@@ -4,6 +4,7 @@
 #include <QString>
 #include <string>
 
+#include "download/transfer_progress.h"
 #include "platform/port_devices.h"
 
 class QLabel;
@@ -42,6 +43,7 @@ class FileTransferWindow : public QDialog {
   QLabel* name_ = nullptr;
   QLabel* size_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  TransferParts transfer_;
 };
 
 }  // namespace tagwright

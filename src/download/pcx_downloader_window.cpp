@@ -62,13 +62,14 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   auto* store = new QGroupBox(QStringLiteral("Image Store (IS)"), this);
   QLineEdit* storeName = NewEdit(store);
   auto* downLoad = NewButton(store, QStringLiteral("DownLoad"));
-  progress_ = new QProgressBar(store);
-  progress_->setTextVisible(false);
-  ui::NameControl(progress_, QStringLiteral("Progress"));
+  transfer_ = MakeTransferParts(store);
+  progress_ = transfer_.bar;
   QGridLayout* storeGrid = EditRows(store, {{"Image Name :", storeName}});
   storeGrid->addWidget(chooser.choose, 0, 2);
   storeGrid->addWidget(downLoad, 0, 3);
   storeGrid->addWidget(progress_, 1, 0, 1, 4);
+  storeGrid->addWidget(transfer_.figures, 2, 0, 1, 3);
+  storeGrid->addWidget(transfer_.cancel, 2, 3);
 
   auto* remove = new QGroupBox(QStringLiteral("Image Delete (ID)"), this);
   QLineEdit* deleteName = NewEdit(remove);
@@ -122,7 +123,7 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   layout->addLayout(fileRow);
   layout->addLayout(commands);
   layout->addLayout(bottom);
-  ChainTabOrder({path_, storeName, chooser.choose, downLoad, deleteName, deleteOne, deleteAll, informationButton,
+  ChainTabOrder({path_, storeName, chooser.choose, downLoad, transfer_.cancel, deleteName, deleteOne, deleteAll, informationButton,
                  recallName, x, y, recallButton, close});
 
   exchange_.Text(storeName, &values_.storeName);
@@ -204,8 +205,7 @@ void PcxDownloaderWindow::DownLoad() {
   {
     ui::WaitCursor busy;
     SetPieceRange(progress_, PlanPieces(size, PCX_PIECE_SIZE).ProgressMaximum());
-    TransferProgress shown(progress_, port_.GetClock());
-    shown.SetPieceSize(PCX_PIECE_SIZE);
+    TransferProgress shown(transfer_, port_.GetClock(), size, PCX_PIECE_SIZE);
     FilePieceReader reader(file);
     StoreImage(port_, reader, size, values_.storeName, notices, &shown);
   }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <string>
 
+#include "download/transfer_progress.h"
 #include "ui/exchange.h"
 
 class QLabel;
@@ -55,6 +56,7 @@ class PcxDownloaderWindow : public QDialog {
   QLabel* name_ = nullptr;
   QLabel* size_ = nullptr;
   QProgressBar* progress_ = nullptr;
+  TransferParts transfer_;
   PcxPreview* preview_ = nullptr;
 };
 

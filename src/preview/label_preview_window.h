@@ -42,6 +42,7 @@ class LabelPreviewWindow : public QDialog {
 
   // What is shown: the labels, the zoom in force (1 is one pixel a dot).
   int LabelCount() const { return static_cast<int>(rendering_.labels.size()); }
+  const LabelRendering& Rendering() const { return rendering_; }
   double Scale() const { return scale_; }
   // The caption of label index (0-based), e.g. "Label 1 of 2, 3 copies".
   static QString LabelCaption(const RenderedLabel& label, int index, int count);

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "port/printer_port.h"
 #include "ui/page_controls.h"
@@ -62,7 +63,9 @@ void PrinterInfoPage::Get() {
   values_ = PrinterInfoValues{};
   exchange_.Show();
   RecordedNotices notices;
+  std::optional<ui::WaitCursor> busy(std::in_place);
   const PrinterInfo info = GetPrinterInfo(port_, notices, [this] { StepProgress(progress_, PROGRESS_STEP); });
+  busy.reset();
   values_.modelName = info.modelName;
   values_.modelType = info.modelType;
   values_.firmwareVersion = info.firmwareVersion;

@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QPaintEvent>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
 #include <sys/stat.h>
 
 #include "download/file_transfer_window.h"
+#include "download/transfer_progress.h"
+#include "ui/widgets.h"
 #include "download_fixture.h"
 
 namespace tagwright {
@@ -304,6 +308,71 @@ TEST_F(FileTransferWindowTest, TheBarIsPaintedAsItMovesAtMostEvery50Ms) {
   // at the end; never one per piece.
   EXPECT_GE(counter.paints, 10);
   EXPECT_LE(counter.paints, 800 / 50 + 2);
+}
+
+TEST(TransferFigures, BytesPercentageAndRate) {
+  EXPECT_EQ(TransferFiguresText(0, 20480, 0), "0 of 20480 bytes sent (0 %)");
+  EXPECT_EQ(TransferFiguresText(5120, 20480, 10), "5120 of 20480 bytes sent (25 %), 512 kB/s");
+  EXPECT_EQ(TransferFiguresText(20480, 20480, 4000), "20480 of 20480 bytes sent (100 %), 5 kB/s");
+  EXPECT_EQ(TransferFiguresText(0, 0, 0), "0 of 0 bytes sent");
+}
+
+TEST_F(FileTransferWindowTest, CancelStopsAfterThePieceAndRestoresThePortWithATrueCount) {
+  auto script = Connect(PortKind::Serial);
+  FileTransferWindow w(*printer.port);
+  w.show();
+  const std::string file = PatternBytes(5120 * 40);
+  Answer(MakeFile("data.bin", file));
+  Click(w, "...");
+  auto* cancel = Find<QPushButton>(w, "Cancel");
+  auto* figures = Find<ui::ValueLabel>(w, "Bytes sent");
+  EXPECT_FALSE(cancel->isEnabled());
+  int writes = 0;
+  bool enabledDuring = false;
+  QString shownDuring;
+  // Each piece takes 100 ms of the port's clock; during the third the user
+  // presses Cancel with the mouse.
+  OnWrite(script, [&] {
+    printer.clock.Advance(100);
+    if (++writes != 3) return;
+    enabledDuring = cancel->isEnabled();
+    shownDuring = figures->text();
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  Click(w, "DownLoad");
+  EXPECT_TRUE(enabledDuring);
+  EXPECT_EQ(shownDuring, "10240 of 204800 bytes sent (5 %), 51 kB/s");
+  EXPECT_EQ(writes, 3) << "nothing after the piece that was going out";
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().text, "Binary file download was cancelled: 15360 of 204800 bytes were sent.");
+  EXPECT_EQ(figures->text().left(25), "15360 of 204800 bytes sen");
+  EXPECT_FALSE(cancel->isEnabled());
+  // As after a failed transfer: normal time-outs, the port open again.
+  EXPECT_EQ(script->timeouts.writeTotalTimeoutConstant, NORMAL_COMM_TIMEOUTS.writeTotalTimeoutConstant);
+  EXPECT_TRUE(printer.port->HasHandle());
+  EXPECT_FALSE(printer.port->KeepOpen());
+}
+
+TEST_F(FileTransferWindowTest, DuringATransferOtherInputIsDroppedAndTheWindowStaysOpen) {
+  auto script = Connect(PortKind::Serial);
+  FileTransferWindow w(*printer.port);
+  w.show();
+  Answer(MakeFile("data.bin", PatternBytes(5120 * 4)));
+  Click(w, "...");
+  int writes = 0;
+  OnWrite(script, [&] {
+    printer.clock.Advance(100);
+    if (++writes != 1) return;
+    QTest::mouseClick(Find<QPushButton>(w, "CLOSE"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>(w, "DownLoad"), Qt::LeftButton);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    w.close();
+  });
+  Click(w, "DownLoad");
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(writes, 5) << "one transfer, whole";
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().text, "Binary file download is completed.");
 }
 
 }  // namespace

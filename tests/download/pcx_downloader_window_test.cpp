@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 
 #include "download/pcx_downloader_window.h"
 #include "download/pcx_preview.h"
@@ -122,6 +123,22 @@ TEST_F(PcxDownloaderWindowTest, DownLoadSendsHeaderImageInPiecesAndTheTestPrint)
   script->events.clear();
   Click(*window, "Image Information");
   EXPECT_EQ(script->Writes(), std::vector<std::string>{"II"});
+}
+
+TEST_F(PcxDownloaderWindowTest, CancelStopsAfterThePieceWithoutTheTestPrint) {
+  window->show();
+  const std::string image = PatternBytes(5120 * 3 + 300);
+  Choose("logo.pcx", image);
+  int writes = 0;
+  OnWrite(script, [&] {
+    if (++writes == 2) QTest::mouseClick(Find<QPushButton>(*window, "Cancel"), Qt::LeftButton);  // the first piece
+  });
+  Click(*window, "DownLoad");
+  EXPECT_EQ(script->Writes(), (std::vector<std::string>{"IS15660,'logo'", image.substr(0, 5120)}));
+  ASSERT_EQ(services.messages.messages.size(), 1u);
+  EXPECT_EQ(services.messages.Last().text, "PCX file download was cancelled: 5120 of 15660 bytes were sent.");
+  EXPECT_TRUE(printer.port->HasHandle());
+  EXPECT_FALSE(printer.port->KeepOpen());
 }
 
 TEST_F(PcxDownloaderWindowTest, AnImageSmallerThanAPieceLeavesTheBarEmpty) {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
+#include <QSettings>
 #include <QTest>
 #include <QWindow>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "preview/label_preview_window.h"
 #include "support/window_driver.h"
 #include "tester/tester_window.h"
+#include "ui/stored_settings.h"
 
 namespace tagwright::test {
 namespace {
@@ -207,6 +209,44 @@ TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBo
   EXPECT_TRUE(first.isNull());
   Press(tester, "Preview");
   EXPECT_EQ(opened, 2);
+}
+
+TEST_F(TesterPreviewTest, ThePreviewDrawsTheBoxsCharactersInTheTestersCodePage) {
+  ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
+  TesterOpeners openers;
+  CommandTextSource* given = nullptr;
+  openers.preview = [&](QWidget* parent, CommandTextSource& source) -> QWidget* {
+    given = &source;
+    auto* preview = new LabelPreviewWindow(source, parent);
+    preview->SetUpdateDelay(0);
+    return preview;
+  };
+  TesterWindow tester(*printer.port, nullptr, openers);
+  Choose(tester, "Code Page", "PC437 - USA");
+  Find<QPlainTextEdit>(tester, "KAVO Command")->insertPlainText(QString::fromUtf8("T20,20,3,1,1,0,0,N,N,'Müller'\nP1"));
+  Press(tester, "Preview");
+  auto* preview = tester.findChild<LabelPreviewWindow*>();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(given, nullptr);
+  preview->UpdateNow();
+  ASSERT_EQ(preview->LabelCount(), 1);
+  EXPECT_EQ(given->CommandBytes(), "T20,20,3,1,1,0,0,N,N,'M\x81ller'\r\nP1");
+  const QImage dos = preview->Rendering().labels[0].image;
+
+  Choose(tester, "Code Page", "WPC1252 - Latin I");
+  QApplication::processEvents();
+  EXPECT_EQ(given->CommandBytes(), "T20,20,3,1,1,0,0,N,N,'M\xFCller'\r\nP1");
+  ASSERT_EQ(preview->LabelCount(), 1);
+  EXPECT_EQ(preview->Rendering().labels[0].image, dos);  // the same glyphs from other bytes
+  EXPECT_TRUE(preview->Rendering().problems.empty());
+
+  // A character the code page lacks is marked in the drawing and listed.
+  Choose(tester, "Code Page", "PC866 - Cyrillic");
+  QApplication::processEvents();
+  ASSERT_EQ(preview->Rendering().problems.size(), 1u);
+  EXPECT_EQ(preview->Rendering().problems[0].line, 1);
+  EXPECT_NE(preview->Rendering().labels[0].image, dos);
+  ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
 }
 
 // Clicks go through the window system, which drops input to the windows a
