@@ -1,26 +1,53 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running need.
-# Only missing packages are installed; sudo is used when not root.
+# Installs the Debian packages a task needs; only missing ones, through sudo
+# when not root.
+#   install-deps.sh run       building and running the programs (scripts/run.sh)
+#   install-deps.sh package   that and making the Debian package (scripts/package.sh)
+#   install-deps.sh test      everything: tests, benchmarks, checks (scripts/test.sh; the default)
+# With --check first, installs nothing and exits 1 when a package is missing.
 set -euo pipefail
 
-PACKAGES=(
+CHECK=0
+if [ "${1:-}" = "--check" ]; then
+  CHECK=1
+  shift
+fi
+TASK="${1:-test}"
+
+# Building and running.
+RUN_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libgl-dev            # the windows (Qt 6 Widgets)
   libudev-dev                       # USB printer discovery
+  libzint-dev                       # barcodes in the label preview
+  nlohmann-json3-dev                # the virtual printer's state, dump and log files; the spooler guard's journal
+  libcups2-dev                      # the spooler guard (libcups)
+  fonts-dejavu-core                 # readable text in the windows
+)
+# Making the Debian package.
+PACKAGE_PACKAGES=(
+  dpkg-dev file                     # the Debian package (dpkg-shlibdeps) and its test
+)
+# Tests, benchmarks and checks.
+TEST_PACKAGES=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks under bench/
   libxcb1-dev                       # the start-up benchmark watches the X server
-  libzint-dev                       # barcodes in the label preview
   zxing-cpp-tools                   # tests decode the preview's barcodes with ZXingReader
-  nlohmann-json3-dev                # the virtual printer's state, dump and log files
   umockdev libumockdev-dev          # USB discovery tests without hardware
-  cups cups-filters libcups2-dev    # the spooler guard (libcups); a private scheduler and its serial/parallel backends in tests
-  fonts-dejavu-core                 # readable text in the windows
+  cups cups-filters                 # a private scheduler and its serial/parallel backends in tests
   desktop-file-utils appstream      # checks of the desktop entry and metainfo
   groff-base                        # checks of the manual pages
-  dpkg-dev file                     # the Debian package (dpkg-shlibdeps) and its test
+  lintian                           # the package test's check of the Debian package
   clang-format                      # the layout check of the sources (TAGWRIGHT_CHECK_FORMAT)
 )
+
+case "$TASK" in
+  run) PACKAGES=("${RUN_PACKAGES[@]}") ;;
+  package) PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}") ;;
+  test) PACKAGES=("${RUN_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}" "${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [--check] [run|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -28,6 +55,9 @@ for p in "${PACKAGES[@]}"; do
 done
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0
+fi
+if [ "$CHECK" = 1 ]; then
+  exit 1
 fi
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 # Parallel build and test jobs: JOBS, by default one for each processor.
 JOBS="${JOBS:-$(nproc)}"
 case $JOBS in *[!0-9]*|''|0) echo "JOBS must be a whole number above 0" >&2; exit 2 ;; esac
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh package
 BUILD_DIR="${BUILD_DIR:-build-release}"
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTAGWRIGHT_BUILD_TESTS=OFF -DTAGWRIGHT_BUILD_BENCH=OFF

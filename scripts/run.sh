@@ -14,9 +14,14 @@ if [ "${1:-}" = "--serial" ]; then
   SERIAL=1
   shift
 fi
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 BUILD_DIR="${BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The tests and benchmarks are configured too when their packages are there
+# (scripts/test.sh installs them), so that one build folder serves both.
+EXTRAS=OFF
+if bash scripts/install-deps.sh --check test; then EXTRAS=ON; fi
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAGWRIGHT_BUILD_TESTS="$EXTRAS" -DTAGWRIGHT_BUILD_BENCH="$EXTRAS"
 cmake --build "$BUILD_DIR" -j"$JOBS" --target tagwright tagwright-virtual-printer
 
 PRINTER="$BUILD_DIR/tools/virtual-printer/tagwright-virtual-printer"

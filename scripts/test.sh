@@ -7,12 +7,13 @@ cd "$(dirname "$0")/.."
 # Parallel build and test jobs: JOBS, by default one for each processor.
 JOBS="${JOBS:-$(nproc)}"
 case $JOBS in *[!0-9]*|''|0) echo "JOBS must be a whole number above 0" >&2; exit 2 ;; esac
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 BUILD_DIR="${BUILD_DIR:-build}"
 ASAN_BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTAGWRIGHT_BUILD_TESTS=ON -DTAGWRIGHT_BUILD_BENCH=ON
 cmake --build "$BUILD_DIR" -j"$JOBS"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" --timeout 300
 
@@ -22,7 +23,7 @@ if [ "${SANITIZE:-1}" != 0 ]; then
   # under the sanitizers; assertions are on.
   cmake -S . -B "$ASAN_BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O0 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
-    -DTAGWRIGHT_SANITIZE=ON -DTAGWRIGHT_BUILD_BENCH=OFF
+    -DTAGWRIGHT_SANITIZE=ON -DTAGWRIGHT_BUILD_TESTS=ON -DTAGWRIGHT_BUILD_BENCH=OFF
   cmake --build "$ASAN_BUILD_DIR" -j"$JOBS"
   # One throughput test is left to the normal pass: it drives 100000 queries
   # through the printer emulator within 20 s, which the instrumented

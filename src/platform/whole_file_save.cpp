@@ -124,7 +124,7 @@ WholeFileSave SaveInPlace(const std::string& path, const std::string& bytes) {
     // A full disk or a size limit shows here, while the file is as it was.
     if (::fallocate(fd, 0, 0, static_cast<off_t>(bytes.size())) != 0 && errno != EOPNOTSUPP) {
       const int error = errno;
-      (void)::ftruncate(fd, static_cast<off_t>(old.size()));
+      [[maybe_unused]] const int restored = ::ftruncate(fd, static_cast<off_t>(old.size()));
       ::close(fd);
       return Fault(SaveFault::CannotWrite, error);
     }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds the Debian package from the build tree into a temporary folder and
-# checks its name, control fields, file list and programs with dpkg-deb.
+# checks its name, control fields, file list and programs with dpkg-deb, the
+# programs' hardening (when the build has it: third argument ON), and, when
+# lintian is installed, that lintian finds no error and no warning.
 set -euo pipefail
 build="$1"
 version="$2"
+hardened="${3:-OFF}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -36,6 +39,8 @@ dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./|/|' | sort >"$wo
   echo /usr/bin/tagwright-virtual-printer
   echo /usr/share/applications/org.tagwright.Tagwright.desktop
   echo /usr/share/doc/tagwright/README.md
+  echo /usr/share/doc/tagwright/changelog.gz
+  echo /usr/share/doc/tagwright/copyright
   for size in 16 22 24 32 48 64 128 256; do
     echo "/usr/share/icons/hicolor/${size}x${size}/apps/org.tagwright.Tagwright.png"
   done
@@ -61,6 +66,33 @@ for program in tagwright tagwright-cli tagwright-virtual-printer; do
   grep -q 'not stripped' <<<"$description" && fail "$program is not stripped"
   grep -q 'with debug_info' <<<"$description" && fail "$program carries debug information"
 done
+# What lintian and a distribution need: the licence in machine-readable form,
+# and a changelog whose latest entry is this version.
+doc="$root/usr/share/doc/tagwright"
+grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' "$doc/copyright" ||
+  fail "copyright is not machine-readable"
+grep -q '^License: GPL-3+' "$doc/copyright" || fail "copyright names no GPL-3+"
+[ "$(gzip -dc "$doc/changelog.gz" | head -n1)" = "tagwright ($version) unstable; urgency=medium" ] ||
+  fail "changelog: $(gzip -dc "$doc/changelog.gz" | head -n1)"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' \
+  "$root/usr/share/metainfo/org.tagwright.Tagwright.metainfo.xml" || fail "metainfo licence"
+if [ "$hardened" = ON ]; then
+  for program in tagwright tagwright-cli tagwright-virtual-printer; do
+    binary="$root/usr/bin/$program"
+    # Whole outputs first: grep -q would cut readelf off (pipefail).
+    header="$(readelf -h "$binary")" segments="$(readelf -lW "$binary")"
+    dynamic="$(readelf -dW "$binary")" symbols="$(readelf --dyn-syms -W "$binary")"
+    grep -q 'Type: *DYN' <<<"$header" || fail "$program is no PIE"
+    grep -q GNU_RELRO <<<"$segments" || fail "$program has no relro"
+    grep -Eq 'BIND_NOW|FLAGS.*NOW' <<<"$dynamic" || fail "$program is not bound now"
+    grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
+    grep -Eq '__[a-z]+_chk@' <<<"$symbols" || fail "$program has no fortified calls"
+  done
+fi
+if command -v lintian >/dev/null; then
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    { cat "$work/lintian.log" >&2; fail "lintian"; }
+fi
 # The installed program runs (no display is needed for --version and --help).
 [ "$("$root/usr/bin/tagwright" --version)" = "tagwright $version" ] || fail "--version"
 "$root/usr/bin/tagwright-virtual-printer" --help >/dev/null || fail "virtual printer --help"
