@@ -30,12 +30,12 @@ const QColor PLAIN_TEXT(128, 128, 128);
 const QString DISTRIBUTION_TITLE = QStringLiteral("Sensing Value Distribution");
 
 // The page's boxes; the busy cursor goes before a box shows.
-class BusyBoxNotices : public BoxNotices {
+class BusyBoxNotices : public ui::BoxNotices {
  public:
-  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
+  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : ui::BoxNotices(owner), busy_(busy) {}
   void Notify(NoticeKind kind, const std::string& text) override {
     busy_.reset();
-    BoxNotices::Notify(kind, text);
+    ui::BoxNotices::Notify(kind, text);
   }
 
  private:
@@ -136,8 +136,8 @@ QGroupBox* SensingPage::MakeStartGroup() {
   type->addStretch(1);
   typeBox->setFocusProxy(gap_);
   auto* form = new QGridLayout(group);
-  AddCaptioned(form, 0, 0, QStringLiteral("Sensing Type :"), typeBox);
-  AddCaptioned(form, 1, 0, QStringLiteral("Label Length : (mm)"), labelLength_);
+  ui::AddCaptioned(form, 0, 0, QStringLiteral("Sensing Type :"), typeBox);
+  ui::AddCaptioned(form, 1, 0, QStringLiteral("Label Length : (mm)"), labelLength_);
   form->addWidget(check_, 2, 0, 1, 2);
   return group;
 }
@@ -150,13 +150,13 @@ QGroupBox* SensingPage::MakeSaveGroup() {
   for (int i = 0; i < GAP_COUNT_ITEMS; ++i) gapCount_->addItem(QString::number(i + GAP_COUNT_BASE));
   save_ = new QPushButton(QStringLiteral("Save Calibration"), group);
   auto* form = new QGridLayout(group);
-  AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
-  AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
+  ui::AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
+  ui::AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
   form->addWidget(save_, 2, 0, 1, 2);
   return group;
 }
 
-void SensingPage::EnableSave(bool enabled) { EnableAll({middleGap_, gapCount_, save_}, enabled); }
+void SensingPage::EnableSave(bool enabled) { ui::EnableAll({middleGap_, gapCount_, save_}, enabled); }
 
 void SensingPage::ShowDistribution() {
   for (int level = 0; level < SENSING_LEVELS; ++level) {

@@ -50,7 +50,7 @@ std::vector<QString> StatusPage::Checked() const {
 }
 
 void StatusPage::Test() {
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   const std::optional<StatusCheck> check = RunStatusCheck(port_, query_, notices);
   if (check) ShowBoxes(check->boxes);
 }

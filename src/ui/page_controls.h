@@ -14,7 +14,7 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-namespace tagwright {
+namespace tagwright::ui {
 
 // Shows a radio choice; -1 clears every button of the group.
 void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index);
@@ -23,7 +23,7 @@ void ShowListChoice(QComboBox* combo, int index);
 
 // A push button with its caption; its accessible description names the
 // row it belongs to, while the caption stays what the user sees.
-QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* parent);
+QPushButton* NewRowButton(QWidget* parent, const QString& caption, const QString& row);
 
 // Advances a progress bar by one step; past the end it starts over.
 void StepProgress(QProgressBar* bar, int step);
@@ -52,4 +52,4 @@ void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushBut
 // Enables or disables a set of controls.
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled = true);
 
-}  // namespace tagwright
+}  // namespace tagwright::ui
