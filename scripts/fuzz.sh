@@ -47,6 +47,13 @@ ninja -C "$build" -j"$JOBS" "$binary"
 work=$build/fuzz-$name
 mkdir -p "$work/corpus"
 cp -n "$root/$corpus"/* "$work/corpus/" 2>/dev/null || true
+# A target may have a dictionary of its input's words (tests/fuzz/TARGET.dict)
+# and takes inputs as long as its seeds reach (at least 4096 bytes; libFuzzer
+# would otherwise stay near the longest seed it started from).
+set --
+if [ -f "$root/tests/fuzz/$name.dict" ]; then set -- "-dict=$root/tests/fuzz/$name.dict"; fi
+longest=$(find "$work/corpus" -type f -printf '%s\n' | sort -n | tail -1)
+max_len=$(( ${longest:-0} > 4096 ? ${longest:-0} : 4096 ))
 cd "$work"
 exec "$build/tests/fuzz/$binary" -max_total_time=$((minutes * 60)) -timeout=10 -rss_limit_mb=2048 \
-  -print_final_stats=1 corpus
+  -max_len="$max_len" -print_final_stats=1 "$@" corpus

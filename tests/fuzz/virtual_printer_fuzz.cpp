@@ -4,7 +4,8 @@
 // are the buffer, the rest is what arrives after it. Checked on every run:
 //  - a complete command is no longer than the buffer, and its raw bytes are
 //    exactly the bytes it consumed;
-//  - every proper prefix of a complete command parses as "needs more";
+//  - every proper prefix of a complete command parses as "needs more" (of a
+//    long one, those near its ends and a spread of those between);
 //  - appending bytes never changes a complete command (one that was
 //    complete without the end of the stream);
 //  - a command that is not complete at the end of the stream never claims
@@ -25,6 +26,12 @@
 #include "printer_state.h"
 
 namespace {
+
+// Inputs up to this size are tried: beyond twice the longest quoted data,
+// so that the parser's own limits are reached.
+constexpr std::size_t MAX_FUZZ_INPUT = std::size_t{1} << 18;
+constexpr std::size_t PREFIXES_AT_EACH_END = 64;
+constexpr std::size_t PREFIX_STRIDE = 4093;
 
 [[noreturn]] void Violated(const char* what, std::string_view input) {
   std::fprintf(stderr, "invariant violated: %s\ninput: %s\n", what, vp::Printable(std::string(input)).c_str());
@@ -58,9 +65,14 @@ void CheckOne(std::string_view buffer, std::string_view more) {
     CHECK_THAT(r.command.raw == buffer.substr(0, r.length), buffer);
     if (atEnd) continue;
     // Complete while more may come: no prefix of it is, and no byte after
-    // it changes it.
+    // it changes it. Of a long command (quoted data of tens of kilobytes)
+    // the prefixes near its ends and a spread of those between are tried,
+    // so that one input stays quick.
     std::string_view command = buffer.substr(0, r.length);
     for (std::size_t k = 0; k < command.size(); ++k) {
+      if (command.size() > 2 * PREFIXES_AT_EACH_END && k >= PREFIXES_AT_EACH_END &&
+          k + PREFIXES_AT_EACH_END < command.size() && k % PREFIX_STRIDE != 0)
+        continue;
       vp::ParseResult p = vp::ParseCommand(command.substr(0, k), false);
       CHECK_THAT(p.status == vp::ParseStatus::NeedMore, command.substr(0, k));
     }
@@ -104,7 +116,7 @@ void RunStream(std::string_view input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
-  if (input.size() > 1 << 16) return 0;
+  if (input.size() > MAX_FUZZ_INPUT) return 0;
   std::string_view body = input.empty() ? input : input.substr(1);
   std::size_t split = input.empty() ? 0 : static_cast<unsigned char>(input[0]) % (body.size() + 1);
   CheckOne(body.substr(0, split), body.substr(split));
