@@ -131,5 +131,8 @@ Subcommand CalibrateSaveSubcommand();
 Subcommand CalibrateCancelSubcommand();
 Subcommand RfidConfigGetSubcommand();
 Subcommand RfidReadSubcommand();
+Subcommand ImageStoreSubcommand();
+Subcommand ImageDeleteSubcommand();
+Subcommand ImageRecallSubcommand();
 
 }  // namespace tagwright::cli

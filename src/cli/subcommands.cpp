@@ -10,7 +10,8 @@ const std::vector<Subcommand>& Subcommands() {
       SendSubcommand(),           QuerySubcommand(),          StatusSubcommand(),
       SettingsBackupSubcommand(), SettingsRestoreSubcommand(), CalibrateMeasureSubcommand(),
       CalibrateSaveSubcommand(),  CalibrateCancelSubcommand(), RfidConfigGetSubcommand(),
-      RfidReadSubcommand(),       RenderSubcommand(),
+      RfidReadSubcommand(),       ImageStoreSubcommand(),     ImageDeleteSubcommand(),
+      ImageRecallSubcommand(),    RenderSubcommand(),
   };
   return table;
 }

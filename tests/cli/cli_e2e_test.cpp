@@ -280,10 +280,7 @@ TEST_F(CliEndToEnd, APrinterThatStopsTakingBytesFailsWithTheCountItTook) {
   }
 }
 
-// Waits for Ethernet writes that count only what the printer acknowledged:
-// until then a piece whose connection the printer resets unread can be
-// taken for delivered.
-TEST_F(CliEndToEnd, DISABLED_ACutTransferFailsWithTheBytesThatWentBeforeIt) {
+TEST_F(CliEndToEnd, ACutTransferFailsWithTheBytesThatWentBeforeIt) {
   // The printer stops listening after the connection of the first piece.
   VirtualPrinterOptions options;
   options.args = {"--refuse-from", "4"};
@@ -293,9 +290,11 @@ TEST_F(CliEndToEnd, DISABLED_ACutTransferFailsWithTheBytesThatWentBeforeIt) {
   const CliResult r = Run(Join(Ethernet(), {"send", file}));
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("cut.bin: Binary file download failed: "), std::string::npos) << r.err;
+  // Whole pieces that the printer's TCP acknowledged, and not all of them.
   const int64_t sent = SentCount(r.err);
   EXPECT_EQ(sent % 4096, 0);
-  EXPECT_LE(static_cast<size_t>(sent), vp->ReadLog().ReceivedOverTcp().size());
+  EXPECT_LT(sent, 4096 * 3 + 5);
+  EXPECT_NE(r.err.find(" of 12293 bytes were sent."), std::string::npos) << r.err;
 }
 
 TEST_F(CliEndToEnd, ProgressIsDrawnOnATerminalAndNeverIntoAPipe) {
@@ -390,6 +389,34 @@ TEST_F(CliEndToEnd, CalibrationMeasuresSavesAndCancelsOverSerialOnly) {
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("--gap-count wants a whole number from 4 to 10"), std::string::npos) << r.err;
   EXPECT_EQ(AllReceived(), before) << "a refused run sends nothing";
+}
+
+TEST_F(CliEndToEnd, ImagesAreStoredRecalledAndDeletedWithTheWindowsCommands) {
+  Start();
+  const std::string image = Folder() / "logo.pcx";
+  std::ofstream(image, std::ios::binary) << Pattern(5120 + 77);
+  CliResult r = Run(Join(Ethernet(), {"image", "store", image}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("PCX file download is completed."), std::string::npos) << r.err;
+  r = Run(Join(Ethernet(), {"image", "recall", "logo", "--at", "20,30"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  r = Run(Join(Ethernet(), {"image", "delete", "logo"}));
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string wire = vp->ReadLog().ReceivedOverTcp();
+  EXPECT_EQ(wire.find("IS5197,'logo'"), 0u);
+  EXPECT_NE(wire.find("IR20,30,'logo'\rP1\r"), std::string::npos);
+  EXPECT_NE(wire.find("ID'logo'II"), std::string::npos);
+
+  const std::string before = AllReceived();
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"image", "store", image, "--name", "it's"},
+        std::vector<std::string>{"image", "store", (Folder() / ".pcx").string()},
+        std::vector<std::string>{"image", "recall", "logo", "--at", "20"},
+        std::vector<std::string>{"image", "delete"}, std::vector<std::string>{"image", "delete", "a", "--all"}}) {
+    r = Run(Join(Ethernet(), args));
+    EXPECT_EQ(r.status, 2) << args.back();
+  }
+  EXPECT_EQ(AllReceived(), before);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "calibration/sensing_page.h"
 #include "calibration/status_page.h"
 #include "download/file_transfer_window.h"
+#include "download/pcx_downloader_window.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_read_window.h"
 #include "e2e_fixture.h"
@@ -120,6 +121,21 @@ void WindowSend(PrinterPort& port, ui::RecordingServices& services, const QStrin
   WindowDriver::Press(w, "DownLoad");
 }
 
+void WindowImageStore(PrinterPort& port, ui::RecordingServices& services, const QString& folder) {
+  PcxDownloaderWindow w(port);
+  QFile fixture(QStringLiteral(PCX_FIXTURE_DIR "/palette_8bit.pcx"));
+  EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QByteArray bytes = fixture.readAll();
+  services.files.answers.push_back(WriteFile(folder, "logo.pcx", std::string(bytes.constData(), static_cast<size_t>(bytes.size())) + Pattern(6000)));
+  WindowDriver::Press(w, "...");
+  WindowDriver::Press(w, "DownLoad");
+}
+
+void WindowDeleteAllImages(PrinterPort& port, ui::RecordingServices&, const QString&) {
+  PcxDownloaderWindow w(port);
+  WindowDriver::Press(w, "Delete All Images");
+}
+
 // Every page of the status window the connection allows, in its tab order.
 void WindowStatus(PrinterPort& port, ui::RecordingServices&, const QString&) {
   PrinterStatusWindow w(port);
@@ -154,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliWindowParity,
     ::testing::Values(ParityCase{"SendTcp", false, WindowSend, {"send", "{folder}/data.bin"}, {}},
                       ParityCase{"SendPty", true, WindowSend, {"send", "{folder}/data.bin"}, {}},
+                      ParityCase{"ImageStoreTcp", false, WindowImageStore, {"image", "store", "{folder}/logo.pcx"}, {}},
+                      ParityCase{"ImageStorePty", true, WindowImageStore, {"image", "store", "{folder}/logo.pcx"}, {}},
+                      ParityCase{"DeleteAllImagesTcp", false, WindowDeleteAllImages, {"image", "delete", "--all"}, {}},
                       ParityCase{"StatusTcp", false, WindowStatus, {"status"}, {}},
                       ParityCase{"StatusPty", true, WindowStatus, {"status", "--json"}, {}},
                       ParityCase{"MeasurePty", true, WindowMeasure,
