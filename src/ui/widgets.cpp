@@ -202,7 +202,17 @@ class InitialSize : public QObject {
  public:
   InitialSize(QWidget* window, QScrollArea* area) : QObject(window), window_(window), area_(area) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == window_ && event->type() == QEvent::Polish && !window_->testAttribute(Qt::WA_Resized)) {
+    if (watched != window_) return false;
+    // Sized by its owner before it was shown: that size stands. Otherwise
+    // the first showing (after its controls are polished, before the window
+    // is mapped) gives it the size its content wants.
+    if (event->type() == QEvent::Polish && !polished_) {
+      polished_ = true;
+      sizedByOwner_ = window_->testAttribute(Qt::WA_Resized);
+    }
+    if (event->type() == QEvent::Show && !shown_) {
+      shown_ = true;
+      if (sizedByOwner_) return false;
       QSize wanted = area_->widget()->sizeHint() + QSize(2 * area_->frameWidth(), 2 * area_->frameWidth());
       if (const QLayout* outer = window_->layout()) {
         const QMargins m = outer->contentsMargins();
@@ -217,6 +227,9 @@ class InitialSize : public QObject {
  private:
   QWidget* window_;
   QScrollArea* area_;
+  bool polished_ = false;
+  bool sizedByOwner_ = false;
+  bool shown_ = false;
 };
 
 }  // namespace
