@@ -31,18 +31,6 @@ const QColor MARKED_BACK(0, 0, 128);
 const QColor PLAIN_TEXT(128, 128, 128);
 const QString DISTRIBUTION_TITLE = QStringLiteral("Sensing Value Distribution");
 
-// The page's boxes; the busy cursor goes before a box shows.
-class BusyBoxNotices : public ui::BoxNotices {
- public:
-  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : ui::BoxNotices(owner), busy_(busy) {}
-  void Notify(NoticeKind kind, const std::string& text) override {
-    busy_.reset();
-    ui::BoxNotices::Notify(kind, text);
-  }
-
- private:
-  std::optional<ui::WaitCursor>& busy_;
-};
 }  // namespace
 
 SensingPage::SensingPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port_(port), exchange_(this) {
@@ -222,7 +210,7 @@ void SensingPage::CheckSensingValue() {
     // The printer feeds the label during the wait; the busy cursor gives
     // way to the failure box.
     std::optional<ui::WaitCursor> busy(std::in_place);
-    BusyBoxNotices notices(this, busy);
+    ui::BusyBoxNotices notices(this, busy);
     measured = MeasureSensing(port_, values_.labelLength, values_.sensingType, notices);
   }
   values_.counts = measured.counts;
