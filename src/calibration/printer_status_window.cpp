@@ -12,10 +12,10 @@ namespace tagwright {
 PrinterStatusWindow::PrinterStatusWindow(PrinterPort& port, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Check Printer Status"));
   host_ = new TabPageHost(TabPageHost::Switching::FollowSelection, this);
-  pages_[CP_PAGE] = new CpPage(port);
-  pages_[CU_PAGE] = new CuPage(port);
-  pages_[EE_PAGE] = new EePage(port);
-  pages_[CPS_PAGE] = new CpsPage(port);
+  pages_[CP_PAGE] = new StatusPage(port, STATUS_CP);
+  pages_[CU_PAGE] = new StatusPage(port, STATUS_CU);
+  pages_[EE_PAGE] = new StatusPage(port, STATUS_EE);
+  pages_[CPS_PAGE] = new StatusPage(port, STATUS_CPS);
   for (StatusPage* page : pages_) host_->AddPage(QString::fromLatin1(StatusQueryOf(page->Query()).tab), page);
 
   closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -85,14 +87,19 @@ SensingPage::SensingPage(PrinterPort& port, QWidget* parent) : QWidget(parent), 
 
 QGroupBox* SensingPage::MakeDistributionGroup() {
   auto* group = new QGroupBox(DISTRIBUTION_TITLE, this);
-  auto* rows = new QGridLayout;
+  // The 32 levels scroll when the window is shorter than their column, so
+  // that the window fits a laptop's screen.
+  auto* levels = new QScrollArea(group);
+  auto* column = new QWidget(levels);
+  auto* rows = new QGridLayout(column);
+  rows->setContentsMargins(0, 0, 0, 0);
   rows->setVerticalSpacing(1);
   rows->setHorizontalSpacing(4);
   const QFontMetrics metrics(font());
   for (int level = 0; level < SENSING_LEVELS; ++level) {
     const QString caption = QString::fromLatin1(LevelCaption(level).c_str());
-    auto* button = new QRadioButton(caption, group);
-    auto* field = new QLineEdit(group);
+    auto* button = new QRadioButton(caption, column);
+    auto* field = new QLineEdit(column);
     field->setReadOnly(true);
     field->setAlignment(Qt::AlignRight);
     field->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("000000")) + 12);
@@ -106,10 +113,17 @@ QGroupBox* SensingPage::MakeDistributionGroup() {
     levelButtons_[static_cast<size_t>(level)] = button;
     valueFields_[static_cast<size_t>(level)] = field;
   }
+  levels->setWidget(column);
+  levels->setWidgetResizable(true);
+  levels->setFrameShape(QFrame::NoFrame);
+  levels->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  levels->setMinimumWidth(column->sizeHint().width() + levels->verticalScrollBar()->sizeHint().width());
+  levels->setMinimumHeight(8 * (metrics.height() + 6));
+  levels->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   chart_ = new SensingChart(group);
   chart_->setMinimumWidth(320);
   auto* layout = new QHBoxLayout(group);
-  layout->addLayout(rows);
+  layout->addWidget(levels);
   layout->addWidget(chart_, 1);
   return group;
 }

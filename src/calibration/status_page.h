@@ -48,25 +48,4 @@ class StatusPage : public QWidget {
   QPushButton* test_;
 };
 
-class CpPage : public StatusPage {
-  Q_OBJECT
- public:
-  explicit CpPage(PrinterPort& port, QWidget* parent = nullptr) : StatusPage(port, STATUS_CP, parent) {}
-};
-class CuPage : public StatusPage {
-  Q_OBJECT
- public:
-  explicit CuPage(PrinterPort& port, QWidget* parent = nullptr) : StatusPage(port, STATUS_CU, parent) {}
-};
-class EePage : public StatusPage {
-  Q_OBJECT
- public:
-  explicit EePage(PrinterPort& port, QWidget* parent = nullptr) : StatusPage(port, STATUS_EE, parent) {}
-};
-class CpsPage : public StatusPage {
-  Q_OBJECT
- public:
-  explicit CpsPage(PrinterPort& port, QWidget* parent = nullptr) : StatusPage(port, STATUS_CPS, parent) {}
-};
-
 }  // namespace tagwright

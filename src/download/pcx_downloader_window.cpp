@@ -118,7 +118,7 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   auto* bottom = new QHBoxLayout;
   bottom->addStretch(1);
   bottom->addWidget(close);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ui::ScrollingContent(this));
   layout->addWidget(path_);
   layout->addLayout(fileRow);
   layout->addLayout(commands);

@@ -252,10 +252,21 @@ char32_t CharacterAt(std::u16string_view text, size_t index) {
   return c;
 }
 
-std::string UnencodableMessage(const CodePage& page, char32_t character, int line) {
+namespace {
+std::string CodeOf(char32_t c) {
   char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(character));
-  return "The character \"" + Utf8Of(character) + "\" (" + code + ") in line " + std::to_string(line) +
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  return code;
+}
+}  // namespace
+
+std::string TooWideMessage(const CodePage& page, char32_t character, size_t bytes, size_t room) {
+  return "The character \"" + Utf8Of(character) + "\" (" + CodeOf(character) + ") takes " + std::to_string(bytes) +
+         " bytes in the code page \"" + std::string(page.item) + "\"; the box holds " + std::to_string(room) + ".";
+}
+
+std::string UnencodableMessage(const CodePage& page, char32_t character, int line) {
+  return "The character \"" + Utf8Of(character) + "\" (" + CodeOf(character) + ") in line " + std::to_string(line) +
          " is not in the code page \"" + std::string(page.item) + "\".";
 }
 

@@ -93,6 +93,10 @@ int LineAt(std::u16string_view text, size_t index);
 // The character "€" (U+20AC) in line 3 is not in the code page "PC437 - USA".
 std::string UnencodableMessage(const CodePage& page, char32_t character, int line);
 
+// The message for a character whose bytes do not fit where it is typed:
+// The character "中" (U+4E2D) takes 2 bytes in the code page "BIG5"; the box holds 1.
+std::string TooWideMessage(const CodePage& page, char32_t character, size_t bytes, size_t room);
+
 // The character at a place of a UTF-16 text, a surrogate pair as one.
 char32_t CharacterAt(std::u16string_view text, size_t index);
 

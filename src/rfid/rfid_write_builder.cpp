@@ -57,7 +57,7 @@ RfidWriteBuilder::RfidWriteBuilder(PrinterPort& port, QWidget* parent) : Command
   exchange_.ComboIndex(start_, &values_.startPosition);
   exchange_.ComboIndex(count_, &values_.byteCountPosition);
   for (int k = 1; k <= RFID_BUILDER_BOXES; ++k)
-    exchange_.Text(grid_->Box(k), &values_.boxes[static_cast<size_t>(k - 1)]);
+    exchange_.TextIn(grid_->Box(k), &values_.boxes[static_cast<size_t>(k - 1)], &codePage_, &values_.charsPerBox);
   resetData_->setEnabled(false);
   exchange_.Show();
 

@@ -99,7 +99,7 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
     writeRow->addWidget(w);
   writeRow->addStretch(1);
 
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ui::ScrollingContent(this));
   layout->addWidget(passwords);
   layout->addWidget(writeGroup);
   layout->addWidget(lockGroup);

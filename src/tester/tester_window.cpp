@@ -157,7 +157,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   bottom->addWidget(counter_);
   bottom->addStretch(1);
   for (QPushButton* p : {load, save, convert, preview, close}) bottom->addWidget(p);
-  auto* layout = new QVBoxLayout(this);
+  auto* layout = new QVBoxLayout(ui::ScrollingContent(this));
   layout->addLayout(top);
   layout->addLayout(bottom);
 
@@ -269,8 +269,10 @@ void TesterWindow::OpenPrinterStatus() {
 
 // Modeless beside the tester, and raised when it is open already.
 void TesterWindow::OpenPreview() {
+  const bool fresh = !preview_;
   if (!preview_ && openers_.preview) preview_ = openers_.preview(this, *textSource_);
   if (!preview_) return;
+  if (fresh) ui::PlaceBeside(preview_, this);
   preview_->show();
   preview_->raise();
   preview_->activateWindow();

@@ -181,7 +181,7 @@ bool DataExchange::RefuseText(QWidget* control, const QString& text, const CodeP
   return false;
 }
 
-void DataExchange::TextIn(QLineEdit* edit, std::string* value, const CodePage* const* page) {
+void DataExchange::TextIn(QLineEdit* edit, std::string* value, const CodePage* const* page, const int* room) {
   Add(
       edit,
       [=, this] {
@@ -189,6 +189,15 @@ void DataExchange::TextIn(QLineEdit* edit, std::string* value, const CodePage* c
         std::string bytes;
         if (const auto missing = TextCodec::Of(**page).Encode(Units(text), bytes))
           return RefuseText(edit, text, **page, missing->index);
+        if (room != nullptr && *room > 0 && bytes.size() > static_cast<size_t>(*room) && !text.isEmpty()) {
+          const size_t last = static_cast<size_t>(text.size()) - 1;
+          const size_t at = last > 0 && text[static_cast<qsizetype>(last)].isLowSurrogate() ? last - 1 : last;
+          ShowWarning(owner_, QString::fromStdString(TooWideMessage(**page, CharacterAt(Units(text), at),
+                                                                    bytes.size(), static_cast<size_t>(*room))));
+          edit->setFocus(Qt::OtherFocusReason);
+          textRefused_ = true;
+          return false;
+        }
         *value = std::move(bytes);
         return true;
       },

@@ -55,7 +55,9 @@ class DataExchange {
   // Typed text for the printer, in the code page *page points to when
   // taken or shown. A character the code page cannot write is refused with
   // a "Warning" that names it, and the field keeps its value.
-  void TextIn(QLineEdit* edit, std::string* value, const CodePage* const* page);
+  // With room, a text of more bytes than *room (when above 0) is refused
+  // the same way: a box of one character holds one byte.
+  void TextIn(QLineEdit* edit, std::string* value, const CodePage* const* page, const int* room = nullptr);
   void TextIn(QPlainTextEdit* edit, std::string* value, const CodePage* const* page);
   // A read-only field that shows a text as received: shown without its
   // trailing CR and LF (a line edit would draw them as blanks), never taken.

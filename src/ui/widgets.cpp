@@ -1,5 +1,10 @@
 #include "ui/widgets.h"
 
+#include <QScreen>
+#include <algorithm>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
@@ -187,6 +192,85 @@ void ValueLabel::SetValue(const QString& value) {
     QAccessibleTextUpdateEvent event(this, 0, old, value);
     QAccessible::updateAccessibility(&event);
   }
+}
+
+namespace {
+
+// Sizes the window to its content when it is first shown (unless someone
+// sized it already), within the screen's free area.
+class InitialSize : public QObject {
+ public:
+  InitialSize(QWidget* window, QScrollArea* area) : QObject(window), window_(window), area_(area) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_) return false;
+    // Sized by its owner before it was shown: that size stands. Otherwise
+    // the first showing (after its controls are polished, before the window
+    // is mapped) gives it the size its content wants.
+    if (event->type() == QEvent::Polish && !polished_) {
+      polished_ = true;
+      sizedByOwner_ = window_->testAttribute(Qt::WA_Resized);
+    }
+    if (event->type() == QEvent::Show && !shown_) {
+      shown_ = true;
+      if (sizedByOwner_) return false;
+      QSize wanted = area_->widget()->sizeHint() + QSize(2 * area_->frameWidth(), 2 * area_->frameWidth());
+      if (const QLayout* outer = window_->layout()) {
+        const QMargins m = outer->contentsMargins();
+        wanted += QSize(m.left() + m.right(), m.top() + m.bottom());
+      }
+      if (const QScreen* screen = window_->screen()) wanted = wanted.boundedTo(screen->availableSize() - QSize(0, 32));
+      window_->resize(wanted.expandedTo(window_->minimumSizeHint()));
+    }
+    return false;
+  }
+
+ private:
+  QWidget* window_;
+  QScrollArea* area_;
+  bool polished_ = false;
+  bool sizedByOwner_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace
+
+QWidget* ScrollingContent(QWidget* window) {
+  auto* area = new QScrollArea(window);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget(area);
+  area->setWidget(content);
+  auto* outer = new QVBoxLayout(window);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(area);
+  window->installEventFilter(new InitialSize(window, area));
+  return content;
+}
+
+void PlaceBeside(QWidget* window, const QWidget* anchor) {
+  const QScreen* screen = anchor->screen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const QRect beside = anchor->frameGeometry();
+  // Room for the window manager's frame around the window.
+  const QSize frame(8, 40);
+  QSize size = window->size().boundedTo(free.size() - frame).expandedTo(window->minimumSizeHint());
+  const int roomRight = free.right() - beside.right() - frame.width();
+  const int roomLeft = beside.left() - free.left() - frame.width();
+  if (roomRight < size.width() && roomLeft < size.width()) {
+    // Neither side holds it whole: the wider side, the window narrowed to it.
+    size.setWidth(std::max(window->minimumSizeHint().width(), std::max(roomRight, roomLeft)));
+  }
+  int x;
+  if (roomRight >= size.width())
+    x = beside.right() + 1;
+  else if (roomLeft >= size.width())
+    x = beside.left() - size.width() - frame.width();
+  else
+    x = free.right() - size.width() - frame.width();
+  const int y = std::clamp(beside.top(), free.top(), std::max(free.top(), free.bottom() - size.height() - frame.height()));
+  window->resize(size);
+  window->move(x, y);
 }
 
 }  // namespace tagwright::ui

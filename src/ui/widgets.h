@@ -63,4 +63,16 @@ QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent = nu
 // Names a control after a caption shown elsewhere (a group box title, say).
 void NameControl(QWidget* control, const QString& caption);
 
+// For a window taller or wider than a small screen: the widget to lay the
+// window's controls out on, inside a scroll area that fills the window. The
+// window opens at the size its controls want, as far as the screen has
+// room, and can be made as small as the screen needs; what does not fit
+// then scrolls.
+QWidget* ScrollingContent(QWidget* window);
+
+// Puts window beside anchor on anchor's screen: to its right when there is
+// room, else to its left, else as far right as the screen allows; its
+// height and width shrink to the screen's free area (not below its minimum).
+void PlaceBeside(QWidget* window, const QWidget* anchor);
+
 }  // namespace tagwright::ui

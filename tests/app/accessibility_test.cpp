@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QLayout>
 #include <QAccessible>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTextEdit>
 #include <algorithm>
 #include <functional>
@@ -113,6 +116,49 @@ TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
       const bool reachedByArrows = qobject_cast<QRadioButton*>(b) && b->autoExclusive() && !b->isChecked();
       if (!reachedByArrows)
         EXPECT_NE(b->focusPolicy() & Qt::TabFocus, 0) << GetParam().name << ": " << b->text().toStdString();
+    }
+  }
+}
+
+// Every window fits a 1366 by 700 screen (a laptop's, less a panel) at its
+// minimum size, with every control inside it and none squeezed below its
+// own minimum. Under a scale factor (QT_SCALE_FACTOR=1.25, run as a test
+// of its own) the screen has as many fewer logical pixels.
+TEST_P(Accessibility, FitsALaptopScreenAtItsMinimumSize) {
+  ui::RecordingServices services;
+  test::FakePrinter printer;
+  printer.ConnectSerial();
+  std::unique_ptr<QWidget> window = GetParam().make(*printer.port);
+  window->show();
+  const qreal ratio = window->devicePixelRatioF();
+  const QSize screen(static_cast<int>(1366 / ratio), static_cast<int>(700 / ratio));
+  QSize smallest = window->minimumSize().expandedTo(window->minimumSizeHint());
+  // The window manager's frame and title bar take about this much.
+  const QSize frame(0, 32);
+  EXPECT_LE(smallest.width() + frame.width(), screen.width()) << GetParam().name << " at scale " << ratio;
+  EXPECT_LE(smallest.height() + frame.height(), screen.height()) << GetParam().name << " at scale " << ratio;
+  window->resize(smallest);
+  if (window->layout()) window->layout()->activate();
+  QApplication::processEvents();
+  const QRect area = window->rect();
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->isVisibleTo(window.get()) || w->isWindow()) continue;
+    // What a scroll area holds may lie beyond its view: it scrolls.
+    bool scrolled = false;
+    for (QWidget* p = w->parentWidget(); p && p != window.get(); p = p->parentWidget())
+      if (qobject_cast<QAbstractScrollArea*>(p)) scrolled = true;
+    if (scrolled) continue;
+    const QRect placed(w->mapTo(window.get(), QPoint(0, 0)), w->size());
+    const std::string what = std::string(GetParam().name) + ": " + w->metaObject()->className() + " \"" +
+                             (w->accessibleName().isEmpty() ? w->objectName() : w->accessibleName()).toStdString() +
+                             "\"";
+    EXPECT_TRUE(area.contains(placed)) << what << " lies outside the window at its minimum size";
+    // A tab strip narrower than its tabs scrolls them with arrows of its own.
+    const bool tabArrow = qobject_cast<QTabBar*>(w->parentWidget()) != nullptr;
+    if (!tabArrow && (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w) || qobject_cast<QComboBox*>(w))) {
+      const QSize least = w->minimumSizeHint();
+      EXPECT_GE(w->width(), std::min(least.width(), w->maximumWidth())) << what << " is squeezed";
+      EXPECT_GE(w->height(), std::min(least.height(), w->maximumHeight())) << what << " is squeezed";
     }
   }
 }

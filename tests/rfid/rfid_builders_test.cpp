@@ -99,6 +99,47 @@ TEST_F(RfidBuildersTest, WriteBuilderKeepsItsDataAcrossInserts) {
   EXPECT_TRUE(b.Grid()->Box(4)->text().isEmpty());
 }
 
+TEST_F(RfidBuildersTest, WriteBuilderAsciiDataIsOneByteABoxInTheTestersCodePage) {
+  const struct {
+    const char* page;
+    const char* typed;
+    std::string line;     // inserted
+    const char* warning;  // the refusal of the second box's character, as it is typed
+  } cases[] = {
+      {"WPC1252", "é€", ">RFW,A,4,2,'\xE9\x80'\r\n", nullptr},
+      {"PC866", "Жж", ">RFW,A,4,2,'\x86\xA6'\r\n", nullptr},
+      {"PC437", "a€", ">RFW,A,4,2,'a'\r\n", "The character \"€\" (U+20AC) in line 1 is not in the code page \"PC437 - USA\"."},
+      {"BIG5", "a中", ">RFW,A,4,2,'a'\r\n", "The character \"中\" (U+4E2D) takes 2 bytes in the code page \"BIG5\"; the box holds 1."},
+  };
+  for (const auto& c : cases) {
+    RfidWriteBuilder b(port());
+    host.text.clear();
+    host.page = FindTextCodePage(c.page);
+    services.messages.Clear();
+    Choose(b, "Data Type", "A");
+    Choose(b, "Number of Byte", "2");
+    Loop(b, {[&](QDialog& d) {
+               Press(d, "Set Data");
+               const QString typed = QString::fromUtf8(c.typed);
+               Keys(b.Grid()->Box(1), typed.left(1));
+               Keys(b.Grid()->Box(2), typed.mid(1));
+               // A refused character does not stay in its box.
+               EXPECT_EQ(b.Grid()->Box(2)->text().isEmpty(), c.warning != nullptr) << c.page;
+               Press(d, "Insert to label");
+               return d.result();
+             },
+             Pressing("Close")});
+    EXPECT_EQ(host.text, c.line) << c.page;
+    if (c.warning != nullptr) {
+      ASSERT_FALSE(services.messages.messages.empty()) << c.page;
+      EXPECT_EQ(services.messages.Last().title, "Warning");
+      EXPECT_EQ(services.messages.Last().text, QString::fromUtf8(c.warning));
+    } else {
+      EXPECT_TRUE(services.messages.messages.empty()) << c.page;
+    }
+  }
+}
+
 TEST_F(RfidBuildersTest, WriteBuilderFocusRules) {
   RfidWriteBuilder b(port());
   Choose(b, "Number of Byte", "3");

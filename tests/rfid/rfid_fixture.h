@@ -75,7 +75,9 @@ class TextHost : public CommandTextHost {
  public:
   std::string TakeCommandText() override { return text; }
   void ShowCommandText(const std::string& t) override { text = t; }
+  const CodePage& TextCodePage() const override { return *page; }
   std::string text;
+  const CodePage* page = &DefaultTextCodePage();
 };
 
 }  // namespace tagwright::test

@@ -163,3 +163,40 @@ TEST(FileDialogs, EachWindowStartsInTheFolderOfItsLastFile) {
 
 }  // namespace
 }  // namespace tagwright::ui
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "ui/widgets.h"
+
+namespace tagwright::ui {
+namespace {
+
+// A second window opens beside the first, never over it, and no larger
+// than the screen's free area.
+TEST(PlaceBeside, BesideTheAnchorWithinTheScreen) {
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* what;
+    QRect anchor;
+    QSize window;
+    bool right;  // expected to the anchor's right, else to its left
+  } cases[] = {
+      {"room on the right", QRect(free.left(), free.top(), 200, 200), QSize(150, 150), true},
+      {"room on the left only", QRect(free.right() - 200, free.top(), 200, 200), QSize(150, 150), false},
+      {"taller than the screen", QRect(free.left(), free.top(), 200, 200), QSize(150, free.height() * 2), true},
+  };
+  for (const Case& c : cases) {
+    QWidget anchor;
+    anchor.setGeometry(c.anchor);
+    QWidget window;
+    window.resize(c.window);
+    PlaceBeside(&window, &anchor);
+    EXPECT_FALSE(window.geometry().intersects(anchor.geometry())) << c.what;
+    EXPECT_TRUE(free.contains(window.geometry())) << c.what;
+    EXPECT_EQ(window.x() >= anchor.geometry().right(), c.right) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace tagwright::ui
