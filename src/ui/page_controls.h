@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "port/notices.h"
 #include "port/strict_query.h"
+#include "ui/services.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -14,7 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-namespace tagwright {
+namespace tagwright::ui {
 
 // Shows a radio choice; -1 clears every button of the group.
 void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index);
@@ -23,7 +25,7 @@ void ShowListChoice(QComboBox* combo, int index);
 
 // A push button with its caption; its accessible description names the
 // row it belongs to, while the caption stays what the user sees.
-QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* parent);
+QPushButton* NewRowButton(QWidget* parent, const QString& caption, const QString& row);
 
 // Advances a progress bar by one step; past the end it starts over.
 void StepProgress(QProgressBar* bar, int step);
@@ -43,6 +45,19 @@ class BoxNotices : public Notices {
   QWidget* owner_;
 };
 
+// The same boxes under a busy cursor that goes before a box shows.
+class BusyBoxNotices : public BoxNotices {
+ public:
+  BusyBoxNotices(QWidget* owner, std::optional<WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
+  void Notify(NoticeKind kind, const std::string& text) override {
+    busy_.reset();
+    BoxNotices::Notify(kind, text);
+  }
+
+ private:
+  std::optional<WaitCursor>& busy_;
+};
+
 // Lays out a page of one settings group above a row of "Get" and "Set"
 // (Set starts disabled), right-aligned, with an optional button at the
 // row's left. The two buttons are made here and returned through get and set.
@@ -52,4 +67,4 @@ void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushBut
 // Enables or disables a set of controls.
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled = true);
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

@@ -42,7 +42,7 @@ TEST_F(StatusWindowTest, FourPagesWithClearBoxesAndNothingSent) {
     EXPECT_EQ(window.Page(i)->BoxCount(), boxes[i]);
     EXPECT_TRUE(window.Page(i)->Checked().empty());
   }
-  EXPECT_EQ(window.Host()->SwitchingRule(), TabPageHost::Switching::FollowSelection);
+  EXPECT_EQ(window.Host()->SwitchingRule(), ui::TabPageHost::Switching::FollowSelection);
   EXPECT_EQ(window.CloseButton()->text(), "CLOSE");
   window.show();
   window.Host()->Strip()->setCurrentIndex(2);
@@ -132,6 +132,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"EeMalformedThenWhole", STATUS_EE, {"08XY", "09\r\n"}, {"Name Not Found"}},
                       FailedCase{"EeSplitJoined", STATUS_EE, {"08", "\r\n"}, {"Duplicate Name"}}),
     [](const ::testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StatusWindowTest, TheCheckRunsUnderABusyCursorThatGoesBeforeTheBox) {
+  bool busyAtQuery = false;
+  script->onWrite = [&] {
+    busyAtQuery = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  services.messages.onShow = [&](const ui::RecordedMessage&) {
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no busy cursor over the box";
+  };
+  Page(STATUS_CP).TestButton()->click();
+  EXPECT_TRUE(busyAtQuery);
+  ExpectOnlyPlainMessage("Status Data Read Fail!");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
 
 TEST_F(StatusWindowTest, NothingOnTheFirstReadAndAWholeSecondReadIsDecoded) {
   // A parallel port whose first read fails outright, then the whole reply.
