@@ -62,9 +62,14 @@ using bench::PlainEthernet;
 using bench::PlainPty;
 using Clock = std::chrono::steady_clock;
 
-// The window's own cost (its time beyond the plain client's), in floors.
-constexpr double ETHERNET_BUDGET = 0.6;
-constexpr double PTY_BUDGET = 0.45;
+// The window's own cost (its CPU time beyond the plain client's).
+// The window's own cost: in floors, or (when floors is 0) in ms a piece.
+struct Budget {
+  double floors = 0;
+  double pieceMs = 0;
+};
+constexpr Budget ETHERNET_BUDGET{0.6, 0};
+constexpr Budget PTY_BUDGET{0, 0.012};
 constexpr long MEMORY_BUDGET_KB = 16 * 1024;
 
 class QuietAlerts : public PortAlerts {
@@ -150,7 +155,7 @@ double TimedDownLoad(FileTransferWindow& window, BenchServices& services) {
 // Alternating rounds of the window and the floor; false on a miss.
 // plain returns the seconds its writes took, or -1.
 bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& services,
-                   const std::function<double()>& plain, long pieces, int rounds, double budget) {
+                   const std::function<double()>& plain, long pieces, int rounds, Budget budget) {
   std::vector<double> program, floor;
   for (int r = 0; r < rounds; ++r) {
     // Each goes first in every other round: the printer's own pace drifts
@@ -172,10 +177,13 @@ bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& 
   }
   const double p = Median(program), f = Median(floor);
   const double own = (p - f) / f;
-  const bool ok = own <= budget;
-  std::printf("%-9s %ld pieces: CPU time window %.1f ms, plain client %.1f ms (medians of %d): %+.4f ms a piece, own cost "
-              "%.3f floors (budget %.3f) %s\n",
-              name, pieces, p * 1000, f * 1000, rounds, (p - f) * 1000.0 / static_cast<double>(pieces), own, budget,
+  const double perPieceMs = (p - f) * 1000.0 / static_cast<double>(pieces);
+  // Ethernet is judged in floors; the pty's floor is small and moves with
+  // the printer's reading, so its own cost is judged a piece.
+  const bool ok = budget.floors > 0 ? own <= budget.floors : perPieceMs <= budget.pieceMs;
+  std::printf("%-9s %ld pieces: CPU time window %.1f ms, plain client %.1f ms (medians of %d): %+.4f ms a piece "
+              "(budget %.4f), own cost %.3f floors (budget %.3f) %s\n",
+              name, pieces, p * 1000, f * 1000, rounds, perPieceMs, budget.pieceMs, own, budget.floors,
               ok ? "ok" : "MISS");
   return ok;
 }
