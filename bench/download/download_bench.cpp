@@ -62,8 +62,8 @@ using bench::PlainEthernet;
 using bench::PlainPty;
 using Clock = std::chrono::steady_clock;
 
-// The window's own cost (its CPU time beyond the plain client's).
-// The window's own cost: in floors, or (when floors is 0) in ms a piece.
+// The window's own cost (its CPU time beyond the plain client's): in floors, or
+// (when floors is 0) in ms a piece.
 struct Budget {
   double floors = 0;
   double pieceMs = 0;
