@@ -20,6 +20,7 @@ RUN_PACKAGES=(
   qt6-base-dev libgl-dev            # the windows (Qt 6 Widgets)
   libudev-dev                       # USB printer discovery
   libzint-dev                       # barcodes in the label preview
+  zlib1g-dev                        # the one-bit PNG files of --render
   nlohmann-json3-dev                # the virtual printer's state, dump and log files; the spooler guard's journal
   libcups2-dev                      # the spooler guard (libcups)
   fonts-dejavu-core                 # readable text in the windows
@@ -33,6 +34,7 @@ TEST_PACKAGES=(
   libgtest-dev libgmock-dev         # tests
   libbenchmark-dev                  # benchmarks under bench/
   libxcb1-dev                       # the start-up benchmark watches the X server
+  xvfb xauth                        # an X server for the start-up benchmark (xvfb-run)
   zxing-cpp-tools                   # tests decode the preview's barcodes with ZXingReader
   umockdev libumockdev-dev          # USB discovery tests without hardware
   cups cups-filters                 # a private scheduler and its serial/parallel backends in tests

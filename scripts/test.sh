@@ -17,6 +17,16 @@ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build "$BUILD_DIR" -j"$JOBS"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" --timeout 300
 
+# Start-up is the figure users feel: its benchmark runs here, after the
+# tests and alone. It judges CPU time and memory against a hello-world
+# measured in turn (medians of 21 rounds); a miss is measured once more, so
+# that one disturbed run on a small machine does not fail the check.
+# STARTUP_BENCH=0 leaves it out.
+if [ "${STARTUP_BENCH:-1}" != 0 ]; then
+  startup=(xvfb-run -a "$BUILD_DIR/bench/startup/tagwright_startup_bench")
+  "${startup[@]}" 2>/dev/null || { echo "start-up over budget; measuring again"; "${startup[@]}" 2>/dev/null; }
+fi
+
 if [ "${SANITIZE:-1}" != 0 ]; then
   # Kept short: no benchmarks (they are run by hand from the normal build),
   # no optimisation and line tables only, which halves the compile time

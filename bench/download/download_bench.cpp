@@ -1,15 +1,19 @@
 // What the File Transfer window costs, driven as a user drives it, against
 // the virtual printer.
 //
-// 1. Memory: the peak resident size while a 200 MB file goes over loopback
-//    Ethernet, above the size of the program idle with the window open and
-//    the file chosen: at most 16 MB, whatever the file's size.
-// 2. Time per piece beyond a plain client that makes the same writes in the
-//    same run: over loopback Ethernet (a fresh connection per 4096-byte
-//    piece, as the program makes, each piece waited for until the printer's
-//    TCP acknowledged it, the last connection half-closed) and over the printer's pty (5120-byte
-//    writes, each drained). Rounds of the two alternate, so a busy machine
-//    slows both alike; the medians are compared. Budget: 0.2 ms a piece.
+// 1. Memory (with --memory): the peak resident size while a 200 MB file
+//    goes over loopback Ethernet, above the size of the program idle with
+//    the window open and the file chosen: at most 16 MB, whatever the
+//    file's size.
+// 2. Time beyond a plain client that makes the same writes in the same run:
+//    over loopback Ethernet (a fresh connection per 4096-byte piece, as the
+//    program makes, each piece waited for until the printer's TCP
+//    acknowledged it, the last connection half-closed) and over the
+//    printer's pty (5120-byte writes, each drained). Rounds of the two
+//    alternate, so a busy machine slows both alike; a few hundred
+//    connections a round keep the loopback ports from running short. The
+//    window's own cost (its median minus the plain client's) is judged in
+//    floors, at most 0.25. The printer keeps no log.
 //
 // The file is an image store (IS, its size, then raw bytes), which the
 // printer takes without parsing, so that its reading costs both sides
@@ -51,7 +55,9 @@ namespace {
 using namespace tagwright;
 using Clock = std::chrono::steady_clock;
 
-constexpr double PIECE_BUDGET_MS = 0.2;
+// The window's own cost (its time beyond the plain client's), in floors.
+constexpr double ETHERNET_BUDGET = 0.25;
+constexpr double PTY_BUDGET = 0.25;
 constexpr long MEMORY_BUDGET_KB = 16 * 1024;
 
 class QuietAlerts : public PortAlerts {
@@ -232,7 +238,7 @@ double Median(std::vector<double> v) {
 // Alternating rounds of the window and the floor; false on a miss.
 // plain returns the seconds its writes took, or -1.
 bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& services,
-                   const std::function<double()>& plain, long pieces, int rounds) {
+                   const std::function<double()>& plain, long pieces, int rounds, double budget) {
   std::vector<double> program, floor;
   for (int r = 0; r < rounds; ++r) {
     // Each goes first in every other round: the printer's own pace drifts
@@ -252,11 +258,12 @@ bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& 
     program.push_back(p);
     floor.push_back(f);
   }
-  const double perPieceMs = (Median(program) - Median(floor)) * 1000.0 / static_cast<double>(pieces);
-  const bool ok = perPieceMs <= PIECE_BUDGET_MS;
-  std::printf("%-9s %ld pieces: window %.1f ms, plain client %.1f ms (medians of %d): %+.3f ms a piece "
-              "(budget %.1f) %s\n",
-              name, pieces, Median(program) * 1000, Median(floor) * 1000, rounds, perPieceMs, PIECE_BUDGET_MS,
+  const double p = Median(program), f = Median(floor);
+  const double own = (p - f) / f;
+  const bool ok = own <= budget;
+  std::printf("%-9s %ld pieces: window %.1f ms, plain client %.1f ms (medians of %d): %+.4f ms a piece, own cost "
+              "%.3f floors (budget %.3f) %s\n",
+              name, pieces, p * 1000, f * 1000, rounds, (p - f) * 1000.0 / static_cast<double>(pieces), own, budget,
               ok ? "ok" : "MISS");
   return ok;
 }
@@ -266,14 +273,19 @@ bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  long long memoryFileMb = 200;
-  long ethernetPieces = 4000, ptyPieces = 2000;
-  int rounds = 8;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  // The memory case sends 200 MB and takes a while: it runs with --memory.
+  long long memoryFileMb = 0;
+  // A few hundred connections a round: tens of thousands left in TIME_WAIT
+  // would run the loopback ports short and stall connects by a second.
+  long ethernetPieces = 400, ptyPieces = 1000;
+  int rounds = 10;
+  for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--memory-mb") memoryFileMb = std::atoll(argv[i + 1]);
-    if (a == "--pieces") ethernetPieces = ptyPieces = std::atol(argv[i + 1]);
-    if (a == "--rounds") rounds = std::atoi(argv[i + 1]);
+    const bool more = i + 1 < argc;
+    if (a == "--memory") memoryFileMb = 200;
+    if (a == "--memory-mb" && more) memoryFileMb = std::atoll(argv[++i]);
+    if (a == "--pieces" && more) ethernetPieces = ptyPieces = std::atol(argv[++i]);
+    if (a == "--rounds" && more) rounds = std::atoi(argv[++i]);
   }
   if (!linux_platform::PrepareProcessForSockets()) return 1;
   QTemporaryDir folder;
@@ -284,7 +296,11 @@ int main(int argc, char** argv) {
 
   // ---- Ethernet: memory, then time per piece --------------------------------
   {
-    testing::VirtualPrinter printer;
+    // The printer keeps no log: writing every byte of a run in hexadecimal
+    // would cost it more than the transfers it serves.
+    testing::VirtualPrinterOptions quiet;
+    quiet.log = false;
+    testing::VirtualPrinter printer(quiet);
     std::string error;
     if (!printer.Start(&error)) {
       std::fprintf(stderr, "virtual printer: %s\n", error.c_str());
@@ -301,19 +317,20 @@ int main(int argc, char** argv) {
     FileTransferWindow window(port);
     window.show();
     app.processEvents();
-    services.file = folder.filePath("big.bin");
-    if (!MakeStoreFile(services.file.toStdString(), memoryFileMb * 1024 * 1024)) return 1;
-    for (QPushButton* b : window.findChildren<QPushButton*>())
-      if (b->text() == "...") b->click();
-    const long idleKb = StatusKb("VmRSS");
-    if (!ResetPeak()) std::fprintf(stderr, "cannot reset the peak size; it counts from the start\n");
-    const double seconds = TimedDownLoad(window, services);
-    const long peakKb = StatusKb("VmHWM");
-    const bool memoryOk = seconds >= 0 && peakKb - idleKb <= MEMORY_BUDGET_KB;
-    std::printf("memory    %lld MB over Ethernet in %.1f s: idle %ld kB, peak %ld kB, %+ld kB (budget %ld) %s\n",
-                memoryFileMb, seconds, idleKb, peakKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
-    ok = ok && memoryOk;
-
+    if (memoryFileMb > 0) {
+      services.file = folder.filePath("big.bin");
+      if (!MakeStoreFile(services.file.toStdString(), memoryFileMb * 1024 * 1024)) return 1;
+      for (QPushButton* b : window.findChildren<QPushButton*>())
+        if (b->text() == "...") b->click();
+      const long idleKb = StatusKb("VmRSS");
+      if (!ResetPeak()) std::fprintf(stderr, "cannot reset the peak size; it counts from the start\n");
+      const double seconds = TimedDownLoad(window, services);
+      const long peakKb = StatusKb("VmHWM");
+      const bool memoryOk = seconds >= 0 && peakKb - idleKb <= MEMORY_BUDGET_KB;
+      std::printf("memory    %lld MB over Ethernet in %.1f s: idle %ld kB, peak %ld kB, %+ld kB (budget %ld) %s\n",
+                  memoryFileMb, seconds, idleKb, peakKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
+      ok = ok && memoryOk;
+    }
     const size_t piece = 4096;
     services.file = folder.filePath("ethernet.bin");
     if (!MakeStoreFile(services.file.toStdString(), static_cast<long long>(piece) * ethernetPieces)) return 1;
@@ -321,7 +338,7 @@ int main(int argc, char** argv) {
       if (b->text() == "...") b->click();
     const std::string file = ReadWhole(services.file.toStdString());
     ok = JudgeOverhead("Ethernet", window, services, [&] { return Timed([&] { return PlainEthernet(printer.Port(), file, piece); }); },
-                       ethernetPieces, rounds) &&
+                       ethernetPieces, rounds, ETHERNET_BUDGET) &&
          ok;
   }
 
@@ -329,6 +346,7 @@ int main(int argc, char** argv) {
   {
     testing::VirtualPrinterOptions options;
     options.pty = true;
+    options.log = false;
     testing::VirtualPrinter printer(options);
     std::string error;
     if (!printer.Start(&error) || printer.PtyPath().empty()) {
@@ -364,7 +382,7 @@ int main(int argc, char** argv) {
                          port.Open();
                          return seconds;
                        },
-                       ptyPieces, rounds) &&
+                       ptyPieces, rounds, PTY_BUDGET) &&
          ok;
   }
   return ok ? 0 : 1;

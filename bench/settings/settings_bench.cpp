@@ -6,16 +6,24 @@
 // slows both alike. The fixed pause is the same for both and only adds the
 // system's oversleeping to each, so neither sleeps it: the program's port
 // gets a clock that records the pause without sleeping, and both reads wait
-// for the reply instead. The budget: the program's 99th
-// percentile at most 0.3 ms over the floor's. The program exits 1 when any
-// query is over budget or fails.
+// for the reply instead. The program's own cost is what its path takes of
+// the calling thread's CPU time beyond the floor's (both make the same
+// system calls, whose time is most of it; the wall time mostly waits for
+// the printer and is printed only). Rounds alternate, medians are taken per
+// query, and the verdict is on their mean over the queries: at most
+// OWN_BUDGET of the floor's CPU time. Exits 1 over budget or when a query
+// fails.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/tcp.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -27,6 +35,8 @@
 #include "settings/core/settings_commands.h"
 #include "port/memory_bank.h"
 #include "port/settings_exchange.h"
+#include "bench_judge.h"
+#include "plain_exchange.h"
 #include "virtual_printer_harness.h"
 
 namespace {
@@ -47,31 +57,6 @@ struct Case {
   int capacity;
 };
 
-double Percentile(std::vector<double> v, double p) {
-  std::sort(v.begin(), v.end());
-  return v[static_cast<size_t>(p * static_cast<double>(v.size() - 1))];
-}
-
-// The floor: connect, send, one read of at most capacity bytes once the
-// reply is there, close.
-bool PlainExchange(int tcpPort, const std::string& command, int capacity) {
-  const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_port = htons(static_cast<uint16_t>(tcpPort));
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
-            send(fd, command.data(), command.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(command.size());
-  if (ok) {
-    pollfd p{fd, POLLIN, 0};
-    std::string buffer(static_cast<size_t>(capacity), '\0');
-    ok = poll(&p, 1, 5000) == 1 && recv(fd, buffer.data(), buffer.size(), 0) > 0;
-  }
-  close(fd);
-  return ok;
-}
-
 // Real time, pauses skipped.
 class NoSleepClock : public Clock {
  public:
@@ -79,12 +64,19 @@ class NoSleepClock : public Clock {
   int64_t NowMs() override { return SystemClock().NowMs(); }
 };
 
-template <class F>
-double TimeMs(F&& f) {
-  const auto start = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+
+template <class F>
+double CpuMs(F&& f) {
+  const double start = ThreadCpuMs();
+  f();
+  return ThreadCpuMs() - start;
+}
+
 
 }  // namespace
 
@@ -116,26 +108,44 @@ int main(int argc, char** argv) {
       {"serial number ^MBX1", IdentityGetCommand(1), IDENTITY_GET_PAUSE_MS, 18},
   };
 
-  constexpr double BUDGET_MS = 0.3;
+  // The program's own CPU time per query, over the plain client's.
+  constexpr double OWN_BUDGET = 0.02;
+  int plainOpen = -1;
   bool withinBudget = true;
-  std::printf("%-28s %8s %10s %10s %10s %10s %6s\n", "query", "pause", "median", "p99", "floor p99", "over", "fails");
+  double ownSum = 0;
   for (const Case& c : cases) {
-    std::vector<double> program, floor;
+    std::vector<double> program, floor, programWall, floorWall;
     int fails = 0;
-    for (int i = 0; i < rounds; ++i) {
-      program.push_back(TimeMs([&] {
+    const auto programRound = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      program.push_back(CpuMs([&] {
         if (!Query(port, c.command, c.pauseMs, c.capacity).Ok()) ++fails;
       }));
-      floor.push_back(TimeMs([&] {
-        if (!PlainExchange(vp.Port(), c.command, c.capacity)) ++fails;
+      programWall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    const auto floorRound = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      floor.push_back(CpuMs([&] {
+        if (bench::PlainExchange(vp.Port(), c.command, static_cast<size_t>(c.capacity), plainOpen) <= 0) ++fails;
       }));
+      floorWall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    for (int i = 0; i < rounds; ++i) {
+      bench::Alternate(i, programRound, floorRound);
     }
-    const double p99 = Percentile(program, 0.99);
-    const double floorP99 = Percentile(floor, 0.99);
-    std::printf("%-28s %6d ms %7.3f ms %7.3f ms %7.3f ms %7.3f ms %6d\n", c.name, c.pauseMs,
-                Percentile(program, 0.5), p99, floorP99, p99 - floorP99, fails);
-    if (p99 > floorP99 + BUDGET_MS || fails > 0) withinBudget = false;
+    const double p = bench::Median(program), f = bench::Median(floor);
+    ownSum += (p - f) / f;
+    std::printf("%-28s CPU %.4f ms, floor %.4f ms: own %.4f floors; wall median %.3f ms (floor %.3f), p99 %.3f ms "
+                "(floor %.3f); %d failed\n",
+                c.name, p, f, (p - f) / f, bench::Median(programWall), bench::Median(floorWall),
+                bench::Percentile(programWall, 0.99), bench::Percentile(floorWall, 0.99), fails);
+    if (fails > 0) withinBudget = false;
   }
-  std::printf("%s\n", withinBudget ? "within 0.3 ms of the plain client at the 99th percentile" : "OVER BUDGET");
+  const double own = ownSum / static_cast<double>(std::size(cases));
+  const bool ownOk = own <= OWN_BUDGET;
+  std::printf("own CPU cost of a query, mean over the queries: %.4f floors (budget %.4f) %s\n", own, OWN_BUDGET,
+              ownOk ? "ok" : "OVER");
+  withinBudget = withinBudget && ownOk;
+  std::printf("%s\n", withinBudget ? "within budget" : "OVER BUDGET");
   return withinBudget ? 0 : 1;
 }

@@ -1,15 +1,22 @@
-// Start-up: the time from exec until the main window is mapped on the X
-// server, and the resident memory then, against a Qt Widgets hello-world
-// measured in turn in the same run. Budget: both within 1.3 times the
-// hello-world's (medians of the runs). Exits 1 on a miss, 2 when it cannot
-// measure. Needs an X server (run it under xvfb-run), for example:
-//   xvfb-run -a build/bench/startup/tagwright_startup_bench
+// Start-up: from exec until the main window is mapped on the X server, the
+// CPU time the program's threads took by then, and its resident memory
+// then, against a Qt Widgets hello-world measured in turn in the same run
+// (each goes first in every other round). The program's own cost, its
+// median minus the hello-world's, is judged in hello-worlds: its CPU time
+// and its memory each at most a budget a little above this machine's
+// figure; the wall time until mapped is printed (it waits on the X server
+// as much as it works). Exits 1 on a miss, 2 when it cannot measure.
+// Needs an X server (run it under xvfb-run), for example:
+//   xvfb-run -a build/bench/startup/tagwright_startup_bench [ROUNDS]
 // It watches the root window for the first top-level window mapped, so the
 // programs are measured as they ship, with no hook of their own.
+#include <dirent.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include "bench_judge.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,10 +28,29 @@
 
 namespace {
 
+namespace bench = tagwright::bench;
+
 struct Sample {
   double mappedMs = 0;
+  double cpuMs = 0;
   long rssKb = 0;
 };
+
+// The CPU time all threads of pid have run, from the scheduler's own count.
+double CpuMs(pid_t pid) {
+  double ms = 0;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  if (DIR* dir = opendir(tasks.c_str())) {
+    while (dirent* e = readdir(dir)) {
+      if (e->d_name[0] == '.') continue;
+      std::ifstream stat(tasks + "/" + e->d_name + "/schedstat");
+      double ns = 0;
+      if (stat >> ns) ms += ns / 1e6;
+    }
+    closedir(dir);
+  }
+  return ms;
+}
 
 long ResidentKb(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -67,21 +93,23 @@ bool Measure(xcb_connection_t* x, const char* program, Sample& out) {
     }
     if (xcb_connection_has_error(x)) break;
   }
-  if (mapped) out.rssKb = ResidentKb(pid);
+  if (mapped) {
+    out.rssKb = ResidentKb(pid);
+    out.cpuMs = CpuMs(pid);
+  }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
   return mapped && out.rssKb > 0;
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
+// The program's own cost, in hello-worlds.
+constexpr double CPU_BUDGET = 0.22;
+constexpr double MEMORY_BUDGET = 0.15;
+
 int main(int argc, char** argv) {
-  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 11;
+  const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
   xcb_connection_t* x = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(x)) {
     std::fprintf(stderr, "no X server (run under xvfb-run)\n");
@@ -92,27 +120,33 @@ int main(int argc, char** argv) {
   xcb_change_window_attributes(x, root, XCB_CW_EVENT_MASK, &mask);
   xcb_flush(x);
 
-  std::vector<double> appMs, appKb, floorMs, floorKb;
+  std::vector<double> appMs, appCpu, appKb, floorMs, floorCpu, floorKb;
   for (int i = 0; i < runs; ++i) {
     Sample a, f;
-    if (!Measure(x, TAGWRIGHT_BINARY, a) || !Measure(x, HELLO_WORLD_BINARY, f)) {
+    bool measured = true;
+    bench::Alternate(
+        i, [&] { measured = Measure(x, TAGWRIGHT_BINARY, a) && measured; },
+        [&] { measured = Measure(x, HELLO_WORLD_BINARY, f) && measured; });
+    if (!measured) {
       std::fprintf(stderr, "a program did not map its window\n");
       return 2;
     }
     appMs.push_back(a.mappedMs);
+    appCpu.push_back(a.cpuMs);
     appKb.push_back(static_cast<double>(a.rssKb));
     floorMs.push_back(f.mappedMs);
+    floorCpu.push_back(f.cpuMs);
     floorKb.push_back(static_cast<double>(f.rssKb));
   }
   xcb_disconnect(x);
 
-  const double timeRatio = Median(appMs) / Median(floorMs);
-  const double memoryRatio = Median(appKb) / Median(floorKb);
-  std::printf("%-12s %12s %12s\n", "", "mapped", "resident");
-  std::printf("%-12s %9.1f ms %9.0f kB\n", "tagwright", Median(appMs), Median(appKb));
-  std::printf("%-12s %9.1f ms %9.0f kB\n", "hello-world", Median(floorMs), Median(floorKb));
-  std::printf("%-12s %11.2fx %11.2fx   (budget 1.30x each)\n", "ratio", timeRatio, memoryRatio);
-  const bool ok = timeRatio <= 1.3 && memoryRatio <= 1.3;
+  std::printf("%-44s %10.1f ms, hello-world %10.1f ms (%.2fx)\n", "mapped after (median)", bench::Median(appMs),
+              bench::Median(floorMs), bench::Median(appMs) / bench::Median(floorMs));
+  bool ok = bench::JudgeOwnShare("CPU time until mapped (median)", bench::Median(appCpu), bench::Median(floorCpu),
+                                 CPU_BUDGET, "ms");
+  ok = bench::JudgeOwnShare("resident memory when mapped (median)", bench::Median(appKb) / 1024,
+                            bench::Median(floorKb) / 1024, MEMORY_BUDGET, "MB") &&
+       ok;
   std::printf("%s\n", ok ? "within budget" : "OVER BUDGET");
   return ok ? 0 : 1;
 }

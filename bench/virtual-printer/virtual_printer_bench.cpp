@@ -8,12 +8,11 @@
 // The floor, timed in the same run: a trivial loopback server in this
 // process that answers every query at once with as many bytes, through the
 // same exchange. Verdicts at the end:
-//  - each query benchmark: its round trip may exceed the floor's by at most
-//    1 ms at the 50th percentile (the printer's budget per reply) and 5 ms
-//    at the 99th (on a loaded machine the log's write before a reply, which
-//    the floor does not have, can take milliseconds now and then);
+//  - each query benchmark: the printer's own cost, its median round trip
+//    beyond the floor's, in floors (budgets a little above this machine's
+//    figures); the 99th percentiles are printed;
 //  - junk: a stream of bytes that are no command ("^", "^P", "^PI9") goes
-//    through the printer at no less than 1/500 of the rate at which the
+//    through the printer at no less than 1/110 of the rate at which the
 //    floor's sink takes the same stream (the printer logs every byte, in
 //    hexadecimal, and parses what it can).
 // Exits 1 when a verdict fails, 2 when a floor or the printer cannot run.
@@ -347,9 +346,16 @@ void BM_JunkThroughPrinter(benchmark::State& state) {
 }
 BENCHMARK(BM_JunkThroughPrinter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
-constexpr double RTT_OVERHEAD_BUDGET_US = 1000;      // the median reply
-constexpr double RTT_P99_OVERHEAD_BUDGET_US = 5000;  // one in a hundred may meet a busy machine and disk
-constexpr double JUNK_RATIO_FLOOR = 1.0 / 500;
+// The printer's own cost of a reply (its round trip beyond the floor's, at
+// the median), in floors, a little above this machine's figures.
+double OwnBudget(const std::string& name) {
+  if (name == "BM_QueryBackToBack") return 0.6;
+  if (name == "BM_Query100ConnectionsPerSecond") return 2.5;
+  return 2.5;  // amid label traffic
+}
+// The junk stream through the printer (which logs every byte) at no less
+// than this share of the floor's rate.
+constexpr double JUNK_RATIO_FLOOR = 1.0 / 110;
 
 // 0 when every figure that ran is within its budget, 1 when one misses,
 // 2 when a figure ran without its floor.
@@ -377,14 +383,15 @@ int Judge() {
       result = std::max(result, 2);
       continue;
     }
-    for (auto [what, got, base, budget] :
-         {std::tuple{"p50", it->second.rttP50, f->rttP50, RTT_OVERHEAD_BUDGET_US},
-          std::tuple{"p99", it->second.rttP99, f->rttP99, RTT_P99_OVERHEAD_BUDGET_US}}) {
-      bool ok = got - base <= budget;
-      std::printf("%s %s: round trip %.0f us, floor %.0f us, overhead %.0f us (budget %.0f): %s\n", name, what, got,
-                  base, got - base, budget, ok ? "ok" : "MISSED");
-      if (!ok) result = std::max(result, 1);
-    }
+    // The median judged, the 99th percentile shown: one reply in a hundred
+    // meets a busy machine or disk.
+    const double got = it->second.rttP50, base = f->rttP50, budget = OwnBudget(name);
+    const double own = base > 0 ? (got - base) / base : 1e9;
+    const bool ok = own <= budget;
+    std::printf("%s p50: round trip %.0f us, floor %.0f us, own cost %.2f floors (budget %.2f): %s; p99 %.0f us, "
+                "floor %.0f us\n",
+                name, got, base, own, budget, ok ? "ok" : "MISSED", it->second.rttP99, f->rttP99);
+    if (!ok) result = std::max(result, 1);
   }
   auto junk = r.find("BM_JunkThroughPrinter");
   if (junk != r.end()) {

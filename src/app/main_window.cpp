@@ -7,7 +7,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -56,7 +55,7 @@ MainWindow::MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* g
       preset_(preset) {
   // No system menu and no close box: the window closes through Exit only.
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
-  setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
+  // The icon is the application's (set once at start-up), so its picture is decoded once.
   setWindowTitle(MainWindowCaption());
   BuildControls();
 

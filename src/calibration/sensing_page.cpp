@@ -31,18 +31,6 @@ const QColor MARKED_BACK(0, 0, 128);
 const QColor PLAIN_TEXT(128, 128, 128);
 const QString DISTRIBUTION_TITLE = QStringLiteral("Sensing Value Distribution");
 
-// The page's boxes; the busy cursor goes before a box shows.
-class BusyBoxNotices : public BoxNotices {
- public:
-  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
-  void Notify(NoticeKind kind, const std::string& text) override {
-    busy_.reset();
-    BoxNotices::Notify(kind, text);
-  }
-
- private:
-  std::optional<ui::WaitCursor>& busy_;
-};
 }  // namespace
 
 SensingPage::SensingPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port_(port), exchange_(this) {

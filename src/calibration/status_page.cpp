@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "port/printer_port.h"
 #include "calibration/core/calibration_operations.h"
@@ -50,7 +51,8 @@ std::vector<QString> StatusPage::Checked() const {
 }
 
 void StatusPage::Test() {
-  BoxNotices notices(this);
+  std::optional<ui::WaitCursor> busy(std::in_place);
+  BusyBoxNotices notices(this, busy);
   const std::optional<StatusCheck> check = RunStatusCheck(port_, query_, notices);
   if (check) ShowBoxes(check->boxes);
 }

@@ -177,7 +177,9 @@ QString LabelPreviewWindow::LabelCaption(const RenderedLabel& label, int index, 
 void LabelPreviewWindow::UpdateNow() {
   timer_.stop();
   if (source_) renderer_.SetCodePage(source_->TextCodePage());
-  rendering_ = renderer_.Render(source_ ? source_->CommandBytes() : std::string());
+  // Only the lines about the change are read again, and only the labels
+  // they change are drawn again.
+  rendering_ = renderer_.Render(reader_.Read(source_ ? source_->CommandBytes() : std::string()));
   const int count = LabelCount();
   summary_->setText(count == 0 ? QStringLiteral("No label: nothing in the text is drawn on one")
                                : (count == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(count)));

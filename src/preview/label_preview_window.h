@@ -56,6 +56,7 @@ class LabelPreviewWindow : public QDialog {
   void ShowLabels();
 
   QPointer<CommandTextSource> source_;
+  LabelProgramReader reader_;
   LabelRenderer renderer_;
   LabelRendering rendering_;
   QTimer timer_;

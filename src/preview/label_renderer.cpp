@@ -1,5 +1,6 @@
 #include "preview/label_renderer.h"
 
+#include <dlfcn.h>
 #include <zint.h>
 
 #include <QFont>
@@ -180,9 +181,38 @@ void DrawVectorText(QPainter& p, LabelRenderer::Impl& r, const LabelPage& page, 
   p.restore();
 }
 
+// libzint is loaded when a barcode is first drawn, not at start-up: the
+// main window and most runs never draw one. Without it barcodes are listed
+// as not drawn.
+struct ZintApi {
+  decltype(&::ZBarcode_Create) create = nullptr;
+  decltype(&::ZBarcode_Delete) remove = nullptr;
+  decltype(&::ZBarcode_Encode) encode = nullptr;
+  decltype(&::ZBarcode_Buffer) buffer = nullptr;
+};
+
+const ZintApi* Zint() {
+  static const ZintApi* const api = []() -> const ZintApi* {
+    void* library = ::dlopen(ZINT_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static ZintApi a;
+    a.create = reinterpret_cast<decltype(a.create)>(::dlsym(library, "ZBarcode_Create"));
+    a.remove = reinterpret_cast<decltype(a.remove)>(::dlsym(library, "ZBarcode_Delete"));
+    a.encode = reinterpret_cast<decltype(a.encode)>(::dlsym(library, "ZBarcode_Encode"));
+    a.buffer = reinterpret_cast<decltype(a.buffer)>(::dlsym(library, "ZBarcode_Buffer"));
+    return a.create && a.remove && a.encode && a.buffer ? &a : nullptr;
+  }();
+  return api;
+}
+
+const std::string NO_ZINT = std::string("barcodes are not drawn: ") + ZINT_SONAME + " cannot be loaded";
+
 struct ZintSymbol {
-  zint_symbol* sym = ZBarcode_Create();
-  ~ZintSymbol() { ZBarcode_Delete(sym); }
+  const ZintApi* api = Zint();
+  zint_symbol* sym = api ? api->create() : nullptr;
+  ~ZintSymbol() {
+    if (sym) api->remove(sym);
+  }
 };
 
 // The library's reason in words of the preview: its "Error 553: " number
@@ -201,14 +231,14 @@ std::string ReasonInWords(const char* libraryText, const std::string& data) {
 }
 
 // The symbol's bitmap as an image, or a null image with the reason.
-QImage Encode(zint_symbol* sym, const std::string& data, std::string& error) {
-  const int rc = ZBarcode_Encode(sym, reinterpret_cast<const unsigned char*>(data.data()),
-                                 static_cast<int>(data.size()));
+QImage Encode(const ZintSymbol& z, const std::string& data, std::string& error) {
+  zint_symbol* sym = z.sym;
+  const int rc = z.api->encode(sym, reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
   if (rc >= ZINT_ERROR) {
     error = ReasonInWords(sym->errtxt, data);
     return {};
   }
-  if (ZBarcode_Buffer(sym, 0) >= ZINT_ERROR || !sym->bitmap) {
+  if (z.api->buffer(sym, 0) >= ZINT_ERROR || !sym->bitmap) {
     error = ReasonInWords(sym->errtxt, data);
     return {};
   }
@@ -235,6 +265,7 @@ void DrawSymbol(QPainter& p, const LabelPage& page, int x, int y, int rotation, 
 void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, const Barcode1DItem& b,
                    std::vector<LabelProblem>& problems) {
   ZintSymbol z;
+  if (!z.sym) return problems.push_back({item.line, NO_ZINT});
   const auto symbology = static_cast<Symbology1D>(b.symbology);
   z.sym->symbology = ZintSymbology(symbology);
   z.sym->scale = static_cast<float>(b.narrow) / 2.0f;
@@ -247,7 +278,7 @@ void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, co
     if (!b.data.empty() && b.data[0] == '(') z.sym->input_mode |= GS1PARENS_MODE;
   }
   std::string error;
-  const QImage image = Encode(z.sym, b.data, error);
+  const QImage image = Encode(z, b.data, error);
   if (image.isNull()) {
     problems.push_back({item.line, SYMBOLOGY_1D_NAMES[b.symbology] + " cannot encode the data: " + error});
     return;
@@ -258,6 +289,7 @@ void DrawBarcode1D(QPainter& p, const LabelPage& page, const LabelItem& item, co
 void DrawBarcode2D(QPainter& p, const LabelPage& page, const LabelItem& item, const Barcode2DItem& b,
                    std::vector<LabelProblem>& problems) {
   ZintSymbol z;
+  if (!z.sym) return problems.push_back({item.line, NO_ZINT});
   z.sym->output_options = BARCODE_NO_QUIET_ZONES;
   const char* name = "MaxiCode";
   std::string data = b.data;
@@ -307,7 +339,7 @@ void DrawBarcode2D(QPainter& p, const LabelPage& page, const LabelItem& item, co
     if (b.mode == 1) problems.push_back({item.line, "QR Code model 1 is drawn as model 2"});
   }
   std::string error;
-  QImage image = Encode(z.sym, data, error);
+  QImage image = Encode(z, data, error);
   if (image.isNull()) {
     problems.push_back({item.line, std::string(name) + " cannot encode the data: " + error});
     return;
@@ -355,12 +387,18 @@ void DrawBlock(QPainter& p, QImage& image, const LabelPage& page, const BlockIte
       break;
     }
     case 'B': {
-      const int t = std::max(1, std::min({b.thickness, box.width() / 2 + 1, box.height() / 2 + 1}));
-      QPainterPath frame;
-      frame.addRect(box);
-      frame.addRect(box.adjusted(t, t, -t, -t));
-      frame.setFillRule(Qt::OddEvenFill);
-      p.fillPath(frame, Qt::black);
+      // Four bands, each a plain fill: a frame as thick as the box is wide
+      // or long is the whole box.
+      const int t = std::max(1, b.thickness);
+      const int w = box.width(), h = box.height();
+      if (2 * t >= w || 2 * t >= h) {
+        p.fillRect(box, Qt::black);
+        break;
+      }
+      p.fillRect(QRect(box.left(), box.top(), w, t), Qt::black);
+      p.fillRect(QRect(box.left(), box.top() + h - t, w, t), Qt::black);
+      p.fillRect(QRect(box.left(), box.top() + t, t, h - 2 * t), Qt::black);
+      p.fillRect(QRect(box.left() + w - t, box.top() + t, t, h - 2 * t), Qt::black);
       break;
     }
   }
@@ -454,11 +492,12 @@ void LabelRenderer::SetCodePage(const CodePage& page) {
   impl_->drawn.clear();  // the same bytes print other characters now
 }
 
-LabelRendering LabelRenderer::Render(const std::string& commands) {
+LabelRendering LabelRenderer::Render(const std::string& commands) { return Render(ReadLabelProgram(commands)); }
+
+LabelRendering LabelRenderer::Render(const LabelProgram& program) {
   Impl& r = *impl_;
-  LabelProgram program = ReadLabelProgram(commands);
   LabelRendering out;
-  out.problems = std::move(program.problems);
+  out.problems = program.problems;
   r.workLeft = PREVIEW_MAX_WORK;
   r.outOfWork = false;
   std::unordered_map<std::string, Impl::Drawn> kept;

@@ -43,6 +43,7 @@ class LabelRenderer {
   LabelRenderer& operator=(const LabelRenderer&) = delete;
 
   LabelRendering Render(const std::string& commands);
+  LabelRendering Render(const LabelProgram& program);
   // The code page the printer reads text in (at first "WPC1252 - Latin I").
   void SetCodePage(const CodePage& page);
   QImage RenderLabel(const LabelPage& page, std::vector<LabelProblem>& problems);

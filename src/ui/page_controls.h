@@ -3,10 +3,12 @@
 #include <QLineEdit>
 #include <QObject>
 #include <QString>
+#include <optional>
 #include <vector>
 
 #include "port/notices.h"
 #include "port/strict_query.h"
+#include "ui/services.h"
 
 class QAbstractButton;
 class QComboBox;
@@ -41,6 +43,19 @@ class BoxNotices : public Notices {
 
  private:
   QWidget* owner_;
+};
+
+// The same boxes under a busy cursor that goes before a box shows.
+class BusyBoxNotices : public BoxNotices {
+ public:
+  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
+  void Notify(NoticeKind kind, const std::string& text) override {
+    busy_.reset();
+    BoxNotices::Notify(kind, text);
+  }
+
+ private:
+  std::optional<ui::WaitCursor>& busy_;
 };
 
 // Lays out a page of one settings group above a row of "Get" and "Set"

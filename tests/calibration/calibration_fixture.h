@@ -51,24 +51,8 @@ class CalibrationFixture : public ::testing::Test {
   // starts empty.
   void Connect(PortKind kind) {
     printer.port->Close();
-    switch (kind) {
-      case PortKind::Serial:
-        script = printer.ConnectSerial();
-        break;
-      case PortKind::Parallel:
-        script = printer.ConnectParallel();
-        break;
-      case PortKind::Usb:
-        printer.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
-        script = printer.devices.Script("/dev/usb/lp0");
-        printer.port->SetPortName("USB");
-        printer.port->Open();
-        break;
-      case PortKind::Ethernet:
-        printer.ConnectEthernet();
-        script = std::make_shared<DeviceScript>();
-        break;
-    }
+    script = printer.Connect(kind);
+    if (!script) script = std::make_shared<DeviceScript>();
     ASSERT_EQ(port().GetKind(), kind);
     script->events.clear();
     printer.tcp.script.connections.clear();
@@ -90,11 +74,7 @@ class CalibrationFixture : public ::testing::Test {
       if (e.kind == DeviceEvent::Read) out.push_back(e.maximum);
     return out;
   }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const auto& m : services.messages.messages) out.push_back(m.text);
-    return out;
-  }
+  std::vector<QString> Texts() const { return services.messages.Texts(); }
   // The one message shown, as a plain application box.
   void ExpectOnlyPlainMessage(const QString& text) {
     ASSERT_EQ(services.messages.messages.size(), 1u) << (Texts().empty() ? "" : Texts().front().toStdString());

@@ -133,6 +133,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FailedCase{"EeSplitJoined", STATUS_EE, {"08", "\r\n"}, {"Duplicate Name"}}),
     [](const ::testing::TestParamInfo<FailedCase>& info) { return std::string(info.param.name); });
 
+TEST_F(StatusWindowTest, TheCheckRunsUnderABusyCursorThatGoesBeforeTheBox) {
+  bool busyAtQuery = false;
+  script->onWrite = [&] {
+    busyAtQuery = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+  };
+  services.messages.onShow = [&](const ui::RecordedMessage&) {
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "no busy cursor over the box";
+  };
+  Page(STATUS_CP).TestButton()->click();
+  EXPECT_TRUE(busyAtQuery);
+  ExpectOnlyPlainMessage("Status Data Read Fail!");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST_F(StatusWindowTest, NothingOnTheFirstReadAndAWholeSecondReadIsDecoded) {
   // A parallel port whose first read fails outright, then the whole reply.
   Connect(PortKind::Parallel);

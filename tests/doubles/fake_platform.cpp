@@ -239,4 +239,22 @@ void FakePrinter::ConnectEthernet(const std::string& address, int tcpPort) {
   port->Open();
 }
 
+std::shared_ptr<DeviceScript> FakePrinter::ConnectUsb() {
+  usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
+  auto script = devices.Script("/dev/usb/lp0");
+  port->SetPortName("USB");
+  port->Open();
+  return script;
+}
+
+std::shared_ptr<DeviceScript> FakePrinter::Connect(PortKind kind) {
+  switch (kind) {
+    case PortKind::Serial: return ConnectSerial();
+    case PortKind::Parallel: return ConnectParallel();
+    case PortKind::Usb: return ConnectUsb();
+    case PortKind::Ethernet: ConnectEthernet(); return nullptr;
+  }
+  return nullptr;
+}
+
 }  // namespace tagwright::test

@@ -194,6 +194,11 @@ class FakePrinter {
   std::shared_ptr<DeviceScript> ConnectSerial(const std::string& name = "COM1:");
   std::shared_ptr<DeviceScript> ConnectParallel(const std::string& name = "LPT1:");
   void ConnectEthernet(const std::string& address = "127.0.0.1", int tcpPort = 9100);
+  // Opens "USB": one interface of a supported model, /dev/usb/lp0.
+  std::shared_ptr<DeviceScript> ConnectUsb();
+  // Opens a connection of the kind as above; the device's script, or null
+  // for Ethernet (whose bytes are in tcp.script).
+  std::shared_ptr<DeviceScript> Connect(PortKind kind);
 };
 
 }  // namespace tagwright::test

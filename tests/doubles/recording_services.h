@@ -32,6 +32,12 @@ class RecordingMessageService : public MessageService {
   // Called for every message, e.g. to check a window's state at that moment.
   std::function<void(const RecordedMessage&)> onShow;
   const RecordedMessage& Last() const { return messages.back(); }
+  // The texts shown, in order.
+  std::vector<QString> Texts() const {
+    std::vector<QString> out;
+    for (const RecordedMessage& m : messages) out.push_back(m.text);
+    return out;
+  }
   void Clear() { messages.clear(); }
 };
 

@@ -43,19 +43,8 @@ class DownloadFixture : public ::testing::Test {
   void Cancel() { services.files.answers.push_back(std::nullopt); }
 
   std::shared_ptr<DeviceScript> Connect(PortKind kind) {
-    std::shared_ptr<DeviceScript> s;
-    switch (kind) {
-      case PortKind::Serial: s = printer.ConnectSerial(); break;
-      case PortKind::Parallel: s = printer.ConnectParallel(); break;
-      case PortKind::Usb:
-        printer.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
-        printer.port->SetPortName("USB");
-        printer.port->Open();
-        printer.port->Close();  // as the main window leaves it
-        s = printer.devices.Script("/dev/usb/lp0");
-        break;
-      case PortKind::Ethernet: printer.ConnectEthernet(); break;
-    }
+    std::shared_ptr<DeviceScript> s = printer.Connect(kind);
+    if (kind == PortKind::Usb) printer.port->Close();  // as the main window leaves it
     if (s) s->events.clear();
     printer.tcp.script.connections.clear();
     return s;

@@ -22,18 +22,8 @@ class ScriptedPort {
   // most maxPieces) from the input.
   ScriptedPort(FuzzInput& in, int maxPieces) {
     kind_ = static_cast<PortKind>(in.Byte() % 4);
-    switch (kind_) {
-      case PortKind::Serial: device_ = printer_.ConnectSerial(); break;
-      case PortKind::Parallel: device_ = printer_.ConnectParallel(); break;
-      case PortKind::Usb:
-        printer_.usb.interfaces = {{"vid_f1b7&pid_0102", "sys/lp0", "/dev/usb/lp0"}};
-        device_ = printer_.devices.Script("/dev/usb/lp0");
-        printer_.port->SetPortName("USB");
-        printer_.port->Open();
-        printer_.port->Close();
-        break;
-      case PortKind::Ethernet: printer_.ConnectEthernet(); break;
-    }
+    device_ = printer_.Connect(kind_);
+    if (kind_ == PortKind::Usb) printer_.port->Close();
     // Faults: bit 0 a refused or short first write, bit 1 a failed read,
     // bit 2 an empty read before the replies (devices only; on Ethernet
     // bit 1 refuses the connection instead).

@@ -92,6 +92,36 @@ TEST_F(RenderCommand, WritesOnePictureALabelAndSaysNothing) {
   EXPECT_GT(qGray(first.pixel(200, 120)), 128);  // inside it
 }
 
+TEST_F(RenderCommand, TwoHundredFullSizeLabelsAreAllWrittenInOneBitADot) {
+  // 200 labels of 4 x 6 inches: far more dots together than one picture
+  // of the window may hold, each written as soon as it is drawn.
+  std::string text;
+  for (int i = 0; i < 200; ++i)
+    text += "SW812\r\nSL1218,24,G\r\nBD20,20,792,1198,B,6\r\nBD100," + std::to_string(100 + i) +
+            ",300,400,O\r\nP1\r\n";
+  Write("many.txt", text);
+  const Outcome r = Render(Path("many.txt"), Path("out"));
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  const QStringList files = QDir(Path("out")).entryList(QDir::Files);
+  EXPECT_EQ(files.size(), 200);
+  EXPECT_FALSE(files.join(' ').contains(QStringLiteral(".part"))) << files.join(' ').toStdString();
+  for (const int n : {1, 64, 65, 200}) {
+    const QString name = Path(QStringLiteral("out/label-%1.png").arg(n));
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << n;
+    const QByteArray head = file.read(26);
+    EXPECT_EQ(head.mid(12, 4), "IHDR");
+    EXPECT_EQ(head[24], 1) << "bits a dot, label " << n;
+    const QImage image(name);
+    ASSERT_EQ(image.size(), QSize(812, 1218)) << n;
+    EXPECT_LT(qGray(image.pixel(22, 22)), 128) << n;                  // the frame
+    EXPECT_GT(qGray(image.pixel(400, 600)), 128) << n;                // inside it
+    EXPECT_LT(qGray(image.pixel(150, 100 + n - 1)), 128) << n;        // the fill's first row, its own for each label
+    EXPECT_GT(qGray(image.pixel(150, 100 + n - 2)), 128) << n;        // the row above it
+  }
+}
+
 TEST_F(RenderCommand, LinesNotDrawnGoToStandardErrorWithTheirFileAndLine) {
   Write("bad.txt", "SW400\r\nBD0,0,10,10,O\r\nQQ1\r\nBD0,0,10,10,Z\r\nP1\r\n");
   const Outcome r = Render(Path("bad.txt"), Path("out"));

@@ -56,11 +56,7 @@ class RfidFixture : public JobFixture, public Controls {
       for (const auto& [time, bytes] : c.sends) out.push_back(bytes);
     return out;
   }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const auto& m : services.messages.messages) out.push_back(m.text);
-    return out;
-  }
+  std::vector<QString> Texts() const { return services.messages.Texts(); }
   void ExpectMessages(const std::vector<std::pair<QString, QString>>& expected) {
     std::vector<std::pair<QString, QString>> got;
     for (const auto& m : services.messages.messages) got.emplace_back(m.text, m.title);

@@ -40,11 +40,7 @@ class PageFixture : public JobFixture {
     }
     return out;
   }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const auto& m : services.messages.messages) out.push_back(m.text);
-    return out;
-  }
+  std::vector<QString> Texts() const { return services.messages.Texts(); }
   void ExpectOnlyMessage(const QString& text, const QString& title) {
     ASSERT_EQ(services.messages.messages.size(), 1u) << (Texts().empty() ? "" : Texts().front().toStdString());
     EXPECT_EQ(services.messages.Last().text, text);

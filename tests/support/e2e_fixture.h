@@ -70,11 +70,7 @@ class EndToEndTest : public ::testing::Test {
     EXPECT_TRUE(log.unparsed.empty()) << "the printer could not parse: " << log.unparsed.front().dump();
     return vp->Snapshot();
   }
-  std::vector<QString> Texts() const {
-    std::vector<QString> out;
-    for (const auto& m : services.messages.messages) out.push_back(m.text);
-    return out;
-  }
+  std::vector<QString> Texts() const { return services.messages.Texts(); }
 
   linux_platform::LinuxPlatform linux;
   Platform platform;

@@ -175,8 +175,9 @@ bool VirtualPrinter::Start(std::string* error) {
     state << options_.state.dump(2);
   }
 
-  std::vector<std::string> args = {BinaryPath(), "--listen", "127.0.0.1:0",    "--state", dir_ + "/state.json",
-                                   "--log",      LogPath(),  "--dump", DumpPath()};
+  std::vector<std::string> args = {BinaryPath(), "--listen", "127.0.0.1:0", "--state", dir_ + "/state.json",
+                                   "--dump", DumpPath()};
+  if (options_.log) args.insert(args.end(), {"--log", LogPath()});
   if (options_.pty) args.push_back("--pty");
   args.insert(args.end(), options_.args.begin(), options_.args.end());
   std::vector<char*> argv;

@@ -39,6 +39,7 @@ struct VirtualPrinterOptions {
   bool pty = false;                                  // also open a pty (see PtyPath)
   std::vector<std::string> args;                     // more options: "--fault", "no-reply@^PI0", "--idle-ms", "20", ...
   std::string binary;                                // another printer binary (default BinaryPath())
+  bool log = true;                                   // false: no log is kept (ReadLog finds none), as a bench wants
 };
 
 // The log, parsed back.

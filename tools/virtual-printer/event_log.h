@@ -19,6 +19,8 @@ class EventLog {
   EventLog& operator=(const EventLog&) = delete;
 
   bool Open(const std::string& path);  // no path: events are dropped
+  // Whether events are kept: callers make costly event texts only then.
+  bool IsOpen() const { return fd_ >= 0; }
   // Adds "us" (taken now) and queues the line; Flush writes what is queued.
   // The server flushes before each reply it sends and before it waits, so
   // a reply costs one write of the log, not one per event.

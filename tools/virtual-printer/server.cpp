@@ -374,8 +374,9 @@ void Server::CarryOver(Port& port, int from, std::string_view bytes) {
     std::size_t drop = port.carry.size() - MAX_CARRY;
     std::string dropped = port.carry.substr(0, drop);
     port.carry.erase(0, drop);
-    log_.Write({{"event", "unparsed"}, {"conn", from}, {"hex", ToHex(dropped)}, {"text", Printable(dropped)},
-                {"reason", "unfinished bytes beyond " + std::to_string(MAX_CARRY) + " carried: dropped"}});
+    if (log_.IsOpen())
+      log_.Write({{"event", "unparsed"}, {"conn", from}, {"hex", ToHex(dropped)}, {"text", Printable(dropped)},
+                  {"reason", "unfinished bytes beyond " + std::to_string(MAX_CARRY) + " carried: dropped"}});
   }
 }
 
@@ -402,14 +403,16 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
     return;
   }
   std::string_view bytes(buf.data(), static_cast<std::size_t>(n));
-  log_.Write({{"event", "recv"}, {"conn", c.id}, {"hex", ToHex(std::string(bytes))}});
+  // The hexadecimal text is made only for a log that is open.
+  if (log_.IsOpen()) log_.Write({{"event", "recv"}, {"conn", c.id}, {"hex", ToHex(std::string(bytes))}});
   Port& port = *c.port;
   if (c.inPos > 0) {
     c.in.erase(0, c.inPos);
     c.inPos = 0;
   }
   if (!port.carry.empty()) {
-    log_.Write({{"event", "carry"}, {"from", port.carryFrom}, {"to", c.id}, {"hex", ToHex(port.carry)}});
+    if (log_.IsOpen())
+      log_.Write({{"event", "carry"}, {"from", port.carryFrom}, {"to", c.id}, {"hex", ToHex(port.carry)}});
     c.in.insert(0, port.carry);
     port.carry.clear();
   }
@@ -542,8 +545,9 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
   std::string unparsed, reason;
   auto flushUnparsed = [&] {
     if (unparsed.empty()) return;
-    log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(unparsed)}, {"text", Printable(unparsed)},
-                {"reason", reason}});
+    if (log_.IsOpen())
+      log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(unparsed)}, {"text", Printable(unparsed)},
+                  {"reason", reason}});
     unparsed.clear();
     reason.clear();
   };
@@ -603,7 +607,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     if (r.command.key.empty()) continue;  // a blank line end
     flushUnparsed();
     const Command& cmd = r.command;
-    log_.Write(CommandEvent(cmd, c.id));
+    if (log_.IsOpen()) log_.Write(CommandEvent(cmd, c.id));
     if (cmd.key == "IS") {
       StartImage(c, cmd);
       continue;
@@ -634,8 +638,9 @@ void Server::HardFlush(Conn& c, const char* reason) {
   std::string_view rest = c.Pending();
   if (rest.empty()) return;
   std::string bytes(rest.substr(0, MAX_UNPARSED_EVENT));
-  log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(bytes)}, {"text", Printable(bytes)},
-              {"reason", reason}, {"bytes", rest.size()}});
+  if (log_.IsOpen())
+    log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(bytes)}, {"text", Printable(bytes)},
+                {"reason", reason}, {"bytes", rest.size()}});
   c.in.clear();
   c.inPos = 0;
 }
@@ -773,7 +778,8 @@ void Server::FlushOut(Conn& c) {
         if (c.port->transport == Transport::Tcp) CloseConn(c, "error");
         return;
       }
-      log_.Write({{"event", "send"}, {"conn", c.id}, {"hex", ToHex(o.bytes.substr(0, static_cast<std::size_t>(n)))}});
+      if (log_.IsOpen())
+        log_.Write({{"event", "send"}, {"conn", c.id}, {"hex", ToHex(o.bytes.substr(0, static_cast<std::size_t>(n)))}});
       c.queued -= static_cast<std::size_t>(n);
       if (static_cast<std::size_t>(n) < o.bytes.size()) {
         o.bytes.erase(0, static_cast<std::size_t>(n));

@@ -1,9 +1,13 @@
 #include "preview/core/label_program.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <algorithm>
+#include <iterator>
 
 #include "language/barcode_symbologies.h"
 
@@ -41,21 +45,24 @@ int LineEndsIn(const std::string& text, size_t from, size_t to) {
   return ends;
 }
 
-// Splits the text into command lines at CR LF, CR or LF. Only the data of a
-// 2D barcode may hold line ends: its quoted text runs to a quote that ends
-// a line. A text without one ends its line at the first line end; once a
-// search has found none, none is looked for again, so the split stays
-// linear whatever the text. Texts of the other commands are one line each,
-// so an apostrophe typed in them does not swallow the lines that follow.
-std::vector<Line> SplitLines(const std::string& text) {
-  std::vector<Line> lines;
-  int number = 1;
-  size_t i = 0;
+// Splits the text into command lines at CR LF, CR or LF, one line at a
+// time. Only the data of a 2D barcode may hold line ends: its quoted text
+// runs to a quote that ends a line. A text without one ends its line at the
+// first line end; once a search has found none, none is looked for again,
+// so the split stays linear whatever the text. Texts of the other commands
+// are one line each, so an apostrophe typed in them does not swallow the
+// lines that follow.
+struct LineSplitter {
+  const std::string& text;
+  size_t at = 0;         // where the next line starts
+  int number = 1;        // its number
   bool closersLeft = true;
-  while (i < text.size()) {
-    const size_t start = i;
-    const int startNumber = number;
-    size_t end = text.find_first_of("\r\n", i);
+
+  bool Next(Line& line) {
+    if (at >= text.size()) return false;
+    const size_t start = at;
+    line.number = number;
+    size_t end = text.find_first_of("\r\n", at);
     if (end == std::string::npos) end = text.size();
     if (closersLeft && text.compare(start, 2, "B2") == 0) {
       const size_t quote = std::string_view(text).substr(0, end).find('\'', start);
@@ -69,15 +76,15 @@ std::vector<Line> SplitLines(const std::string& text) {
         }
       }
     }
-    lines.push_back({startNumber, text.substr(start, end - start)});
-    i = end;
+    line.bytes.assign(text, start, end - start);
+    at = end;
     // The line end: CR LF, CR or LF.
-    if (i < text.size() && text[i] == '\r') ++i;
-    if (i < text.size() && text[i] == '\n') ++i;
+    if (at < text.size() && text[at] == '\r') ++at;
+    if (at < text.size() && text[at] == '\n') ++at;
     ++number;
+    return true;
   }
-  return lines;
-}
+};
 
 // The fields of a command body: numbers and letters separated by commas,
 // then optionally a quoted text (with \' and \\ standing for ' and \).
@@ -196,6 +203,8 @@ bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefi
 class Reader {
  public:
   explicit Reader(LabelProgram& program) : program_(program) {}
+  // Past the most labels a text draws: what follows is not read.
+  bool Capped() const { return tooManyLabels_; }
 
   void Read(const Line& line) {
     const std::string& s = line.bytes;
@@ -398,16 +407,205 @@ class Reader {
   const std::string* bytes_ = nullptr;
   bool tooManyItems_ = false;
   bool tooManyLabels_ = false;
+  friend class ::tagwright::LabelProgramReader;
 };
+
+// A checkpoint is taken at least this often, in lines read.
+constexpr int LINES_A_CHECKPOINT = 64;
+
+// Moves a label's lines by delta.
+void ShiftLines(LabelPage& page, int delta, size_t fromItem = 0) {
+  if (delta == 0) return;
+  for (size_t i = fromItem; i < page.items.size(); ++i) page.items[i].line += delta;
+  if (page.printLine > 0) page.printLine += delta;
+}
 
 }  // namespace
 
 LabelProgram ReadLabelProgram(const std::string& commands) {
-  LabelProgram program;
-  Reader reader(program);
-  for (const Line& line : SplitLines(commands)) reader.Read(line);
-  reader.Finish();
-  return program;
+  LabelProgramReader reader;
+  reader.Read(commands);
+  return reader.TakeProgram();
+}
+
+LabelProgram LabelProgramReader::TakeProgram() {
+  LabelProgram out = std::move(program_);
+  *this = LabelProgramReader();
+  return out;
+}
+
+const LabelProgram& LabelProgramReader::Read(std::string commands) {
+  linesRead_ = 0;
+  const std::string& old = text_;
+  const size_t common = std::min(old.size(), commands.size());
+  // Compared a block at a time first: the texts can be megabytes long.
+  constexpr size_t BLOCK = 4096;
+  size_t prefix = 0;
+  while (prefix + BLOCK <= common && std::memcmp(old.data() + prefix, commands.data() + prefix, BLOCK) == 0)
+    prefix += BLOCK;
+  while (prefix < common && old[prefix] == commands[prefix]) ++prefix;
+  if (prefix == old.size() && prefix == commands.size() && !checkpoints_.empty()) return program_;
+  size_t suffix = 0;
+  while (suffix + BLOCK <= common - prefix &&
+         std::memcmp(old.data() + old.size() - suffix - BLOCK, commands.data() + commands.size() - suffix - BLOCK,
+                     BLOCK) == 0)
+    suffix += BLOCK;
+  while (suffix < common - prefix && old[old.size() - 1 - suffix] == commands[commands.size() - 1 - suffix]) ++suffix;
+  // A change past where the last reading stopped at the most labels changes nothing drawn.
+  if (capped_ && stopClosersLeft_ && prefix >= stopOffset_) {
+    text_ = std::move(commands);
+    return program_;
+  }
+
+  // The last checkpoint before the change that nothing after it undoes: a
+  // 2D barcode's text before it found its closing quote before it, and the
+  // line end before it stays one.
+  size_t resume = checkpoints_.size();
+  for (size_t i = checkpoints_.size(); i-- > 0;) {
+    const Checkpoint& c = checkpoints_[i];
+    if (c.offset > prefix) continue;
+    if (c.closersLeft && (c.offset < prefix || c.offset == 0 || old[c.offset - 1] == '\n')) {
+      resume = i;
+      break;
+    }
+  }
+
+  LabelProgram next;
+  std::vector<Checkpoint> marks;
+  Reader reader(next);
+  LineSplitter split{commands};
+  if (resume < checkpoints_.size()) {
+    const Checkpoint& c = checkpoints_[resume];
+    next.labels.reserve(c.labels);
+    for (size_t i = 0; i < c.labels; ++i) next.labels.push_back(std::move(program_.labels[i]));
+    next.problems.assign(program_.problems.begin(), program_.problems.begin() + static_cast<long>(c.problems));
+    marks.assign(checkpoints_.begin(), checkpoints_.begin() + static_cast<long>(resume));
+    LabelPage& page = reader.page_;
+    page.width = c.width;
+    page.length = c.length;
+    page.marginX = c.marginX;
+    page.marginY = c.marginY;
+    if (c.items > 0) {
+      // The label being read at the checkpoint was drawn: its first items are this one's.
+      const LabelPage& was = program_.labels[c.labels];
+      page.items.assign(was.items.begin(), was.items.begin() + static_cast<long>(c.items));
+      page.itemLines = was.itemLines.substr(0, c.itemLines);
+    }
+    reader.tooManyItems_ = c.tooManyItems;
+    split.at = c.offset;
+    split.number = c.number;
+    split.closersLeft = c.closersLeft;
+  }
+
+  const auto mark = [&] {
+    Checkpoint c;
+    c.offset = split.at;
+    c.number = split.number;
+    c.closersLeft = split.closersLeft;
+    c.width = reader.page_.width;
+    c.length = reader.page_.length;
+    c.marginX = reader.page_.marginX;
+    c.marginY = reader.page_.marginY;
+    c.items = reader.page_.items.size();
+    c.itemLines = reader.page_.itemLines.size();
+    c.labels = next.labels.size();
+    c.problems = next.problems.size();
+    c.tooManyItems = reader.tooManyItems_;
+    return c;
+  };
+  // Where the new text's rest is the old text's rest, from a line start at
+  // which the old reading was in the same state: the old reading of that
+  // rest holds, moved by the lines and labels added or taken away.
+  const long long delta = static_cast<long long>(commands.size()) - static_cast<long long>(old.size());
+  const size_t sameFrom = commands.size() - suffix;
+  const size_t oldLabels = program_.labels.size();
+  size_t oldMark = resume < checkpoints_.size() ? resume : 0;
+  const auto fits = [&](const Checkpoint& now, const Checkpoint& was) {
+    if (now.closersLeft != was.closersLeft || now.width != was.width || now.length != was.length ||
+        now.marginX != was.marginX || now.marginY != was.marginY || now.tooManyItems != was.tooManyItems)
+      return false;
+    if (now.labels != was.labels &&
+        (capped_ || oldLabels + now.labels - was.labels >= static_cast<size_t>(PREVIEW_MAX_LABELS)))
+      return false;
+    if (now.items != was.items) {
+      if (was.labels >= oldLabels) return false;
+      const size_t total = program_.labels[was.labels].items.size();
+      if (total >= MAX_ITEMS || total + now.items - was.items >= MAX_ITEMS) return false;
+    }
+    return true;
+  };
+  bool joined = false;
+  int sinceMark = LINES_A_CHECKPOINT;
+  Line line;
+  while (!reader.Capped()) {
+    if (split.at > prefix && split.at > sameFrom && !checkpoints_.empty()) {
+      const long long oldAt = static_cast<long long>(split.at) - delta;
+      while (oldMark < checkpoints_.size() && static_cast<long long>(checkpoints_[oldMark].offset) < oldAt) ++oldMark;
+      if (oldMark < checkpoints_.size() && static_cast<long long>(checkpoints_[oldMark].offset) == oldAt) {
+        const Checkpoint now = mark();
+        const Checkpoint& was = checkpoints_[oldMark];
+        if (fits(now, was)) {
+          const int lineDelta = now.number - was.number;
+          const long long labelDelta = static_cast<long long>(now.labels) - static_cast<long long>(was.labels);
+          const long long problemDelta = static_cast<long long>(now.problems) - static_cast<long long>(was.problems);
+          const long long itemDelta = static_cast<long long>(now.items) - static_cast<long long>(was.items);
+          const long long itemLinesDelta = static_cast<long long>(now.itemLines) - static_cast<long long>(was.itemLines);
+          for (size_t i = was.labels; i < oldLabels; ++i) {
+            LabelPage page = std::move(program_.labels[i]);
+            if (i == was.labels) {
+              // The label being read: its new first items, then the old rest.
+              std::vector<LabelItem> items = std::move(reader.page_.items);
+              items.insert(items.end(), std::make_move_iterator(page.items.begin() + static_cast<long>(was.items)),
+                           std::make_move_iterator(page.items.end()));
+              page.items = std::move(items);
+              page.itemLines = reader.page_.itemLines + page.itemLines.substr(was.itemLines);
+              ShiftLines(page, lineDelta, now.items);
+            } else {
+              ShiftLines(page, lineDelta);
+            }
+            next.labels.push_back(std::move(page));
+          }
+          for (size_t i = was.problems; i < program_.problems.size(); ++i) {
+            next.problems.push_back(std::move(program_.problems[i]));
+            next.problems.back().line += lineDelta;
+          }
+          for (size_t i = oldMark; i < checkpoints_.size(); ++i) {
+            Checkpoint c = checkpoints_[i];
+            c.offset = static_cast<size_t>(static_cast<long long>(c.offset) + delta);
+            c.number += lineDelta;
+            if (c.labels == was.labels) {
+              c.items = static_cast<size_t>(static_cast<long long>(c.items) + itemDelta);
+              c.itemLines = static_cast<size_t>(static_cast<long long>(c.itemLines) + itemLinesDelta);
+            }
+            c.labels = static_cast<size_t>(static_cast<long long>(c.labels) + labelDelta);
+            c.problems = static_cast<size_t>(static_cast<long long>(c.problems) + problemDelta);
+            marks.push_back(c);
+          }
+          if (capped_) stopOffset_ = static_cast<size_t>(static_cast<long long>(stopOffset_) + delta);
+          joined = true;
+          break;
+        }
+      }
+    }
+    if (sinceMark >= LINES_A_CHECKPOINT) {
+      marks.push_back(mark());
+      sinceMark = 0;
+    }
+    if (!split.Next(line)) break;
+    reader.Read(line);
+    ++linesRead_;
+    ++sinceMark;
+  }
+  if (!joined) {
+    reader.Finish();
+    capped_ = reader.Capped();
+    stopOffset_ = split.at;
+    stopClosersLeft_ = split.closersLeft;
+  }
+  program_ = std::move(next);
+  checkpoints_ = std::move(marks);
+  text_ = std::move(commands);
+  return program_;
 }
 
 }  // namespace tagwright

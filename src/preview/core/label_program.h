@@ -120,6 +120,41 @@ struct LabelProgram {
 
 // Reads a command text (the bytes the tester sends). Lines end in CR, LF
 // or CR LF, except inside a quoted text whose closing quote comes later.
+// Reading stops after the print command of the label past the most drawn.
 LabelProgram ReadLabelProgram(const std::string& commands);
+
+// Reads one command text after another, as typing changes it, to the same
+// result as ReadLabelProgram, reading again only the lines around what
+// changed since the last text: from a checkpoint before the change up to
+// the first line start after it from which the rest of the text is the
+// same and the reading is in the state it was in there.
+class LabelProgramReader {
+ public:
+  const LabelProgram& Read(std::string commands);
+  const LabelProgram& Program() const { return program_; }
+  LabelProgram TakeProgram();  // and starts afresh
+  // The lines the last Read read.
+  long LinesRead() const { return linesRead_; }
+
+ private:
+  // The reading's state at a line start.
+  struct Checkpoint {
+    size_t offset = 0;
+    int number = 1;
+    bool closersLeft = true;
+    int width = PREVIEW_DEFAULT_WIDTH, length = PREVIEW_DEFAULT_LENGTH;
+    int marginX = 0, marginY = 0;
+    size_t items = 0, itemLines = 0;  // of the label being read
+    size_t labels = 0, problems = 0;
+    bool tooManyItems = false;
+  };
+  std::string text_;
+  LabelProgram program_;
+  std::vector<Checkpoint> checkpoints_;
+  bool capped_ = false;  // the reading stopped at stopOffset_, past the most labels
+  size_t stopOffset_ = 0;
+  bool stopClosersLeft_ = true;
+  long linesRead_ = 0;
+};
 
 }  // namespace tagwright
