@@ -60,7 +60,7 @@ std::string TwoHundredLines(int n) {
 
 // A text the bench has made, shown by pointer: the window asks for its
 // bytes as it asks the tester for them.
-class ShownText : public CommandTextSource {
+class ShownText : public ui::CommandTextSource {
  public:
   void Show(const std::string* text) {
     text_ = text;

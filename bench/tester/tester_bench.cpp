@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
   bool ok = true;
 
   TesterOpeners openers;
-  openers.preview = [](QWidget* parent, CommandTextSource& source) -> QWidget* {
+  openers.preview = [](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
     auto* preview = new LabelPreviewWindow(source, parent);
     preview->SetUpdateDelay(0);
     return preview;

@@ -138,7 +138,7 @@ void MainWindow::BuildControls() {
 
   int row = 0;
   auto addRow = [&](const QString& caption, QWidget* control) {
-    grid->addWidget(ui::MakeLabel(caption, control, comm), row, 0);
+    grid->addWidget(ui::NewLabel(comm, caption, control), row, 0);
     grid->addWidget(control, row, 1);
     ++row;
   };

@@ -41,20 +41,20 @@ ToolWindowTable::Opener ModalWindow(PrinterPort& port, Extra... extra) {
 TesterOpeners TesterWindowOpeners(PrinterPort& port) {
   TesterOpeners openers;
   openers.printerStatus = ModalWindow<PrinterStatusWindow>(port);
-  openers.preview = [](QWidget* parent, CommandTextSource& source) -> QWidget* {
+  openers.preview = [](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
     auto* window = new LabelPreviewWindow(source, parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
     return window;
   };
-  openers.rfidWrite = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidWriteBuilder>(port, parent); };
-  openers.rfidRead = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidReadBuilder>(port, parent); };
-  openers.rfidPassword = [&port](BuilderLoop& loop, QWidget* parent) {
+  openers.rfidWrite = [&port](ui::BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidWriteBuilder>(port, parent); };
+  openers.rfidRead = [&port](ui::BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidReadBuilder>(port, parent); };
+  openers.rfidPassword = [&port](ui::BuilderLoop& loop, QWidget* parent) {
     loop.RunNew<RfidPasswordBuilder>(port, parent);
   };
-  openers.rfidSecurity = [&port](BuilderLoop& loop, QWidget* parent) {
+  openers.rfidSecurity = [&port](ui::BuilderLoop& loop, QWidget* parent) {
     loop.RunNew<RfidSecurityBuilder>(port, parent);
   };
-  openers.rfidKill = [&port](BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidKillBuilder>(port, parent); };
+  openers.rfidKill = [&port](ui::BuilderLoop& loop, QWidget* parent) { loop.RunNew<RfidKillBuilder>(port, parent); };
   return openers;
 }
 

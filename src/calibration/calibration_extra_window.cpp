@@ -75,8 +75,8 @@ CalibrationExtraWindow::CalibrationExtraWindow(PrinterPort& port, const Calibrat
   save_ = new QPushButton(QStringLiteral("Save Calibration"), saveGroup);
   save_->setAutoDefault(false);
   auto* form = new QGridLayout(saveGroup);
-  AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
-  AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
+  ui::AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
+  ui::AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
   form->addWidget(save_, 2, 0, 1, 2);
 
   ok_ = new QPushButton(QStringLiteral("OK"), this);

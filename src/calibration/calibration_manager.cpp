@@ -12,13 +12,13 @@ namespace tagwright {
 
 CalibrationManager::CalibrationManager(PrinterPort& port, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Manual Calibration"));
-  host_ = new TabPageHost(TabPageHost::Switching::FollowSelection, this);
+  host_ = new ui::TabPageHost(ui::TabPageHost::Switching::FollowSelection, this);
   sensing_ = new SensingPage(port);
   manual_ = new ManualCalibrationPage(port);
   host_->AddPage(QStringLiteral("F/W Ver. 1.39 or Later"), sensing_);
   host_->AddPage(QStringLiteral("F/W Ver. less than 1.39"), manual_);
 
-  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
+  closeButton_ = ui::LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
 }
 
 }  // namespace tagwright

@@ -8,7 +8,9 @@ class QPushButton;
 namespace tagwright {
 
 class PrinterPort;
+namespace ui {
 class TabPageHost;
+}
 class SensingPage;
 class ManualCalibrationPage;
 
@@ -19,13 +21,13 @@ class CalibrationManager : public QDialog {
 
   explicit CalibrationManager(PrinterPort& port, QWidget* parent = nullptr);
 
-  TabPageHost* Host() const { return host_; }
+  ui::TabPageHost* Host() const { return host_; }
   SensingPage* Sensing() const { return sensing_; }
   ManualCalibrationPage* Manual() const { return manual_; }
   QPushButton* CloseButton() const { return closeButton_; }
 
  private:
-  TabPageHost* host_;
+  ui::TabPageHost* host_;
   SensingPage* sensing_;
   ManualCalibrationPage* manual_;
   QPushButton* closeButton_;

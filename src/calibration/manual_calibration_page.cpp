@@ -34,10 +34,10 @@ ManualCalibrationPage::ManualCalibrationPage(PrinterPort& port, QWidget* parent)
   detectCount_ = MakeList(DETECT_COUNT_ITEMS, MANUAL_DETECT_COUNT_INITIAL, this);
   detectMargin_ = MakeList(DETECT_MARGIN_ITEMS, MANUAL_DETECT_MARGIN_INITIAL, this);
   auto* form = new QFormLayout;
-  form->addRow(ui::MakeLabel(QStringLiteral("Media Type :"), mediaType_, this), mediaType_);
-  form->addRow(ui::MakeLabel(QStringLiteral("Label Length :"), labelLength_, this), labelLength_);
-  form->addRow(ui::MakeLabel(QStringLiteral("No. of detect"), detectCount_, this), detectCount_);
-  form->addRow(ui::MakeLabel(QStringLiteral("Detect margin :"), detectMargin_, this), detectMargin_);
+  form->addRow(ui::NewLabel(this, QStringLiteral("Media Type :"), mediaType_), mediaType_);
+  form->addRow(ui::NewLabel(this, QStringLiteral("Label Length :"), labelLength_), labelLength_);
+  form->addRow(ui::NewLabel(this, QStringLiteral("No. of detect"), detectCount_), detectCount_);
+  form->addRow(ui::NewLabel(this, QStringLiteral("Detect margin :"), detectMargin_), detectMargin_);
 
   auto* presets = new QGroupBox(this);
   presets->setAccessibleName(QStringLiteral("Settings"));

@@ -11,14 +11,14 @@ namespace tagwright {
 
 PrinterStatusWindow::PrinterStatusWindow(PrinterPort& port, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("Check Printer Status"));
-  host_ = new TabPageHost(TabPageHost::Switching::FollowSelection, this);
+  host_ = new ui::TabPageHost(ui::TabPageHost::Switching::FollowSelection, this);
   pages_[CP_PAGE] = new StatusPage(port, STATUS_CP);
   pages_[CU_PAGE] = new StatusPage(port, STATUS_CU);
   pages_[EE_PAGE] = new StatusPage(port, STATUS_EE);
   pages_[CPS_PAGE] = new StatusPage(port, STATUS_CPS);
   for (StatusPage* page : pages_) host_->AddPage(QString::fromLatin1(StatusQueryOf(page->Query()).tab), page);
 
-  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
+  closeButton_ = ui::LayOutTabWindow(this, host_, QStringLiteral("CLOSE"));
 }
 
 }  // namespace tagwright

@@ -8,7 +8,9 @@ class QPushButton;
 namespace tagwright {
 
 class PrinterPort;
+namespace ui {
 class TabPageHost;
+}
 class StatusPage;
 
 class PrinterStatusWindow : public QDialog {
@@ -18,12 +20,12 @@ class PrinterStatusWindow : public QDialog {
 
   explicit PrinterStatusWindow(PrinterPort& port, QWidget* parent = nullptr);
 
-  TabPageHost* Host() const { return host_; }
+  ui::TabPageHost* Host() const { return host_; }
   StatusPage* Page(int index) const { return pages_[index]; }
   QPushButton* CloseButton() const { return closeButton_; }
 
  private:
-  TabPageHost* host_;
+  ui::TabPageHost* host_;
   StatusPage* pages_[PAGE_COUNT];
   QPushButton* closeButton_;
 };

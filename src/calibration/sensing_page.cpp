@@ -138,8 +138,8 @@ QGroupBox* SensingPage::MakeStartGroup() {
   type->addStretch(1);
   typeBox->setFocusProxy(gap_);
   auto* form = new QGridLayout(group);
-  AddCaptioned(form, 0, 0, QStringLiteral("Sensing Type :"), typeBox);
-  AddCaptioned(form, 1, 0, QStringLiteral("Label Length : (mm)"), labelLength_);
+  ui::AddCaptioned(form, 0, 0, QStringLiteral("Sensing Type :"), typeBox);
+  ui::AddCaptioned(form, 1, 0, QStringLiteral("Label Length : (mm)"), labelLength_);
   form->addWidget(check_, 2, 0, 1, 2);
   return group;
 }
@@ -152,13 +152,13 @@ QGroupBox* SensingPage::MakeSaveGroup() {
   for (int i = 0; i < GAP_COUNT_ITEMS; ++i) gapCount_->addItem(QString::number(i + GAP_COUNT_BASE));
   save_ = new QPushButton(QStringLiteral("Save Calibration"), group);
   auto* form = new QGridLayout(group);
-  AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
-  AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
+  ui::AddCaptioned(form, 0, 0, QStringLiteral("Middle Gap Value :"), middleGap_);
+  ui::AddCaptioned(form, 1, 0, QStringLiteral("Gap Count :"), gapCount_);
   form->addWidget(save_, 2, 0, 1, 2);
   return group;
 }
 
-void SensingPage::EnableSave(bool enabled) { EnableAll({middleGap_, gapCount_, save_}, enabled); }
+void SensingPage::EnableSave(bool enabled) { ui::EnableAll({middleGap_, gapCount_, save_}, enabled); }
 
 void SensingPage::ShowDistribution() {
   for (int level = 0; level < SENSING_LEVELS; ++level) {
@@ -210,7 +210,7 @@ void SensingPage::CheckSensingValue() {
     // The printer feeds the label during the wait; the busy cursor gives
     // way to the failure box.
     std::optional<ui::WaitCursor> busy(std::in_place);
-    BusyBoxNotices notices(this, busy);
+    ui::BusyBoxNotices notices(this, busy);
     measured = MeasureSensing(port_, values_.labelLength, values_.sensingType, notices);
   }
   values_.counts = measured.counts;

@@ -52,7 +52,7 @@ std::vector<QString> StatusPage::Checked() const {
 
 void StatusPage::Test() {
   std::optional<ui::WaitCursor> busy(std::in_place);
-  BusyBoxNotices notices(this, busy);
+  ui::BusyBoxNotices notices(this, busy);
   const std::optional<StatusCheck> check = RunStatusCheck(port_, query_, notices);
   if (check) ShowBoxes(check->boxes);
 }

@@ -17,7 +17,7 @@ FileChooserParts MakeFileChooser(QWidget* parent) {
   parts.path->setReadOnly(true);
   parts.path->setMinimumWidth(360);
   ui::NameControl(parts.path, QStringLiteral("File path"));
-  parts.choose = NewButton(parent, QStringLiteral("..."));
+  parts.choose = ui::NewButton(parent, QStringLiteral("..."));
   parts.choose->setAccessibleName(QStringLiteral("Choose file"));
   parts.choose->setAutoDefault(false);
   return parts;

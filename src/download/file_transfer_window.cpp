@@ -35,8 +35,8 @@ FileTransferWindow::FileTransferWindow(PrinterPort& port, QWidget* parent) : QDi
   size_ = info.size;
   transfer_ = MakeTransferParts(this);
   progress_ = transfer_.bar;
-  auto* downLoad = NewButton(this, QStringLiteral("DownLoad"));
-  auto* close = NewButton(this, QStringLiteral("CLOSE"));
+  auto* downLoad = ui::NewButton(this, QStringLiteral("DownLoad"));
+  auto* close = ui::NewButton(this, QStringLiteral("CLOSE"));
   for (QPushButton* b : {downLoad, close}) b->setAutoDefault(false);
 
   auto* top = new QHBoxLayout;
@@ -55,7 +55,7 @@ FileTransferWindow::FileTransferWindow(PrinterPort& port, QWidget* parent) : QDi
   layout->addWidget(progress_);
   layout->addLayout(figures);
   layout->addLayout(buttons);
-  ChainTabOrder({path_, chooser.choose, downLoad, transfer_.cancel, close});
+  ui::ChainTabOrder({path_, chooser.choose, downLoad, transfer_.cancel, close});
 
   connect(chooser.choose, &QPushButton::clicked, this, &FileTransferWindow::ChooseFile);
   connect(downLoad, &QPushButton::clicked, this, &FileTransferWindow::DownLoad);

@@ -38,7 +38,7 @@ QGridLayout* EditRows(QGroupBox* group, std::initializer_list<std::pair<const ch
   auto* grid = new QGridLayout(group);
   int row = 0;
   for (const auto& [caption, edit] : rows) {
-    grid->addWidget(ui::MakeLabel(QString::fromLatin1(caption), edit, group), row, 0);
+    grid->addWidget(ui::NewLabel(group, QString::fromLatin1(caption), edit), row, 0);
     grid->addWidget(edit, row, 1);
     ++row;
   }
@@ -61,7 +61,7 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
 
   auto* store = new QGroupBox(QStringLiteral("Image Store (IS)"), this);
   QLineEdit* storeName = NewEdit(store);
-  auto* downLoad = NewButton(store, QStringLiteral("DownLoad"));
+  auto* downLoad = ui::NewButton(store, QStringLiteral("DownLoad"));
   transfer_ = MakeTransferParts(store);
   progress_ = transfer_.bar;
   QGridLayout* storeGrid = EditRows(store, {{"Image Name :", storeName}});
@@ -73,14 +73,14 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
 
   auto* remove = new QGroupBox(QStringLiteral("Image Delete (ID)"), this);
   QLineEdit* deleteName = NewEdit(remove);
-  auto* deleteOne = NewButton(remove, QStringLiteral("Delete Image"));
-  auto* deleteAll = NewButton(remove, QStringLiteral("Delete All Images"));
+  auto* deleteOne = ui::NewButton(remove, QStringLiteral("Delete Image"));
+  auto* deleteAll = ui::NewButton(remove, QStringLiteral("Delete All Images"));
   QGridLayout* deleteGrid = EditRows(remove, {{"Image Name :", deleteName}});
   deleteGrid->addWidget(deleteOne, 0, 2);
   deleteGrid->addWidget(deleteAll, 1, 2);
 
   auto* information = new QGroupBox(QStringLiteral("Image Information (II)"), this);
-  auto* informationButton = NewButton(information, QStringLiteral("Image Information"));
+  auto* informationButton = ui::NewButton(information, QStringLiteral("Image Information"));
   auto* informationLayout = new QHBoxLayout(information);
   informationLayout->addWidget(informationButton);
   informationLayout->addStretch(1);
@@ -89,12 +89,12 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   QLineEdit* recallName = NewEdit(recall);
   QLineEdit* x = NewEdit(recall);
   QLineEdit* y = NewEdit(recall);
-  auto* recallButton = NewButton(recall, QStringLiteral("Image Recall"));
+  auto* recallButton = ui::NewButton(recall, QStringLiteral("Image Recall"));
   QGridLayout* recallGrid =
       EditRows(recall, {{"Image Name :", recallName}, {"X Position :", x}, {"Y Position :", y}});
   recallGrid->addWidget(recallButton, 0, 2);
 
-  auto* close = NewButton(this, QStringLiteral("CLOSE"));
+  auto* close = ui::NewButton(this, QStringLiteral("CLOSE"));
   for (QPushButton* b : {downLoad, deleteOne, deleteAll, informationButton, recallButton, close})
     b->setAutoDefault(false);
   // Three boxes share the caption "Image Name"; the group tells them apart.
@@ -123,7 +123,7 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   layout->addLayout(fileRow);
   layout->addLayout(commands);
   layout->addLayout(bottom);
-  ChainTabOrder({path_, storeName, chooser.choose, downLoad, transfer_.cancel, deleteName, deleteOne, deleteAll, informationButton,
+  ui::ChainTabOrder({path_, storeName, chooser.choose, downLoad, transfer_.cancel, deleteName, deleteOne, deleteAll, informationButton,
                  recallName, x, y, recallButton, close});
 
   exchange_.Text(storeName, &values_.storeName);

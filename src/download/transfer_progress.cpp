@@ -29,7 +29,7 @@ TransferParts MakeTransferParts(QWidget* parent) {
   parts.bar->setTextVisible(false);
   ui::NameControl(parts.bar, QStringLiteral("Progress"));
   parts.figures = new ui::ValueLabel(QStringLiteral("Bytes sent"), parent);
-  parts.cancel = NewButton(parent, QStringLiteral("Cancel"));
+  parts.cancel = ui::NewButton(parent, QStringLiteral("Cancel"));
   parts.cancel->setAutoDefault(false);
   parts.cancel->setEnabled(false);
   return parts;

@@ -115,14 +115,14 @@ class LabelSheet : public QWidget {
   QImage scaled_;
 };
 
-LabelPreviewWindow::LabelPreviewWindow(CommandTextSource& source, QWidget* parent)
+LabelPreviewWindow::LabelPreviewWindow(ui::CommandTextSource& source, QWidget* parent)
     : QDialog(parent), source_(&source) {
   setWindowTitle(QStringLiteral("Label Preview"));
   setModal(false);
 
   zoom_ = new QComboBox(this);
   zoom_->addItems(ZOOM_ITEMS);
-  QLabel* zoomLabel = ui::MakeLabel(QStringLiteral("&Zoom:"), zoom_, this);
+  QLabel* zoomLabel = ui::NewLabel(this, QStringLiteral("&Zoom:"), zoom_);
   summary_ = new QLabel(this);
   summary_->setTextFormat(Qt::PlainText);
   summary_->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
@@ -147,7 +147,7 @@ LabelPreviewWindow::LabelPreviewWindow(CommandTextSource& source, QWidget* paren
   notDrawn_->setObjectName(QStringLiteral("Not drawn"));
   notDrawn_->setMaximumHeight(120);
   notDrawn_->setWordWrap(true);
-  QLabel* notDrawnLabel = ui::MakeLabel(QStringLiteral("&Not drawn:"), notDrawn_, this);
+  QLabel* notDrawnLabel = ui::NewLabel(this, QStringLiteral("&Not drawn:"), notDrawn_);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
@@ -159,7 +159,7 @@ LabelPreviewWindow::LabelPreviewWindow(CommandTextSource& source, QWidget* paren
   timer_.setSingleShot(true);
   timer_.setInterval(DEFAULT_UPDATE_DELAY_MS);
   connect(&timer_, &QTimer::timeout, this, &LabelPreviewWindow::UpdateNow);
-  connect(&source, &CommandTextSource::Changed, &timer_, qOverload<>(&QTimer::start));
+  connect(&source, &ui::CommandTextSource::Changed, &timer_, qOverload<>(&QTimer::start));
   connect(zoom_, &QComboBox::currentIndexChanged, this, &LabelPreviewWindow::ApplyZoom);
   UpdateNow();
 }

@@ -32,7 +32,7 @@ class LabelPreviewWindow : public QDialog {
   static inline const QStringList ZOOM_ITEMS = {QStringLiteral("Fit"), QStringLiteral("25 %"), QStringLiteral("50 %"),
                                                 QStringLiteral("100 %"), QStringLiteral("200 %")};
 
-  explicit LabelPreviewWindow(CommandTextSource& source, QWidget* parent = nullptr);
+  explicit LabelPreviewWindow(ui::CommandTextSource& source, QWidget* parent = nullptr);
   ~LabelPreviewWindow() override;
 
   void SetUpdateDelay(int ms) { timer_.setInterval(ms); }
@@ -55,7 +55,7 @@ class LabelPreviewWindow : public QDialog {
   double FitScale() const;
   void ShowLabels();
 
-  QPointer<CommandTextSource> source_;
+  QPointer<ui::CommandTextSource> source_;
   LabelProgramReader reader_;
   LabelRenderer renderer_;
   LabelRendering rendering_;

@@ -32,7 +32,7 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* fields = new QGridLayout;
   int row = 0;
   auto addRow = [&](const QString& caption, QWidget* control) {
-    fields->addWidget(ui::MakeLabel(caption, control, group), row, 0);
+    fields->addWidget(ui::NewLabel(group, caption, control), row, 0);
     fields->addWidget(control, row, 1);
     ++row;
   };
@@ -45,19 +45,19 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* counters = new QGroupBox(group);
   validCount_ = NewValueDisplay(counters);
   voidCount_ = NewValueDisplay(counters);
-  reset_ = NewButton(counters, QStringLiteral("Reset"));
+  reset_ = ui::NewButton(counters, QStringLiteral("Reset"));
   auto* counterGrid = new QGridLayout(counters);
-  counterGrid->addWidget(ui::MakeLabel(QStringLiteral("RFID Valid :"), validCount_, counters), 0, 0);
+  counterGrid->addWidget(ui::NewLabel(counters, QStringLiteral("RFID Valid :"), validCount_), 0, 0);
   counterGrid->addWidget(validCount_, 0, 1);
-  counterGrid->addWidget(ui::MakeLabel(QStringLiteral("RFID Void :"), voidCount_, counters), 1, 0);
+  counterGrid->addWidget(ui::NewLabel(counters, QStringLiteral("RFID Void :"), voidCount_), 1, 0);
   counterGrid->addWidget(voidCount_, 1, 1);
   counterGrid->addWidget(reset_, 0, 2, 2, 1, Qt::AlignVCenter);
 
-  auto* get = NewButton(group, QStringLiteral("Get"));
-  set_ = NewButton(group, QStringLiteral("Set"));
-  auto* defaults = NewButton(group, QStringLiteral("Default Setting"));
-  auto* calibration = NewButton(group, QStringLiteral("Auto Calibration"));
-  auto* close = NewButton(group, QStringLiteral("Close"));
+  auto* get = ui::NewButton(group, QStringLiteral("Get"));
+  set_ = ui::NewButton(group, QStringLiteral("Set"));
+  auto* defaults = ui::NewButton(group, QStringLiteral("Default Setting"));
+  auto* calibration = ui::NewButton(group, QStringLiteral("Auto Calibration"));
+  auto* close = ui::NewButton(group, QStringLiteral("Close"));
 
   auto* groupLayout = new QVBoxLayout(group);
   groupLayout->addLayout(fields);
@@ -65,11 +65,11 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* buttons = new QHBoxLayout;
   for (QPushButton* b : {get, set_, defaults, calibration}) buttons->addWidget(b);
   groupLayout->addLayout(buttons);
-  groupLayout->addLayout(ButtonRow({close}));
+  groupLayout->addLayout(ui::ButtonRow({close}));
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  ChainTabOrder({tagType_, power_, position_, retries_, labels_, validCount_, voidCount_, reset_, get, set_,
+  ui::ChainTabOrder({tagType_, power_, position_, retries_, labels_, validCount_, voidCount_, reset_, get, set_,
                  defaults, calibration, close});
 
   exchange_.ComboIndex(tagType_, &values_.tagType);
@@ -81,7 +81,7 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   exchange_.Text(voidCount_, &values_.voidCount);
 
   // Every control sits in the group; locked until a Get succeeds.
-  EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, false);
+  ui::EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, false);
 
   // Enter in a field presses no button: every button but Close talks to the
   // printer, and Close would lose what was typed.
@@ -98,7 +98,7 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
 void RfidConfigWindow::Unlock() {
   if (unlocked_) return;
   unlocked_ = true;
-  EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, true);
+  ui::EnableAll({tagType_, power_, position_, retries_, labels_, set_, reset_}, true);
 }
 
 void RfidConfigWindow::Get() {
@@ -113,13 +113,13 @@ void RfidConfigWindow::Get() {
     exchange_.Show();
     Unlock();
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 
 void RfidConfigWindow::Set() {
   exchange_.Take();
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetRfidConfig(port_, values_, notices);
 }
 
@@ -129,13 +129,13 @@ void RfidConfigWindow::DefaultSetting() {
 }
 
 void RfidConfigWindow::Reset() {
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   if (ResetRfidCounts(port_, notices)) values_.validCount = values_.voidCount = "0";
   exchange_.Show();
 }
 
 void RfidConfigWindow::AutoCalibration() {
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   RfidAutoCalibration(port_, notices);
 }
 

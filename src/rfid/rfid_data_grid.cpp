@@ -29,7 +29,7 @@ RfidDataGrid::RfidDataGrid(Kind kind, QWidget* parent) : QWidget(parent), kind_(
     }
     const int row = (k - 1) / PER_ROW * 2;
     const int col = (k - 1) % PER_ROW;
-    auto* label = ui::MakeLabel(QString::number(k), box, this);
+    auto* label = ui::NewLabel(this, QString::number(k), box);
     label->setAlignment(Qt::AlignCenter);
     grid->addWidget(label, row, col, Qt::AlignHCenter | Qt::AlignBottom);
     grid->addWidget(box, row + 1, col);

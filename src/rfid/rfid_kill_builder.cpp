@@ -8,14 +8,14 @@
 
 namespace tagwright {
 
-RfidKillBuilder::RfidKillBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+RfidKillBuilder::RfidKillBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Kill"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* insert = ui::NewButton(this, QStringLiteral("Insert to label"));
   auto* close = NewCloseButton();
   connect(insert, &QPushButton::clicked, this, [this] { InsertToLabel(); });
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(ButtonRow({insert, close}));
-  ChainTabOrder({insert, close});
+  layout->addLayout(ui::ButtonRow({insert, close}));
+  ui::ChainTabOrder({insert, close});
 }
 
 std::vector<std::string> RfidKillBuilder::CommandLines() const { return {RFID_KILL_LINE}; }

@@ -4,7 +4,7 @@
 
 namespace tagwright {
 
-class RfidKillBuilder : public CommandBuilder {
+class RfidKillBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   RfidKillBuilder(PrinterPort& port, QWidget* parent = nullptr);

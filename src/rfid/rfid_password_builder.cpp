@@ -12,23 +12,23 @@
 
 namespace tagwright {
 
-RfidPasswordBuilder::RfidPasswordBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+RfidPasswordBuilder::RfidPasswordBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Password"));
   values_.access = values_.kill = RFID_ZERO_PASSWORD;
   access_ = new QLineEdit(this);
   kill_ = new QLineEdit(this);
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* insert = ui::NewButton(this, QStringLiteral("Insert to label"));
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(CommandFieldGrid(this,
+  layout->addLayout(ui::CommandFieldGrid(this,
                                      {{QStringLiteral(">RFZ,'00000000,00000000,"), QStringLiteral("Access"), access_},
                                       {QStringLiteral(","), QStringLiteral("Kill"), kill_}},
                                      2, QStringLiteral("'")));
   layout->addWidget(new QLabel(RFID_PASSWORD_HINT, this));
   layout->addWidget(new QLabel(RFID_PASSWORD_EXAMPLE, this));
-  layout->addLayout(ButtonRow({insert, close}));
-  ChainTabOrder({access_, kill_, insert, close});
+  layout->addLayout(ui::ButtonRow({insert, close}));
+  ui::ChainTabOrder({access_, kill_, insert, close});
 
   exchange_.Text(access_, &values_.access);
   exchange_.Text(kill_, &values_.kill);

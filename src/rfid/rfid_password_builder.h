@@ -10,7 +10,7 @@ class QLineEdit;
 
 namespace tagwright {
 
-class RfidPasswordBuilder : public CommandBuilder {
+class RfidPasswordBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   struct Values {

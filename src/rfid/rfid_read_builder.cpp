@@ -10,7 +10,7 @@
 
 namespace tagwright {
 
-RfidReadBuilder::RfidReadBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+RfidReadBuilder::RfidReadBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Read"));
   QComboBox* type = NewRfidList(this, {"H", "A"});
   QComboBox* start = NewRfidList(this, RfidBuilderReadStartEntries());
@@ -20,14 +20,14 @@ RfidReadBuilder::RfidReadBuilder(PrinterPort& port, QWidget* parent) : CommandBu
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(CommandFieldGrid(this,
+  layout->addLayout(ui::CommandFieldGrid(this,
                                      {{QStringLiteral(">RFR,"), QStringLiteral("Data Type"), type},
                                       {QStringLiteral(","), QStringLiteral("Start Block Number"), start},
                                       {QStringLiteral(","), QStringLiteral("Number of Byte"), count},
                                       {QStringLiteral(","), QStringLiteral("Output Type"), output}},
                                      4));
-  layout->addLayout(ButtonRow({insert, close}));
-  ChainTabOrder({type, start, count, output, insert, close});
+  layout->addLayout(ui::ButtonRow({insert, close}));
+  ui::ChainTabOrder({type, start, count, output, insert, close});
 
   exchange_.ComboIndex(type, &values_.dataType);
   exchange_.ComboIndex(start, &values_.startPosition);

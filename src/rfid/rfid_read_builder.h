@@ -5,7 +5,7 @@
 
 namespace tagwright {
 
-class RfidReadBuilder : public CommandBuilder {
+class RfidReadBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   struct Values {

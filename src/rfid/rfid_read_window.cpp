@@ -24,24 +24,24 @@ RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(par
   setWindowTitle(QStringLiteral("RFID Read"));
 
   auto* group = new QGroupBox(QStringLiteral("RFID Read"), this);
-  QWidget* tagKindRow = RadioRow(group, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
+  QWidget* tagKindRow = ui::NewRadioRow(group, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
   ui::NameControl(tagKindRow, QStringLiteral("Tag kind"));
   start_ = NewRfidList(group, RfidStartBlockEntries());
   count_ = NewRfidList(group, RfidByteCountEntries());
-  QWidget* memoryRow = RadioRow(group, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
+  QWidget* memoryRow = ui::NewRadioRow(group, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
   ui::NameControl(memoryRow, QStringLiteral("Memory"));
   format_ = NewRfidList(group, {"Hex", "ASCII"});
   ui::NameControl(format_, QStringLiteral("Data format"));
-  auto* read = NewButton(group, QStringLiteral("Read"));
-  auto* print = NewButton(group, QStringLiteral("Print"));
+  auto* read = ui::NewButton(group, QStringLiteral("Read"));
+  auto* print = ui::NewButton(group, QStringLiteral("Print"));
   grid_ = new RfidDataGrid(RfidDataGrid::READ_WINDOW, group);
-  auto* close = NewButton(this, QStringLiteral("Close"));
+  auto* close = ui::NewButton(this, QStringLiteral("Close"));
 
   auto* settings = new QGridLayout;
   settings->addWidget(tagKindRow, 0, 0, 1, 2);
-  settings->addWidget(ui::MakeLabel(QStringLiteral("Start Block Number :"), start_, group), 1, 0);
+  settings->addWidget(ui::NewLabel(group, QStringLiteral("Start Block Number :"), start_), 1, 0);
   settings->addWidget(start_, 1, 1);
-  settings->addWidget(ui::MakeLabel(QStringLiteral("Nuber of bytes :"), count_, group), 1, 2);
+  settings->addWidget(ui::NewLabel(group, QStringLiteral("Nuber of bytes :"), count_), 1, 2);
   settings->addWidget(count_, 1, 3);
   settings->addWidget(memoryRow, 2, 0, 1, 2);
   settings->addWidget(format_, 2, 2, 1, 2);
@@ -54,13 +54,13 @@ RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(par
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
-  layout->addLayout(ButtonRow({close}));
+  layout->addLayout(ui::ButtonRow({close}));
 
   std::vector<QWidget*> order = {tagKind_[0], tagKind_[1], start_, count_, memory_[0], memory_[1], format_,
                                  read, print};
   for (QLineEdit* box : grid_->Boxes()) order.push_back(box);
   order.push_back(close);
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   exchange_.ComboIndex(start_, &values_.startBlock);
   exchange_.ComboIndex(count_, &values_.byteCountPosition);
@@ -104,7 +104,7 @@ void RfidReadWindow::Read() {
     values_.boxes = read->boxes;
     exchange_.Show();
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 

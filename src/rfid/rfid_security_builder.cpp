@@ -15,7 +15,7 @@
 
 namespace tagwright {
 
-RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Security"));
 
   // Each group is headed by one of the two mode buttons; they sit in
@@ -32,7 +32,7 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : C
 
   auto* autoGroup = new QGroupBox(this);
   auto* autoMode = new QRadioButton(QStringLiteral("Auto"), autoGroup);
-  QWidget* choiceRow = RadioRow(autoGroup, {QStringLiteral("Lock"), QStringLiteral("UnLock")}, lockChoice_);
+  QWidget* choiceRow = ui::NewRadioRow(autoGroup, {QStringLiteral("Lock"), QStringLiteral("UnLock")}, lockChoice_);
   auto* autoLayout = new QVBoxLayout(autoGroup);
   autoLayout->addWidget(autoMode);
   autoLayout->addWidget(choiceRow);
@@ -49,7 +49,7 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : C
   groups->addWidget(autoGroup);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
-  layout->addLayout(ButtonRow({insert, close}));
+  layout->addLayout(ui::ButtonRow({insert, close}));
 
   std::vector<QWidget*> order = {payloadMode, unlock_};
   for (QCheckBox* box : grid_->Boxes()) order.push_back(box);
@@ -57,7 +57,7 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : C
                      static_cast<QWidget*>(lockChoice_[1]), static_cast<QWidget*>(insert),
                      static_cast<QWidget*>(close)})
     order.push_back(w);
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   exchange_.Radio(modes_, &values_.mode);
   exchange_.Check(unlock_, &values_.unlock);

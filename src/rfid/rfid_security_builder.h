@@ -14,7 +14,7 @@ namespace tagwright {
 
 class RfidLockGrid;
 
-class RfidSecurityBuilder : public CommandBuilder {
+class RfidSecurityBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   enum Mode { PAYLOAD_MODE = 0, AUTO_MODE = 1 };

@@ -12,7 +12,7 @@ namespace tagwright {
 QComboBox* NewRfidList(QWidget* parent, const std::vector<std::string>& entries) {
   auto* combo = new QComboBox(parent);
   combo->setEditable(false);
-  combo->addItems(ComboItems(entries));
+  combo->addItems(ui::ComboItems(entries));
   combo->setCurrentIndex(-1);
   return combo;
 }

@@ -17,19 +17,19 @@
 
 namespace tagwright {
 
-RfidWriteBuilder::RfidWriteBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+RfidWriteBuilder::RfidWriteBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Write"));
   type_ = NewRfidList(this, {"H", "A"});
   start_ = NewRfidList(this, RfidBuilderStartEntries());
   count_ = NewRfidList(this, RfidBuilderByteCountEntries());
-  setData_ = NewButton(this, QStringLiteral("Set Data"));
-  resetData_ = NewButton(this, QStringLiteral("Reset Data"));
+  setData_ = ui::NewButton(this, QStringLiteral("Set Data"));
+  resetData_ = ui::NewButton(this, QStringLiteral("Reset Data"));
   grid_ = new RfidDataGrid(RfidDataGrid::WRITE_BUILDER, this);
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
 
   auto* head = new QHBoxLayout;
-  head->addLayout(CommandFieldGrid(this,
+  head->addLayout(ui::CommandFieldGrid(this,
                                    {{QStringLiteral(">RFW,"), QStringLiteral("Data Type"), type_},
                                     {QStringLiteral(","), QStringLiteral("Start Block Number"), start_},
                                     {QStringLiteral(","), QStringLiteral("Number of Byte"), count_}},
@@ -45,13 +45,13 @@ RfidWriteBuilder::RfidWriteBuilder(PrinterPort& port, QWidget* parent) : Command
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(head);
   layout->addLayout(data);
-  layout->addLayout(ButtonRow({insert, close}));
+  layout->addLayout(ui::ButtonRow({insert, close}));
 
   std::vector<QWidget*> order = {type_, start_, count_, setData_, resetData_};
   for (QLineEdit* box : grid_->Boxes()) order.push_back(box);
   order.push_back(insert);
   order.push_back(close);
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   exchange_.ComboIndex(type_, &values_.dataType);
   exchange_.ComboIndex(start_, &values_.startPosition);
@@ -83,7 +83,7 @@ void RfidWriteBuilder::EnterEntryState() {
   grid_->SetCharsPerBox(values_.charsPerBox);
   grid_->EnableOnly(RfidBoxesOfRange(values_.startPosition, values_.ByteCount(), RFID_BUILDER_BOXES));
   resetData_->setEnabled(true);
-  EnableAll({setData_, type_, start_, count_}, false);
+  ui::EnableAll({setData_, type_, start_, count_}, false);
 }
 
 void RfidWriteBuilder::SetData() {
@@ -99,7 +99,7 @@ void RfidWriteBuilder::SetData() {
 
 void RfidWriteBuilder::ResetData() {
   resetData_->setEnabled(false);
-  EnableAll({setData_, type_, start_, count_}, true);
+  ui::EnableAll({setData_, type_, start_, count_}, true);
   values_.boxes.fill(std::string());
   values_.byteCountPosition = 11;
   values_.startPosition = 0;

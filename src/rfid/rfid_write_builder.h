@@ -14,7 +14,7 @@ namespace tagwright {
 
 class RfidDataGrid;
 
-class RfidWriteBuilder : public CommandBuilder {
+class RfidWriteBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   struct Values {

@@ -37,11 +37,11 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   auto* passwords = new QGroupBox(QStringLiteral("Password"), this);
   access_ = new QLineEdit(passwords);
   kill_ = new QLineEdit(passwords);
-  auto* password = NewButton(passwords, QStringLiteral("Password"));
+  auto* password = ui::NewButton(passwords, QStringLiteral("Password"));
   auto* passwordGrid = new QGridLayout(passwords);
-  passwordGrid->addWidget(ui::MakeLabel(QStringLiteral("Acess :"), access_, passwords), 0, 0);
+  passwordGrid->addWidget(ui::NewLabel(passwords, QStringLiteral("Acess :"), access_), 0, 0);
   passwordGrid->addWidget(access_, 0, 1);
-  passwordGrid->addWidget(ui::MakeLabel(QStringLiteral("Kill :"), kill_, passwords), 1, 0);
+  passwordGrid->addWidget(ui::NewLabel(passwords, QStringLiteral("Kill :"), kill_), 1, 0);
   passwordGrid->addWidget(kill_, 1, 1);
   passwordGrid->addWidget(password, 0, 2, 2, 1, Qt::AlignVCenter);
   passwordGrid->addWidget(new QLabel(RFID_PASSWORD_HINT, passwords), 0, 3);
@@ -50,23 +50,23 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
 
   // Data.
   auto* writeGroup = new QGroupBox(QStringLiteral("RFID Write"), this);
-  QWidget* tagKindRow = RadioRow(writeGroup, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
+  QWidget* tagKindRow = ui::NewRadioRow(writeGroup, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
   ui::NameControl(tagKindRow, QStringLiteral("Tag kind"));
   auto* dataGroup = new QGroupBox(QStringLiteral("Data"), writeGroup);
   format_ = NewRfidList(dataGroup, {"Hex", "ASCII"});
   ui::NameControl(format_, QStringLiteral("Data format"));
   start_ = NewRfidList(dataGroup, RfidStartBlockEntries());
   count_ = NewRfidList(dataGroup, RfidByteCountEntries());
-  QWidget* memoryRow = RadioRow(dataGroup, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
+  QWidget* memoryRow = ui::NewRadioRow(dataGroup, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
   ui::NameControl(memoryRow, QStringLiteral("Memory"));
-  setData_ = NewButton(dataGroup, QStringLiteral("Set Data"));
-  resetData_ = NewButton(dataGroup, QStringLiteral("Reset Data"));
+  setData_ = ui::NewButton(dataGroup, QStringLiteral("Set Data"));
+  resetData_ = ui::NewButton(dataGroup, QStringLiteral("Reset Data"));
   grid_ = new RfidDataGrid(RfidDataGrid::WRITE_WINDOW, dataGroup);
 
   auto* settings = new QGridLayout;
-  settings->addWidget(ui::MakeLabel(QStringLiteral("Start Block Number :"), start_, dataGroup), 0, 0);
+  settings->addWidget(ui::NewLabel(dataGroup, QStringLiteral("Start Block Number :"), start_), 0, 0);
   settings->addWidget(start_, 0, 1);
-  settings->addWidget(ui::MakeLabel(QStringLiteral("Nuber of bytes :"), count_, dataGroup), 0, 2);
+  settings->addWidget(ui::NewLabel(dataGroup, QStringLiteral("Nuber of bytes :"), count_), 0, 2);
   settings->addWidget(count_, 0, 3);
   settings->addWidget(memoryRow, 1, 0, 1, 2);
   settings->addWidget(format_, 1, 2, 1, 2);
@@ -90,9 +90,9 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   unlock_ = new QCheckBox(QStringLiteral("Unlock"), this);
   data_ = new QCheckBox(QStringLiteral("Data"), this);
   lockCommand_ = new QCheckBox(QStringLiteral("Lock-Command"), this);
-  write_ = NewButton(this, QStringLiteral("Write"));
-  auto* popup = NewButton(this, QStringLiteral("Popup RFID Read Dialog"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
+  write_ = ui::NewButton(this, QStringLiteral("Write"));
+  auto* popup = ui::NewButton(this, QStringLiteral("Popup RFID Read Dialog"));
+  auto* close = ui::NewButton(this, QStringLiteral("Close"));
   auto* writeRow = new QHBoxLayout;
   for (QWidget* w : {static_cast<QWidget*>(unlock_), static_cast<QWidget*>(data_),
                      static_cast<QWidget*>(lockCommand_), static_cast<QWidget*>(write_)})
@@ -104,7 +104,7 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   layout->addWidget(writeGroup);
   layout->addWidget(lockGroup);
   layout->addLayout(writeRow);
-  layout->addLayout(ButtonRow({popup, close}));
+  layout->addLayout(ui::ButtonRow({popup, close}));
 
   std::vector<QWidget*> order = {access_, kill_, password, tagKind_[0], tagKind_[1], start_, count_,
                                  memory_[0], memory_[1], format_, setData_, resetData_};
@@ -114,7 +114,7 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
                      static_cast<QWidget*>(lockCommand_), static_cast<QWidget*>(write_),
                      static_cast<QWidget*>(popup), static_cast<QWidget*>(close)})
     order.push_back(w);
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   dataExchange_.ComboIndex(format_, &values_.dataFormat);
   dataExchange_.ComboIndex(start_, &values_.startBlock);
@@ -163,7 +163,7 @@ void RfidWriteWindow::Refresh() {
 }
 
 void RfidWriteWindow::EnableDataSetup(bool enabled) {
-  EnableAll({setData_, start_, count_, format_}, enabled);
+  ui::EnableAll({setData_, start_, count_, format_}, enabled);
 }
 
 void RfidWriteWindow::SetData() {
@@ -205,7 +205,7 @@ void RfidWriteWindow::CheckClicked() {
 
 void RfidWriteWindow::Password() {
   TakeValues();
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetRfidPasswords(port_, values_.accessPassword, values_.killPassword, notices);
 }
 
@@ -222,7 +222,7 @@ void RfidWriteWindow::Write() {
   request.byteCount = values_.ByteCount();
   request.dataText = values_.Data();
   request.lock = values_.lock;
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   WriteRfidTag(port_, request, notices, [this](bool delivered) {
     EnableDataSetup(true);
     if (!delivered) {

@@ -28,14 +28,14 @@ HardwareInfoPage::HardwareInfoPage(PrinterPort& port, QWidget* parent)
     auto* group = new QGroupBox(groupTitle, this);
     auto* row = new QHBoxLayout(group);
     auto* edit = new QLineEdit(group);
-    labels.push_back(ui::MakeLabel(QString::fromLatin1(field.label), edit, group));
+    labels.push_back(ui::NewLabel(group, QString::fromLatin1(field.label), edit));
     row->addWidget(labels.back());
     row->addWidget(edit, 1);
     const size_t i = static_cast<size_t>(n);
     edits_[i] = edit;
-    getButtons_[i] = MakeRowButton(QStringLiteral("Get"), groupTitle, group);
-    setButtons_[i] = MakeRowButton(QStringLiteral("Set"), groupTitle, group);
-    initButtons_[i] = MakeRowButton(QStringLiteral("Initialize"), groupTitle, group);
+    getButtons_[i] = ui::NewRowButton(group, QStringLiteral("Get"), groupTitle);
+    setButtons_[i] = ui::NewRowButton(group, QStringLiteral("Set"), groupTitle);
+    initButtons_[i] = ui::NewRowButton(group, QStringLiteral("Initialize"), groupTitle);
     row->addWidget(getButtons_[i]);
     row->addWidget(setButtons_[i]);
     row->addWidget(initButtons_[i]);
@@ -72,7 +72,7 @@ void HardwareInfoPage::Get(int n) {
   QLineEdit* edit = edits_[static_cast<size_t>(n)];
   Field(n).clear();
   edit->setText(QString());
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   // The message comes first; the field is shown after the box is closed.
   Field(n) = GetIdentity(port_, n, notices).text;
   edit->setText(ui::FromBytes(Field(n)));
@@ -99,7 +99,7 @@ void HardwareInfoPage::Store(int n, bool initialize) {
     else
       SetIdentity(port_, n, Field(n), notices);
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 

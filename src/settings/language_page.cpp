@@ -45,13 +45,13 @@ LanguagePage::LanguagePage(PrinterPort& port, QWidget* parent) : QWidget(parent)
     list->setEnabled(false);
   }
   auto* grid = new QVBoxLayout(group);
-  grid->addWidget(ui::MakeLabel(QStringLiteral("Default CodePage  :"), codePageList_, group));
+  grid->addWidget(ui::NewLabel(group, QStringLiteral("Default CodePage  :"), codePageList_));
   grid->addWidget(codePageList_);
   grid->addSpacing(8);
-  grid->addWidget(ui::MakeLabel(QStringLiteral("Default International Character Set(ICS) :"), icsList_, group));
+  grid->addWidget(ui::NewLabel(group, QStringLiteral("Default International Character Set(ICS) :"), icsList_));
   grid->addWidget(icsList_);
 
-  LayOutGetSetPage(this, group, getButton_, setButton_);
+  ui::LayOutGetSetPage(this, group, getButton_, setButton_);
 
   exchange_.ComboIndex(codePageList_, &values_.codePageIndex);
   exchange_.ComboIndex(icsList_, &values_.icsIndex);
@@ -75,13 +75,13 @@ void LanguagePage::Get() {
     }
     exchange_.Show();
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 
 void LanguagePage::Set() {
   exchange_.Take();
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetLanguageSettings(port_, values_.codePageIndex, values_.icsIndex, notices);
 }
 

@@ -66,8 +66,8 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   grid->setColumnStretch(1, 1);
 
   auto addButtons = [&](int row, const QString& label) {
-    setButtons_[static_cast<size_t>(row)] = MakeRowButton(QStringLiteral("Set"), label, group);
-    getButtons_[static_cast<size_t>(row)] = MakeRowButton(QStringLiteral("Get"), label, group);
+    setButtons_[static_cast<size_t>(row)] = ui::NewRowButton(group, QStringLiteral("Set"), label);
+    getButtons_[static_cast<size_t>(row)] = ui::NewRowButton(group, QStringLiteral("Get"), label);
     setButtons_[static_cast<size_t>(row)]->setEnabled(false);
     grid->addWidget(setButtons_[static_cast<size_t>(row)], row, 2);
     grid->addWidget(getButtons_[static_cast<size_t>(row)], row, 3);
@@ -77,20 +77,20 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     const QString label = Text(GetNumberRow(id).label);
     QLineEdit* edit = MakeNumberEdit(group);
     numberEdits_[static_cast<size_t>(id)] = edit;
-    grid->addWidget(ui::MakeLabel(label, edit, group), id, 0);
+    grid->addWidget(ui::NewLabel(group, label, edit), id, 0);
     grid->addWidget(edit, id, 1);
     addButtons(id, label);
   }
 
   {
     const QString label = QStringLiteral("Print Strobe:");
-    QWidget* radios = RadioRow(group, Items(StrobeItems()), strobe_);
+    QWidget* radios = ui::NewRadioRow(group, Items(StrobeItems()), strobe_);
     ui::NameControl(radios, label);
     for (QAbstractButton* b : strobe_) {
       b->setEnabled(false);
       b->setAccessibleDescription(ui::AccessibleNameFromCaption(label));
     }
-    grid->addWidget(ui::MakeLabel(label, nullptr, group), ROW_STROBE, 0);
+    grid->addWidget(ui::NewLabel(group, label, nullptr), ROW_STROBE, 0);
     grid->addWidget(radios, ROW_STROBE, 1);
     addButtons(ROW_STROBE, label);
   }
@@ -100,7 +100,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     speedList_->addItems(Items(SpeedItems()));
     speedList_->setCurrentIndex(-1);
     speedList_->setEnabled(false);
-    grid->addWidget(ui::MakeLabel(label, speedList_, group), ROW_SPEED, 0);
+    grid->addWidget(ui::NewLabel(group, label, speedList_), ROW_SPEED, 0);
     grid->addWidget(speedList_, ROW_SPEED, 1);
     addButtons(ROW_SPEED, label);
   }
@@ -115,7 +115,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     line->addWidget(sign);
     line->addWidget(edit);
     line->addStretch(1);
-    grid->addWidget(ui::MakeLabel(label, edit, group), row, 0);
+    grid->addWidget(ui::NewLabel(group, label, edit), row, 0);
     grid->addWidget(box, row, 1);
     addButtons(row, label);
   };
@@ -128,7 +128,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     gapDetectList_->setMinimumContentsLength(static_cast<int>(GapDetectItems()[1].size()));
     gapDetectList_->setCurrentIndex(0);
     gapDetectList_->setEnabled(false);
-    grid->addWidget(ui::MakeLabel(label, gapDetectList_, group), ROW_GAP_DETECT, 0);
+    grid->addWidget(ui::NewLabel(group, label, gapDetectList_), ROW_GAP_DETECT, 0);
     grid->addWidget(gapDetectList_, ROW_GAP_DETECT, 1);
     addButtons(ROW_GAP_DETECT, label);
   }
@@ -136,17 +136,17 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   // Below the group: the reset of all user settings and the label-length check.
   auto* bottom = new QGridLayout;
   const QString initLabel = QStringLiteral("Initialize all user setting data :");
-  initializeButton_ = MakeRowButton(QStringLiteral("Initialize"), initLabel, this);
-  bottom->addWidget(ui::MakeLabel(initLabel, nullptr, this), 0, 0);
+  initializeButton_ = ui::NewRowButton(this, QStringLiteral("Initialize"), initLabel);
+  bottom->addWidget(ui::NewLabel(this, initLabel, nullptr), 0, 0);
   bottom->addWidget(initializeButton_, 0, 2);
   const QString checkLabel = QStringLiteral("Check Label Length :");
   QWidget* checkRadios =
-      RadioRow(this, Items(LabelLengthItems()), labelLength_);
+      ui::NewRadioRow(this, Items(LabelLengthItems()), labelLength_);
   ui::NameControl(checkRadios, checkLabel);
   for (QAbstractButton* b : labelLength_) b->setAccessibleDescription(ui::AccessibleNameFromCaption(checkLabel));
   labelLength_[0]->setChecked(true);
-  labelLengthSet_ = MakeRowButton(QStringLiteral("Set"), checkLabel, this);
-  bottom->addWidget(ui::MakeLabel(checkLabel, nullptr, this), 1, 0);
+  labelLengthSet_ = ui::NewRowButton(this, QStringLiteral("Set"), checkLabel);
+  bottom->addWidget(ui::NewLabel(this, checkLabel, nullptr), 1, 0);
   bottom->addWidget(checkRadios, 1, 1);
   bottom->addWidget(labelLengthSet_, 1, 2);
   bottom->setColumnStretch(1, 1);
@@ -210,7 +210,7 @@ int& PrintPage::NumberValue(int id) {
 void PrintPage::GetNumber(int id) {
   exchange_.Take();
   RecordedNotices notices;
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   const std::optional<std::string> text = GetNumberSetting(port_, id, notices);
   if (text) {
     QLineEdit* edit = numberEdits_[static_cast<size_t>(id)];
@@ -224,7 +224,7 @@ void PrintPage::GetNumber(int id) {
 
 void PrintPage::SetNumber(int id) {
   if (!exchange_.Take()) return;
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetNumberSetting(port_, id, NumberValue(id), notices);
 }
 
@@ -241,9 +241,9 @@ PrintPage::BankRowControls PrintPage::BankControls(int row) {
 
 void PrintPage::ShowBankChoice(const BankRowControls& controls) {
   if (controls.list)
-    ShowListChoice(controls.list, *controls.value);
+    ui::ShowListChoice(controls.list, *controls.value);
   else
-    ShowRadioChoice(controls.radios, *controls.value);
+    ui::ShowRadioChoice(controls.radios, *controls.value);
 }
 
 void PrintPage::GetBankRow(int row) {
@@ -263,7 +263,7 @@ void PrintPage::GetBankRow(int row) {
     for (QAbstractButton* b : controls.radios) b->setEnabled(true);
     setButtons_[static_cast<size_t>(row)]->setEnabled(true);
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 
@@ -273,7 +273,7 @@ void PrintPage::SetBankRow(int row) {
   exchange_.Take();
   // The choice on screen, even when a field before it failed validation.
   exchange_.Take({controls.list ? static_cast<QWidget*>(controls.list) : controls.radios.front()});
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetBankRowSetting(port_, rule.bankRow, *controls.value, notices);
 }
 
@@ -292,14 +292,14 @@ void PrintPage::GetPosition(bool tearOff) {
     sign->setEnabled(true);
     setButtons_[tearOff ? ROW_TEAR_OFF : ROW_OFFSET]->setEnabled(true);
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 
 void PrintPage::SetPosition(bool tearOff) {
   if (!exchange_.Take()) return;
   const std::string typed = TypedPositionDigits(ui::ToBytes((tearOff ? tearOffEdit_ : offsetEdit_)->text()));
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetPositionSetting(port_, tearOff, tearOff ? values_.tearOffNegative : values_.offsetNegative, typed, notices);
 }
 
@@ -311,7 +311,7 @@ void PrintPage::SetLabelLengthCheck() {
 
 void PrintPage::Initialize() {
   exchange_.Take();
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   InitializeUserSettings(port_, notices);
 }
 

@@ -27,7 +27,7 @@ PrinterInfoPage::PrinterInfoPage(PrinterPort& port, QWidget* parent) : QWidget(p
     auto* field = new QLineEdit(group);
     field->setReadOnly(true);
     field->setAlignment(Qt::AlignRight);
-    form->addRow(ui::MakeLabel(QString::fromLatin1(labels[r]), field, group), field);
+    form->addRow(ui::NewLabel(group, QString::fromLatin1(labels[r]), field), field);
     fields_[r] = field;
   }
 
@@ -59,12 +59,12 @@ PrinterInfoPage::PrinterInfoPage(PrinterPort& port, QWidget* parent) : QWidget(p
 }
 
 void PrinterInfoPage::Get() {
-  StepProgress(progress_, PROGRESS_STEP);
+  ui::StepProgress(progress_, PROGRESS_STEP);
   values_ = PrinterInfoValues{};
   exchange_.Show();
   RecordedNotices notices;
   std::optional<ui::WaitCursor> busy(std::in_place);
-  const PrinterInfo info = GetPrinterInfo(port_, notices, [this] { StepProgress(progress_, PROGRESS_STEP); });
+  const PrinterInfo info = GetPrinterInfo(port_, notices, [this] { ui::StepProgress(progress_, PROGRESS_STEP); });
   busy.reset();
   values_.modelName = info.modelName;
   values_.modelType = info.modelType;
@@ -75,7 +75,7 @@ void PrinterInfoPage::Get() {
     progress_->setValue(0);
     exchange_.Show();
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 

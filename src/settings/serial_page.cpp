@@ -23,14 +23,14 @@ SerialPage::SerialPage(PrinterPort& port, QWidget* parent) : QWidget(parent), po
     for (const std::string& item : row.items) combo->addItem(ui::FromBytes(item));
     combo->setCurrentIndex(-1);
     combo->setEnabled(false);
-    grid->addWidget(ui::MakeLabel(QString::fromLatin1(row.caption), combo, group), r, 0);
+    grid->addWidget(ui::NewLabel(group, QString::fromLatin1(row.caption), combo), r, 0);
     grid->addWidget(combo, r, 1);
     lists_[static_cast<size_t>(r)] = combo;
   }
   grid->setColumnStretch(1, 1);
 
   defaultButton_ = new QPushButton(QStringLiteral("Default Setting"), this);
-  LayOutGetSetPage(this, group, getButton_, setButton_, defaultButton_);
+  ui::LayOutGetSetPage(this, group, getButton_, setButton_, defaultButton_);
 
   for (int r = 0; r < SERIAL_ROW_COUNT; ++r)
     exchange_.ComboIndex(lists_[static_cast<size_t>(r)], &SerialBankField(values_, r));
@@ -54,13 +54,13 @@ void SerialPage::Get() {
     values_ = *got;
     exchange_.Show();
   }
-  BoxNotices boxes(this);
+  ui::BoxNotices boxes(this);
   notices.ReplayTo(boxes);
 }
 
 void SerialPage::Set() {
   exchange_.Take();
-  BoxNotices notices(this);
+  ui::BoxNotices notices(this);
   SetSerialSettings(port_, values_, notices);
 }
 

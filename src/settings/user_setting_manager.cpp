@@ -15,7 +15,7 @@ namespace tagwright {
 
 UserSettingManager::UserSettingManager(PrinterPort& port, QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("User Setting Manager"));
-  host_ = new TabPageHost(TabPageHost::Switching::OnStripClick, this);
+  host_ = new ui::TabPageHost(ui::TabPageHost::Switching::OnStripClick, this);
   serial_ = new SerialPage(port);
   language_ = new LanguagePage(port);
   print_ = new PrintPage(port);
@@ -27,7 +27,7 @@ UserSettingManager::UserSettingManager(PrinterPort& port, QWidget* parent) : QDi
   host_->AddPage(QStringLiteral("Hardware Info"), hardwareInfo_);
   host_->AddPage(QStringLiteral("Printer Info"), printerInfo_);
 
-  closeButton_ = LayOutTabWindow(this, host_, QStringLiteral("Close"));
+  closeButton_ = ui::LayOutTabWindow(this, host_, QStringLiteral("Close"));
 }
 
 }  // namespace tagwright

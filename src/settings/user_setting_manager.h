@@ -9,7 +9,9 @@ class QPushButton;
 namespace tagwright {
 
 class PrinterPort;
+namespace ui {
 class TabPageHost;
+}
 class SerialPage;
 class LanguagePage;
 class PrintPage;
@@ -23,7 +25,7 @@ class UserSettingManager : public QDialog {
 
   explicit UserSettingManager(PrinterPort& port, QWidget* parent = nullptr);
 
-  TabPageHost* Host() const { return host_; }
+  ui::TabPageHost* Host() const { return host_; }
   SerialPage* Serial() const { return serial_; }
   LanguagePage* Language() const { return language_; }
   PrintPage* Print() const { return print_; }
@@ -32,7 +34,7 @@ class UserSettingManager : public QDialog {
   QPushButton* CloseButton() const { return closeButton_; }
 
  private:
-  TabPageHost* host_;
+  ui::TabPageHost* host_;
   SerialPage* serial_;
   LanguagePage* language_;
   PrintPage* print_;

@@ -17,30 +17,30 @@
 
 namespace tagwright {
 
-Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("1D Barcode Command"));
 
   // Created in layout order, so that the tab order follows the layout.
   auto* fieldsBox = new QGroupBox(this);
-  auto* xSpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
-  auto* ySpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
-  x_ = SpinLine(xSpin);
-  y_ = SpinLine(ySpin);
-  barcode_ = NewCombo(fieldsBox, ComboItems(SYMBOLOGY_1D_NAMES));
-  narrow_ = NewSpin(fieldsBox, 1, 100);
-  wide_ = NewSpin(fieldsBox, 1, 100);
-  height_ = NewSpin(fieldsBox, 0, 1000);
-  rotation_ = NewCombo(fieldsBox, ComboItems(BARCODE_ROTATION_NAMES));
-  hri_ = NewCombo(fieldsBox, ComboItems(BARCODE_HRI_NAMES));
+  auto* xSpin = ui::NewSpin(fieldsBox, 0, 1000, ui::SpinText::Decimal);
+  auto* ySpin = ui::NewSpin(fieldsBox, 0, 1000, ui::SpinText::Decimal);
+  x_ = ui::SpinLine(xSpin);
+  y_ = ui::SpinLine(ySpin);
+  barcode_ = ui::NewCombo(fieldsBox, ui::ComboItems(SYMBOLOGY_1D_NAMES));
+  narrow_ = ui::NewSpin(fieldsBox, 1, 100);
+  wide_ = ui::NewSpin(fieldsBox, 1, 100);
+  height_ = ui::NewSpin(fieldsBox, 0, 1000);
+  rotation_ = ui::NewCombo(fieldsBox, ui::ComboItems(BARCODE_ROTATION_NAMES));
+  hri_ = ui::NewCombo(fieldsBox, ui::ComboItems(BARCODE_HRI_NAMES));
   quietZone_ = new QCheckBox(QStringLiteral("Q-Zone"), fieldsBox);
-  quietZoneWidth_ = NewSpin(fieldsBox, 0, 20);
+  quietZoneWidth_ = ui::NewSpin(fieldsBox, 0, 20);
   ui::NameControl(quietZoneWidth_, QStringLiteral("Quiet Zone"));
   data_ = new QLineEdit(fieldsBox);
   ui::NameControl(data_, QStringLiteral("Data"));
   ui::NameControl(xSpin, QStringLiteral("X pos"));
   ui::NameControl(ySpin, QStringLiteral("Y pos"));
 
-  auto* grid = CommandFieldGrid(fieldsBox, {{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
+  auto* grid = ui::CommandFieldGrid(fieldsBox, {{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
                                  {QStringLiteral(","), QStringLiteral("Y pos"), ySpin},
                                  {QStringLiteral(","), QStringLiteral("Barcode"), barcode_},
                                  {QStringLiteral(","), QStringLiteral("N-Bar W"), narrow_},
@@ -60,7 +60,7 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : Command
   fieldsLayout->addLayout(dataRow);
 
   QHBoxLayout* buttons =
-      ButtonRow({NewConvertButton(this), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
+      ui::ButtonRow({NewConvertButton(this), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
                  NewInsertButton(exchange_), NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);

@@ -17,7 +17,7 @@ namespace ui {
 class SpinEdit;
 }
 
-class Barcode1DBuilder : public CommandBuilder {
+class Barcode1DBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   Barcode1DBuilder(PrinterPort& port, QWidget* parent = nullptr);

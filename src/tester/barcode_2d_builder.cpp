@@ -47,28 +47,28 @@ const Barcode2DBuilder::SymbologySetup& Barcode2DBuilder::SetupOf(int symbology)
   return setups[Clamp(symbology, 3)];
 }
 
-Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("2D Barcode Command"));
 
   // Created in layout order, so that the tab order follows the layout.
   auto* fieldsBox = new QGroupBox(this);
-  auto* xSpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
-  auto* ySpin = NewSpin(fieldsBox, 0, 1000, SpinText::Decimal);
-  x_ = SpinLine(xSpin);
-  y_ = SpinLine(ySpin);
+  auto* xSpin = ui::NewSpin(fieldsBox, 0, 1000, ui::SpinText::Decimal);
+  auto* ySpin = ui::NewSpin(fieldsBox, 0, 1000, ui::SpinText::Decimal);
+  x_ = ui::SpinLine(xSpin);
+  y_ = ui::SpinLine(ySpin);
   type_ = new QLineEdit(fieldsBox);
   type_->setReadOnly(true);
   type_->setMaximumWidth(40);
-  mode_ = NewCombo(fieldsBox, ComboItems(MAXICODE_MODE_NAMES));
-  maxRow_ = NewSpin(fieldsBox, 3, 90);
-  maxCol_ = NewSpin(fieldsBox, 1, 30);
-  ecl_ = NewCombo(fieldsBox, ComboItems(PDF417_ECL_NAMES));
-  compress_ = NewCombo(fieldsBox, ComboItems(PDF417_COMPRESS_NAMES));
-  hri_ = NewCombo(fieldsBox, ComboItems(BARCODE_HRI_NAMES));
-  origin_ = NewCombo(fieldsBox, ComboItems(PDF417_ORIGIN_NAMES));
-  moduleWidth_ = NewSpin(fieldsBox, 2, 9);
-  barHeight_ = NewSpin(fieldsBox, 4, 99);
-  rotation_ = NewCombo(fieldsBox, ComboItems(BARCODE_ROTATION_NAMES));
+  mode_ = ui::NewCombo(fieldsBox, ui::ComboItems(MAXICODE_MODE_NAMES));
+  maxRow_ = ui::NewSpin(fieldsBox, 3, 90);
+  maxCol_ = ui::NewSpin(fieldsBox, 1, 30);
+  ecl_ = ui::NewCombo(fieldsBox, ui::ComboItems(PDF417_ECL_NAMES));
+  compress_ = ui::NewCombo(fieldsBox, ui::ComboItems(PDF417_COMPRESS_NAMES));
+  hri_ = ui::NewCombo(fieldsBox, ui::ComboItems(BARCODE_HRI_NAMES));
+  origin_ = ui::NewCombo(fieldsBox, ui::ComboItems(PDF417_ORIGIN_NAMES));
+  moduleWidth_ = ui::NewSpin(fieldsBox, 2, 9);
+  barHeight_ = ui::NewSpin(fieldsBox, 4, 99);
+  rotation_ = ui::NewCombo(fieldsBox, ui::ComboItems(BARCODE_ROTATION_NAMES));
   data_ = new QPlainTextEdit(fieldsBox);
   data_->setTabChangesFocus(true);  // Tab leaves the edit; Enter starts a new line
   data_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -87,7 +87,7 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   QLabel* moduleLabel = nullptr;
   QLabel* rotationLabel = nullptr;
   const QString comma = QStringLiteral(",");
-  auto* grid = CommandFieldGrid(fieldsBox, {{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
+  auto* grid = ui::CommandFieldGrid(fieldsBox, {{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
                                  {comma, QStringLiteral("Start Y"), ySpin},
                                  {comma, QStringLiteral("Type"), type_},
                                  {comma, QStringLiteral("Mode"), mode_, &modeLabel_},
@@ -110,17 +110,17 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : Command
   fieldsLayout->addLayout(grid);
   fieldsLayout->addLayout(dataRow);
 
-  symbology_ = NewCombo(this, ComboItems(SYMBOLOGY_2D_NAMES));
+  symbology_ = ui::NewCombo(this, ui::ComboItems(SYMBOLOGY_2D_NAMES));
   auto* symbologyRow = new QHBoxLayout;
-  symbologyRow->addWidget(ui::MakeLabel(QStringLiteral("2D Barcode Type :"), symbology_, this));
+  symbologyRow->addWidget(ui::NewLabel(this, QStringLiteral("2D Barcode Type :"), symbology_));
   symbologyRow->addWidget(symbology_);
   symbologyRow->addStretch(1);
 
-  auto* print = NewButton(this, QStringLiteral("Test Print"));
-  auto* insert = NewButton(this, QStringLiteral("Insert to label"));
+  auto* print = ui::NewButton(this, QStringLiteral("Test Print"));
+  auto* insert = ui::NewButton(this, QStringLiteral("Insert to label"));
   connect(print, &QPushButton::clicked, this, &Barcode2DBuilder::OnTestPrint);
   connect(insert, &QPushButton::clicked, this, &Barcode2DBuilder::OnInsert);
-  QHBoxLayout* buttons = ButtonRow({NewConvertButton(this), print, insert, NewCloseButton()});
+  QHBoxLayout* buttons = ui::ButtonRow({NewConvertButton(this), print, insert, NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);
@@ -221,12 +221,12 @@ void Barcode2DBuilder::ApplySymbology(int symbology, bool reappearing) {
 
   updating_ = true;
   if (setup.modes) {
-    SetCaption(modeLabel_, mode_, QString::fromLatin1(setup.modeCaption));
-    FillCombo(mode_, *setup.modes);
+    ui::SetCaption(modeLabel_, mode_, QString::fromLatin1(setup.modeCaption));
+    ui::FillCombo(mode_, *setup.modes);
   }
   if (setup.ecls) {
-    SetCaption(eclLabel_, ecl_, QString::fromLatin1(setup.eclCaption));
-    FillCombo(ecl_, *setup.ecls);
+    ui::SetCaption(eclLabel_, ecl_, QString::fromLatin1(setup.eclCaption));
+    ui::FillCombo(ecl_, *setup.ecls);
   }
   if (setup.barCaption) barHeight_->SetRange(setup.barMin, setup.barMax);
   updating_ = false;
@@ -247,7 +247,7 @@ void Barcode2DBuilder::ApplySymbology(int symbology, bool reappearing) {
       values_.rotation = 0;
     }
     if (setup.barCaption) {
-      SetCaption(barHeightLabel_, barHeight_, QString::fromLatin1(setup.barCaption));
+      ui::SetCaption(barHeightLabel_, barHeight_, QString::fromLatin1(setup.barCaption));
       values_.barHeight = setup.barHeight;
     }
     values_.data = setup.data;

@@ -19,7 +19,7 @@ namespace ui {
 class SpinEdit;
 }
 
-class Barcode2DBuilder : public CommandBuilder {
+class Barcode2DBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   Barcode2DBuilder(PrinterPort& port, QWidget* parent = nullptr);

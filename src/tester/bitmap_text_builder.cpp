@@ -14,28 +14,28 @@
 
 namespace tagwright {
 
-BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Bitmap Text Command"));
-  ui::SpinEdit* x = NewSpin(this, 0, 1000);
-  ui::SpinEdit* y = NewSpin(this, 0, 1000);
-  QComboBox* font = NewCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f"});
-  ui::SpinEdit* hMulti = NewSpin(this, 1, 4);
-  ui::SpinEdit* vMulti = NewSpin(this, 1, 4);
-  ui::SpinEdit* spaceR = NewSpin(this, 0, 100);
-  QComboBox* rotation = NewCombo(this, {"0", "90", "180", "270"});
-  QComboBox* reverse = NewCombo(this, {"N", "R"});
-  QComboBox* bold = NewCombo(this, {"N", "B"});
+  ui::SpinEdit* x = ui::NewSpin(this, 0, 1000);
+  ui::SpinEdit* y = ui::NewSpin(this, 0, 1000);
+  QComboBox* font = ui::NewCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f"});
+  ui::SpinEdit* hMulti = ui::NewSpin(this, 1, 4);
+  ui::SpinEdit* vMulti = ui::NewSpin(this, 1, 4);
+  ui::SpinEdit* spaceR = ui::NewSpin(this, 0, 100);
+  QComboBox* rotation = ui::NewCombo(this, {"0", "90", "180", "270"});
+  QComboBox* reverse = ui::NewCombo(this, {"N", "R"});
+  QComboBox* bold = ui::NewCombo(this, {"N", "B"});
   auto* text = new QLineEdit(this);
   ui::NameControl(text, QStringLiteral("Text"));
 
-  auto* findFont = NewButton(this, QStringLiteral("Find Font"));
+  auto* findFont = ui::NewButton(this, QStringLiteral("Find Font"));
   auto* convert = NewConvertButton(this);
   auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildBitmapTextCommand(values_); });
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(CommandFieldGrid(this,
+  layout->addLayout(ui::CommandFieldGrid(this,
                                      {{"T", "X Pos", x},
                                       {",", "Y Pos", y},
                                       {",", "Font", font},
@@ -46,13 +46,13 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : Comma
                                       {",", "Reverse", reverse},
                                       {",", "Bold", bold}},
                                      5));
-  layout->addLayout(CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
-  layout->addLayout(ButtonRow({findFont, convert, testPrint, insert, close}));
-  ChainTabOrder({x, y, font, hMulti, vMulti, spaceR, rotation, reverse, bold, text, findFont, convert, testPrint,
+  layout->addLayout(ui::CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
+  layout->addLayout(ui::ButtonRow({findFont, convert, testPrint, insert, close}));
+  ui::ChainTabOrder({x, y, font, hMulti, vMulti, spaceR, rotation, reverse, bold, text, findFont, convert, testPrint,
                  insert, close});
 
-  exchange_.Float(SpinLine(x), &values_.x, 0, 999);
-  exchange_.Float(SpinLine(y), &values_.y, 0, 999);
+  exchange_.Float(ui::SpinLine(x), &values_.x, 0, 999);
+  exchange_.Float(ui::SpinLine(y), &values_.y, 0, 999);
   exchange_.ComboText(font, &values_.font);
   exchange_.Int(hMulti, &values_.hMulti);
   exchange_.Int(vMulti, &values_.vMulti);

@@ -6,7 +6,7 @@
 
 namespace tagwright {
 
-class BitmapTextBuilder : public CommandBuilder {
+class BitmapTextBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   BitmapTextBuilder(PrinterPort& port, QWidget* parent = nullptr);

@@ -12,14 +12,14 @@
 
 namespace tagwright {
 
-BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Block Draw Command"));
-  ui::SpinEdit* startX = NewSpin(this, 0, 1000);
-  ui::SpinEdit* startY = NewSpin(this, 0, 1000);
-  ui::SpinEdit* endX = NewSpin(this, 0, 1000);
-  ui::SpinEdit* endY = NewSpin(this, 0, 1000);
-  type_ = NewCombo(this, {"O", "E", "D", "S", "B"});
-  optional_ = NewSpin(this, 0, 1000);
+  ui::SpinEdit* startX = ui::NewSpin(this, 0, 1000);
+  ui::SpinEdit* startY = ui::NewSpin(this, 0, 1000);
+  ui::SpinEdit* endX = ui::NewSpin(this, 0, 1000);
+  ui::SpinEdit* endY = ui::NewSpin(this, 0, 1000);
+  type_ = ui::NewCombo(this, {"O", "E", "D", "S", "B"});
+  optional_ = ui::NewSpin(this, 0, 1000);
 
   auto* testPrint = NewTestPrintButton(exchange_, [this] { return BuildBlockDrawCommand(values_); });
   auto* convert = NewConvertButton(this);
@@ -27,7 +27,7 @@ BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : Command
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(CommandFieldGrid(this,
+  layout->addLayout(ui::CommandFieldGrid(this,
                                      {{"BD", "Start X", startX},
                                       {",", "Start Y", startY},
                                       {",", "End X", endX},
@@ -35,13 +35,13 @@ BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : Command
                                       {",", "Type", type_},
                                       {",", "Optional", optional_}},
                                      6));
-  layout->addLayout(ButtonRow({testPrint, convert, insert, close}));
-  ChainTabOrder({startX, startY, endX, endY, type_, optional_, testPrint, convert, insert, close});
+  layout->addLayout(ui::ButtonRow({testPrint, convert, insert, close}));
+  ui::ChainTabOrder({startX, startY, endX, endY, type_, optional_, testPrint, convert, insert, close});
 
-  exchange_.Float(SpinLine(startX), &values_.startX);
-  exchange_.Float(SpinLine(startY), &values_.startY);
-  exchange_.Float(SpinLine(endX), &values_.endX);
-  exchange_.Float(SpinLine(endY), &values_.endY);
+  exchange_.Float(ui::SpinLine(startX), &values_.startX);
+  exchange_.Float(ui::SpinLine(startY), &values_.startY);
+  exchange_.Float(ui::SpinLine(endX), &values_.endX);
+  exchange_.Float(ui::SpinLine(endY), &values_.endY);
   exchange_.ComboText(type_, &values_.type);
   exchange_.Int(optional_, &values_.optional);
 

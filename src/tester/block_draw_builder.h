@@ -12,7 +12,7 @@ namespace ui {
 class SpinEdit;
 }
 
-class BlockDrawBuilder : public CommandBuilder {
+class BlockDrawBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   BlockDrawBuilder(PrinterPort& port, QWidget* parent = nullptr);

@@ -15,11 +15,11 @@ namespace tagwright {
 
 inline constexpr char UNENCODABLE_STAND_IN = '\0';
 
-class BoxTextSource : public CommandTextSource {
+class BoxTextSource : public ui::CommandTextSource {
  public:
   BoxTextSource(QPlainTextEdit* edit, const TextCodec* const* codec, QObject* parent)
-      : CommandTextSource(parent), edit_(edit), codec_(codec) {
-    connect(edit->document(), &QTextDocument::contentsChanged, this, &CommandTextSource::Changed);
+      : ui::CommandTextSource(parent), edit_(edit), codec_(codec) {
+    connect(edit->document(), &QTextDocument::contentsChanged, this, &ui::CommandTextSource::Changed);
   }
   std::string CommandBytes() const override {
     std::string bytes;

@@ -20,19 +20,19 @@ CharacterSetWindow::CharacterSetWindow(PrinterPort& port, QWidget* parent) : QDi
   setWindowTitle(QStringLiteral("Character Set Command"));
 
   auto* setBox = new QGroupBox(QStringLiteral("Character Set"), this);
-  QComboBox* characterSet = NewCombo(setBox, {"U.S.A", "France", "Germany", "U.K", "Denmark I", "Sweden", "Italy",
+  QComboBox* characterSet = ui::NewCombo(setBox, {"U.S.A", "France", "Germany", "U.K", "Denmark I", "Sweden", "Italy",
                                               "Spain", "Norway", "Denmark II", "Japan", "Spain II", "Latin America",
                                               "Korea", "Slovenia/Croatia", "China"});
   QComboBox* codeTable =
-      NewCombo(setBox, {"PC437",  "PC850",        "PC852", "PC860", "PC863", "PC865", "PC1252", "PC865+PC1252",
+      ui::NewCombo(setBox, {"PC437",  "PC850",        "PC852", "PC860", "PC863", "PC865", "PC1252", "PC865+PC1252",
                         "PC857",  "PC737",        "PC1250", "PC1253", "PC1254", "PC855", "PC862", "PC866",
                         "PC1251", "PC1255",       "PC928", "PC864", "PC775", "WPC1257", "CP858"});
   auto* setGrid = new QGridLayout(setBox);
   // The caption reads "International" over "Character Set".
-  setGrid->addWidget(ui::MakeLabel(QStringLiteral("International\nCharacter Set"), characterSet, setBox), 0, 0);
+  setGrid->addWidget(ui::NewLabel(setBox, QStringLiteral("International\nCharacter Set"), characterSet), 0, 0);
   ui::NameControl(characterSet, QStringLiteral("International Character Set"));
   setGrid->addWidget(characterSet, 0, 1);
-  setGrid->addWidget(ui::MakeLabel(QStringLiteral("Code Table :"), codeTable, setBox), 1, 0);
+  setGrid->addWidget(ui::NewLabel(setBox, QStringLiteral("Code Table :"), codeTable), 1, 0);
   setGrid->addWidget(codeTable, 1, 1);
   setGrid->setRowStretch(2, 1);
 
@@ -40,33 +40,33 @@ CharacterSetWindow::CharacterSetWindow(PrinterPort& port, QWidget* parent) : QDi
   auto* bitmap = new QRadioButton(QStringLiteral("Bitmap Font"), fontBox);
   auto* vector = new QRadioButton(QStringLiteral("Vector Font"), fontBox);
   fontTypes_ = {bitmap, vector};
-  ui::SpinEdit* x = NewSpin(fontBox, 0, 1000);
-  ui::SpinEdit* y = NewSpin(fontBox, 0, 1000);
-  font_ = NewCombo(fontBox, {"0", "1", "2", "3", "4", "5", "6", "a", "b"});
-  hSize_ = NewSpin(fontBox, 1, 4);
-  vSize_ = NewSpin(fontBox, 1, 4);
-  hCaption_ = ui::MakeLabel(QStringLiteral("H Multi"), hSize_, fontBox);
-  vCaption_ = ui::MakeLabel(QStringLiteral("V Multi"), vSize_, fontBox);
+  ui::SpinEdit* x = ui::NewSpin(fontBox, 0, 1000);
+  ui::SpinEdit* y = ui::NewSpin(fontBox, 0, 1000);
+  font_ = ui::NewCombo(fontBox, {"0", "1", "2", "3", "4", "5", "6", "a", "b"});
+  hSize_ = ui::NewSpin(fontBox, 1, 4);
+  vSize_ = ui::NewSpin(fontBox, 1, 4);
+  hCaption_ = ui::NewLabel(fontBox, QStringLiteral("H Multi"), hSize_);
+  vCaption_ = ui::NewLabel(fontBox, QStringLiteral("V Multi"), vSize_);
   auto* fontGrid = new QGridLayout(fontBox);
   auto* radios = new QHBoxLayout;
   radios->addWidget(bitmap);
   radios->addWidget(vector);
   fontGrid->addLayout(radios, 0, 0, 1, 2);
-  fontGrid->addWidget(ui::MakeLabel(QStringLiteral("X Pos"), x, fontBox), 1, 0);
+  fontGrid->addWidget(ui::NewLabel(fontBox, QStringLiteral("X Pos"), x), 1, 0);
   fontGrid->addWidget(x, 1, 1);
-  fontGrid->addWidget(ui::MakeLabel(QStringLiteral("Y Pos"), y, fontBox), 2, 0);
+  fontGrid->addWidget(ui::NewLabel(fontBox, QStringLiteral("Y Pos"), y), 2, 0);
   fontGrid->addWidget(y, 2, 1);
-  fontGrid->addWidget(ui::MakeLabel(QStringLiteral("Font"), font_, fontBox), 3, 0);
+  fontGrid->addWidget(ui::NewLabel(fontBox, QStringLiteral("Font"), font_), 3, 0);
   fontGrid->addWidget(font_, 3, 1);
   fontGrid->addWidget(hCaption_, 4, 0);
   fontGrid->addWidget(hSize_, 4, 1);
   fontGrid->addWidget(vCaption_, 5, 0);
   fontGrid->addWidget(vSize_, 5, 1);
 
-  auto* under = NewButton(this, QStringLiteral("Under 80H"));
-  auto* intl = NewButton(this, QStringLiteral("International"));
-  auto* over = NewButton(this, QStringLiteral("Over 80H"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
+  auto* under = ui::NewButton(this, QStringLiteral("Under 80H"));
+  auto* intl = ui::NewButton(this, QStringLiteral("International"));
+  auto* over = ui::NewButton(this, QStringLiteral("Over 80H"));
+  auto* close = ui::NewButton(this, QStringLiteral("Close"));
   close->setDefault(true);
 
   auto* groups = new QHBoxLayout;
@@ -74,14 +74,14 @@ CharacterSetWindow::CharacterSetWindow(PrinterPort& port, QWidget* parent) : QDi
   groups->addWidget(fontBox);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
-  layout->addLayout(ButtonRow({under, intl, over, close}));
-  ChainTabOrder({characterSet, codeTable, bitmap, vector, x, y, font_, hSize_, vSize_, under, intl, over, close});
+  layout->addLayout(ui::ButtonRow({under, intl, over, close}));
+  ui::ChainTabOrder({characterSet, codeTable, bitmap, vector, x, y, font_, hSize_, vSize_, under, intl, over, close});
 
   exchange_.ComboIndex(characterSet, &values_.characterSet);
   exchange_.ComboIndex(codeTable, &values_.codeTable);
   exchange_.Radio(fontTypes_, &values_.fontType);
-  exchange_.Float(SpinLine(x), &values_.x);
-  exchange_.Float(SpinLine(y), &values_.y);
+  exchange_.Float(ui::SpinLine(x), &values_.x);
+  exchange_.Float(ui::SpinLine(y), &values_.y);
   exchange_.ComboText(font_, &values_.font);
   exchange_.Int(hSize_, &values_.hSize);
   exchange_.Int(vSize_, &values_.vSize);

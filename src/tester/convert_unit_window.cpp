@@ -41,8 +41,8 @@ ConvertUnitWindow::ConvertUnitWindow(QWidget* parent) : QDialog(parent) {
   input_ = new QLineEdit(this);
   output_ = new QLineEdit(this);
   output_->setReadOnly(true);
-  inputUnit_ = ui::MakeLabel(QString(), input_, this);
-  outputUnit_ = ui::MakeLabel(QString(), output_, this);
+  inputUnit_ = ui::NewLabel(this, QString(), input_);
+  outputUnit_ = ui::NewLabel(this, QString(), output_);
   auto* fields = new QGridLayout;
   fields->addWidget(input_, 0, 0);
   fields->addWidget(inputUnit_, 0, 1);
@@ -51,8 +51,8 @@ ConvertUnitWindow::ConvertUnitWindow(QWidget* parent) : QDialog(parent) {
   fields->addWidget(output_, 0, 3);
   fields->addWidget(outputUnit_, 0, 4);
 
-  auto* convert = NewButton(this, QStringLiteral("Convert Unit"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
+  auto* convert = ui::NewButton(this, QStringLiteral("Convert Unit"));
+  auto* close = ui::NewButton(this, QStringLiteral("Close"));
   convert->setDefault(true);
   connect(convert, &QPushButton::clicked, this, &ConvertUnitWindow::ConvertUnit);
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -60,13 +60,13 @@ ConvertUnitWindow::ConvertUnitWindow(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
   layout->addLayout(fields);
-  layout->addLayout(ButtonRow({convert, close}));
+  layout->addLayout(ui::ButtonRow({convert, close}));
 
   exchange_.Radio(conversions_, &values_.conversion);
   exchange_.Float(input_, &values_.input);
   std::vector<QWidget*> order(conversions_.begin(), conversions_.end());
   order.insert(order.end(), {input_, output_, convert, close});
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
   exchange_.Show();
   output_->setText(ui::FormatFloat(values_.output));
   ShowCaptions();
@@ -99,7 +99,7 @@ void ShowConvertUnitWindow(QWidget* parent) {
 }
 
 QPushButton* NewConvertButton(QWidget* owner) {
-  auto* button = NewButton(owner, QStringLiteral("Convert"));
+  auto* button = ui::NewButton(owner, QStringLiteral("Convert"));
   QObject::connect(button, &QPushButton::clicked, owner, [owner] { ShowConvertUnitWindow(owner); });
   return button;
 }

@@ -33,9 +33,9 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
   width_ = new QLineEdit(sizeBox);
   height_ = new QLineEdit(sizeBox);
   auto* sizeGrid = new QGridLayout(sizeBox);
-  AddCaptioned(sizeGrid, 0, 0, QStringLiteral("Width  :"), width_);
+  ui::AddCaptioned(sizeGrid, 0, 0, QStringLiteral("Width  :"), width_);
   sizeGrid->addWidget(new QLabel(QStringLiteral("mm"), sizeBox), 0, 2);
-  AddCaptioned(sizeGrid, 1, 0, QStringLiteral("Height :"), height_);
+  ui::AddCaptioned(sizeGrid, 1, 0, QStringLiteral("Height :"), height_);
   sizeGrid->addWidget(new QLabel(QStringLiteral("mm"), sizeBox), 1, 2);
   sizeGrid->setColumnStretch(3, 1);
   for (QLineEdit* edit : {width_, height_}) edit->setMaximumWidth(100);
@@ -50,9 +50,9 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
     for (QLineEdit* display : {displays.font, displays.xMulti, displays.yMulti})
       display->setAccessibleDescription(ui::AccessibleNameFromCaption(title));
     auto* grid = new QGridLayout(box);
-    AddCaptioned(grid, 0, 0, QStringLiteral("Font :"), displays.font);
-    AddCaptioned(grid, 1, 0, QStringLiteral("X Multi :"), displays.xMulti);
-    AddCaptioned(grid, 2, 0, QStringLiteral("Y Multi :"), displays.yMulti);
+    ui::AddCaptioned(grid, 0, 0, QStringLiteral("Font :"), displays.font);
+    ui::AddCaptioned(grid, 1, 0, QStringLiteral("X Multi :"), displays.xMulti);
+    ui::AddCaptioned(grid, 2, 0, QStringLiteral("Y Multi :"), displays.yMulti);
     find = new QPushButton(QStringLiteral("Find"), this);
     find->setAccessibleDescription(ui::AccessibleNameFromCaption(title));
     column->addWidget(box);
@@ -70,7 +70,7 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* print = new QPushButton(QStringLiteral("Print for comparsion"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setDefault(true);
-  QHBoxLayout* buttons = ButtonRow({print, close});
+  QHBoxLayout* buttons = ui::ButtonRow({print, close});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(sizeBox);

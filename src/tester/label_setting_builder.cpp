@@ -14,13 +14,13 @@
 
 namespace tagwright {
 
-LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Label Setting"));
 
   auto* unitBox = new QGroupBox(QStringLiteral("Unit Setting"), this);
-  units_ = RadioColumn(unitBox, {"inch", "mm", "dots"});
+  units_ = ui::NewRadioColumn(unitBox, {"inch", "mm", "dots"});
   auto* mediaBox = new QGroupBox(QStringLiteral("Media Type"), this);
-  std::vector<QAbstractButton*> media = RadioColumn(mediaBox, {"Gap", "Continuous", "BlackMark"});
+  std::vector<QAbstractButton*> media = ui::NewRadioColumn(mediaBox, {"Gap", "Continuous", "BlackMark"});
 
   auto* sizeBox = new QGroupBox(QStringLiteral("Width && Length"), this);
   auto* widthOn = new QCheckBox(QStringLiteral("Width  :"), sizeBox);
@@ -40,9 +40,9 @@ LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : C
   auto* yMargin = new QLineEdit(marginBox);
   auto* marginOn = new QCheckBox(QStringLiteral("Apply"), marginBox);
   auto* marginGrid = new QGridLayout(marginBox);
-  marginGrid->addWidget(ui::MakeLabel(QStringLiteral("X Margin :"), xMargin, marginBox), 0, 0);
+  marginGrid->addWidget(ui::NewLabel(marginBox, QStringLiteral("X Margin :"), xMargin), 0, 0);
   marginGrid->addWidget(xMargin, 0, 1);
-  marginGrid->addWidget(ui::MakeLabel(QStringLiteral("Y Margin :"), yMargin, marginBox), 1, 0);
+  marginGrid->addWidget(ui::NewLabel(marginBox, QStringLiteral("Y Margin :"), yMargin), 1, 0);
   marginGrid->addWidget(yMargin, 1, 1);
   marginGrid->addWidget(marginOn, 2, 1);
 
@@ -63,13 +63,13 @@ LabelSettingBuilder::LabelSettingBuilder(PrinterPort& port, QWidget* parent) : C
   grid->addWidget(marginBox, 1, 1);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
-  layout->addLayout(ButtonRow({insert, close}));
+  layout->addLayout(ui::ButtonRow({insert, close}));
 
   std::vector<QWidget*> order(units_.begin(), units_.end());
   order.insert(order.end(), {widthOn, width, lengthOn, length});
   order.insert(order.end(), media.begin(), media.end());
   order.insert(order.end(), {xMargin, yMargin, marginOn, insert, close});
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   exchange_.Radio(units_, &values_.unit);
   exchange_.Radio(media, &values_.mediaType);

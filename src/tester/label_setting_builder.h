@@ -15,7 +15,7 @@ namespace ui {
 class ValueLabel;
 }
 
-class LabelSettingBuilder : public CommandBuilder {
+class LabelSettingBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   LabelSettingBuilder(PrinterPort& port, QWidget* parent = nullptr);

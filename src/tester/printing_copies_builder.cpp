@@ -10,19 +10,19 @@
 
 namespace tagwright {
 
-PrintingCopiesBuilder::PrintingCopiesBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+PrintingCopiesBuilder::PrintingCopiesBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Printing Copies"));
-  ui::SpinEdit* first = NewSpin(this, 0, 100);
-  ui::SpinEdit* second = NewSpin(this, 0, 100);
+  ui::SpinEdit* first = ui::NewSpin(this, 0, 100);
+  ui::SpinEdit* second = ui::NewSpin(this, 0, 100);
   ui::NameControl(first, QStringLiteral("First count"));
   ui::NameControl(second, QStringLiteral("Second count"));
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(CommandFieldGrid(this, {{"P", QString(), first}, {",", QString(), second}}, 2));
-  layout->addLayout(ButtonRow({insert, close}));
-  ChainTabOrder({first, second, insert, close});
+  layout->addLayout(ui::CommandFieldGrid(this, {{"P", QString(), first}, {",", QString(), second}}, 2));
+  layout->addLayout(ui::ButtonRow({insert, close}));
+  ui::ChainTabOrder({first, second, insert, close});
 
   exchange_.Int(first, &values_.first);
   exchange_.Int(second, &values_.second);

@@ -5,7 +5,7 @@
 
 namespace tagwright {
 
-class PrintingCopiesBuilder : public CommandBuilder {
+class PrintingCopiesBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   struct Values {

@@ -14,13 +14,13 @@
 
 namespace tagwright {
 
-PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Printing Setting"));
 
   auto* speedBox = new QGroupBox(QStringLiteral("Speed"), this);
   QStringList speedTexts;
   for (int i = 0; i < 5; ++i) speedTexts << QString::fromStdString(SpeedText(i));
-  std::vector<QAbstractButton*> speeds = RadioColumn(speedBox, speedTexts);
+  std::vector<QAbstractButton*> speeds = ui::NewRadioColumn(speedBox, speedTexts);
   auto* speedOn = new QCheckBox(QStringLiteral("Apply"), speedBox);
   speedOn->setAccessibleName(QStringLiteral("Apply Speed"));
   speedBox->layout()->addWidget(speedOn);
@@ -44,7 +44,7 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   densityCol->addWidget(densityOn);
 
   auto* directionBox = new QGroupBox(QStringLiteral("Direction"), this);
-  std::vector<QAbstractButton*> directions = RadioColumn(directionBox, {"Top", "Bottm"});
+  std::vector<QAbstractButton*> directions = ui::NewRadioColumn(directionBox, {"Top", "Bottm"});
   auto* directionOn = new QCheckBox(QStringLiteral("Apply"), directionBox);
   directionOn->setAccessibleName(QStringLiteral("Apply Direction"));
   auto* directionCol = static_cast<QVBoxLayout*>(directionBox->layout());
@@ -63,13 +63,13 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   groups->addWidget(directionBox);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(groups);
-  layout->addLayout(ButtonRow({testPrint, insert, close}));
+  layout->addLayout(ui::ButtonRow({testPrint, insert, close}));
 
   std::vector<QWidget*> order(speeds.begin(), speeds.end());
   order.insert(order.end(), {speedOn, slider_, densityOn});
   order.insert(order.end(), directions.begin(), directions.end());
   order.insert(order.end(), {directionOn, testPrint, insert, close});
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   exchange_.Radio(speeds, &values_.speed);
   exchange_.Check(speedOn, &values_.speedOn);

@@ -15,7 +15,7 @@ namespace ui {
 class ValueLabel;
 }
 
-class PrintingSettingBuilder : public CommandBuilder {
+class PrintingSettingBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   PrintingSettingBuilder(PrinterPort& port, QWidget* parent = nullptr);

@@ -114,34 +114,34 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   codePageList_->setCurrentText(ItemText(codec_->Page()));
 
   std::vector<QPushButton*> b;
-  QGroupBox* printing = NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
-  QGroupBox* paper = NewButtonBox(this, QStringLiteral("Paper Setting"), {"Margin && Width && Length"}, 1, b);
+  QGroupBox* printing = ui::NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
+  QGroupBox* paper = ui::NewButtonBox(this, QStringLiteral("Paper Setting"), {"Margin && Width && Length"}, 1, b);
   QGroupBox* module =
-      NewButtonBox(this, QStringLiteral("Printing Module"), {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"}, 2, b);
-  QGroupBox* editing = NewButtonBox(this, QStringLiteral("KAVO Command Edit"), {"Cut", "Copy", "Paste", "Clean"}, 2, b);
-  QGroupBox* status = NewButtonBox(this, QStringLiteral("Printer Status"), {"Check Printer Status"}, 1, b);
-  QGroupBox* codes = NewButtonBox(this, QStringLiteral("2Byte Code"), {"Print Codes"}, 1, b);
+      ui::NewButtonBox(this, QStringLiteral("Printing Module"), {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"}, 2, b);
+  QGroupBox* editing = ui::NewButtonBox(this, QStringLiteral("KAVO Command Edit"), {"Cut", "Copy", "Paste", "Clean"}, 2, b);
+  QGroupBox* status = ui::NewButtonBox(this, QStringLiteral("Printer Status"), {"Check Printer Status"}, 1, b);
+  QGroupBox* codes = ui::NewButtonBox(this, QStringLiteral("2Byte Code"), {"Print Codes"}, 1, b);
   QGroupBox* rfid =
-      NewButtonBox(this, QStringLiteral("RFID Write and Read"), {"Write", "Read", "Password", "Security", "Kill"}, 3, b);
+      ui::NewButtonBox(this, QStringLiteral("RFID Write and Read"), {"Write", "Read", "Password", "Security", "Kill"}, 3, b);
   for (QPushButton* button : b) button->setAutoDefault(false);
   enum {
     SPEED, MARGIN, LINE_BOX, BARCODE_1D, BARCODE_2D, COPIES, BITMAP_TEXT, VECTOR_TEXT, CHARACTER_SET,
     CUT, COPY, PASTE, CLEAN, CHECK_STATUS, PRINT_CODES, RFID_WRITE, RFID_READ, RFID_PASSWORD, RFID_SECURITY, RFID_KILL
   };
 
-  auto* multiSend = NewButton(this, QStringLiteral("Multi Send"));
-  ui::SpinEdit* count = NewSpin(this, 0, MAX_SEND_COUNT, SpinText::DigitsOnly);
+  auto* multiSend = ui::NewButton(this, QStringLiteral("Multi Send"));
+  ui::SpinEdit* count = ui::NewSpin(this, 0, MAX_SEND_COUNT, ui::SpinText::DigitsOnly);
   ui::NameControl(count, QStringLiteral("Send count"));
   count->setMinimumWidth(80);
   counter_ = new ui::ValueLabel(QStringLiteral("Sent counter"), this);
   counter_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   counter_->setMinimumWidth(60);
   counter_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  auto* load = NewButton(this, QStringLiteral("Load"));
-  auto* save = NewButton(this, QStringLiteral("Save"));
-  auto* convert = NewButton(this, QStringLiteral("Convert"));
-  auto* preview = NewButton(this, QStringLiteral("Preview"));
-  auto* close = NewButton(this, QStringLiteral("Close"));
+  auto* load = ui::NewButton(this, QStringLiteral("Load"));
+  auto* save = ui::NewButton(this, QStringLiteral("Save"));
+  auto* convert = ui::NewButton(this, QStringLiteral("Convert"));
+  auto* preview = ui::NewButton(this, QStringLiteral("Preview"));
+  auto* close = ui::NewButton(this, QStringLiteral("Close"));
   // Enter in the count field must not close the window and lose the text.
   for (QPushButton* p : {multiSend, load, save, convert, preview, close}) p->setAutoDefault(false);
 
@@ -164,7 +164,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   std::vector<QWidget*> order{edit_, codePageList_};
   order.insert(order.end(), b.begin(), b.end());
   order.insert(order.end(), {multiSend, count, load, save, convert, preview, close});
-  ChainTabOrder(order);
+  ui::ChainTabOrder(order);
 
   exchange_.Int(count, &values_.sendCount, 0, MAX_SEND_COUNT);
 
@@ -253,13 +253,13 @@ void TesterWindow::closeEvent(QCloseEvent* event) {
 
 template <class Builder>
 void TesterWindow::RunBuilder() {
-  BuilderLoop loop(*this);
+  ui::BuilderLoop loop(*this);
   loop.RunNew<Builder>(port_, this);
 }
 
 void TesterWindow::RunBuilder(const TesterOpeners::BuilderRunner& runner) {
   if (!runner) return;
-  BuilderLoop loop(*this);
+  ui::BuilderLoop loop(*this);
   runner(loop, this);
 }
 
@@ -393,7 +393,7 @@ void TesterWindow::ShowBox(const QString& boxText) {
 // characters that the code page cannot write, and they stay as typed.
 void TesterWindow::AppendCommandLines(const std::vector<std::string>& lines) {
   std::string bytes;
-  tagwright::AppendCommandLines(bytes, lines);
+  ui::AppendCommandLines(bytes, lines);
   QTextDocument* document = edit_->document();
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);

@@ -17,10 +17,10 @@ class QPlainTextEdit;
 namespace tagwright {
 
 namespace ui {
-class ValueLabel;
-}
-
 class CommandTextSource;
+class ValueLabel;
+}  // namespace ui
+
 class PrinterPort;
 
 // What the tester's "Check Printer Status", "Preview" and RFID builder
@@ -29,9 +29,9 @@ class PrinterPort;
 struct TesterOpeners {
   using WindowOpener = std::function<void(QWidget* parent)>;
   // Makes a modeless window following the tester's text (the tester shows it).
-  using PreviewOpener = std::function<QWidget*(QWidget* parent, CommandTextSource& source)>;
+  using PreviewOpener = std::function<QWidget*(QWidget* parent, ui::CommandTextSource& source)>;
   // Runs one builder through the loop that the button press created.
-  using BuilderRunner = std::function<void(BuilderLoop& loop, QWidget* parent)>;
+  using BuilderRunner = std::function<void(ui::BuilderLoop& loop, QWidget* parent)>;
   WindowOpener printerStatus;
   PreviewOpener preview;
   BuilderRunner rfidWrite;
@@ -41,7 +41,7 @@ struct TesterOpeners {
   BuilderRunner rfidKill;
 };
 
-class TesterWindow : public QDialog, public CommandTextHost {
+class TesterWindow : public QDialog, public ui::CommandTextHost {
   Q_OBJECT
  public:
   struct Values {
@@ -134,7 +134,7 @@ class TesterWindow : public QDialog, public CommandTextHost {
   QPlainTextEdit* edit_ = nullptr;
   QComboBox* codePageList_ = nullptr;
   ui::ValueLabel* counter_ = nullptr;
-  CommandTextSource* textSource_ = nullptr;
+  ui::CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time
   bool showing_ = false;  // the text is being put into the box
   // The text as last loaded, saved or emptied, by its size and hash: the

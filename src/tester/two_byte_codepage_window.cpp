@@ -37,7 +37,7 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
   codeTable_ = new QComboBox(this);
   for (const TwoByteCodeTable& table : TwoByteCodeTables()) codeTable_->addItem(QString::fromLatin1(table.name));
   auto* tableRow = new QHBoxLayout;
-  tableRow->addWidget(ui::MakeLabel(QStringLiteral("Code Table :"), codeTable_, this));
+  tableRow->addWidget(ui::NewLabel(this, QStringLiteral("Code Table :"), codeTable_));
   tableRow->addWidget(codeTable_);
   tableRow->addStretch(1);
 
@@ -48,9 +48,9 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
   area_->setReadOnly(true);
   printAll_ = new QCheckBox(QStringLiteral("Print all block character code"), blockBox);
   auto* blockGrid = new QGridLayout(blockBox);
-  AddCaptioned(blockGrid, 0, 0, QStringLiteral("Start Block :"), start_);
-  AddCaptioned(blockGrid, 0, 2, QStringLiteral("End Block :"), end_);
-  AddCaptioned(blockGrid, 1, 0, QStringLiteral("Block Area :"), area_, 3);
+  ui::AddCaptioned(blockGrid, 0, 0, QStringLiteral("Start Block :"), start_);
+  ui::AddCaptioned(blockGrid, 0, 2, QStringLiteral("End Block :"), end_);
+  ui::AddCaptioned(blockGrid, 1, 0, QStringLiteral("Block Area :"), area_, 3);
   blockGrid->addWidget(printAll_, 2, 0, 1, 4);
   blockGrid->setColumnStretch(4, 1);
 
@@ -66,9 +66,9 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
   vectorWidth_ = new QLineEdit(sizeBox);
   vectorHeight_ = new QLineEdit(sizeBox);
   auto* sizeGrid = new QGridLayout(sizeBox);
-  AddCaptioned(sizeGrid, 0, 0, QStringLiteral("Bitmap Font Name: "), bitmapFont_);
-  AddCaptioned(sizeGrid, 1, 0, QStringLiteral("Vector Font Width :"), vectorWidth_);
-  AddCaptioned(sizeGrid, 2, 0, QStringLiteral("Vector Font Height :"), vectorHeight_);
+  ui::AddCaptioned(sizeGrid, 0, 0, QStringLiteral("Bitmap Font Name: "), bitmapFont_);
+  ui::AddCaptioned(sizeGrid, 1, 0, QStringLiteral("Vector Font Width :"), vectorWidth_);
+  ui::AddCaptioned(sizeGrid, 2, 0, QStringLiteral("Vector Font Height :"), vectorHeight_);
   sizeGrid->setColumnStretch(2, 1);
   // Room for a few characters: the fields hold two hex digits or a size.
   const int narrow = fontMetrics().horizontalAdvance(QStringLiteral("00000000"));
@@ -78,7 +78,7 @@ TwoByteCodepageWindow::TwoByteCodepageWindow(PrinterPort& port, QWidget* parent)
   auto* print = new QPushButton(QStringLiteral("Print Characters"), this);
   auto* close = new QPushButton(QStringLiteral("Close"), this);
   close->setDefault(true);
-  QHBoxLayout* buttons = ButtonRow({print, close});
+  QHBoxLayout* buttons = ui::ButtonRow({print, close});
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(tableRow);

@@ -12,20 +12,20 @@
 
 namespace tagwright {
 
-VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : CommandBuilder(port, parent) {
+VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("Vector Text Command"));
-  ui::SpinEdit* x = NewSpin(this, 0, 1000);
-  ui::SpinEdit* y = NewSpin(this, 0, 1000);
-  QComboBox* font = NewCombo(this, {"U"});
-  ui::SpinEdit* width = NewSpin(this, 1, 100);
-  ui::SpinEdit* height = NewSpin(this, 1, 100);
-  ui::SpinEdit* fontSpace = NewSpin(this, -100, 100);
-  QComboBox* bold = NewCombo(this, {"None", "Bold"});
-  QComboBox* reverse = NewCombo(this, {"None", "Reverse"});
-  QComboBox* italic = NewCombo(this, {"None", "Italic"});
-  QComboBox* rotation = NewCombo(this, {"0", "90", "180", "270"});
-  QComboBox* justification = NewCombo(this, {"Right", "Center", "Left"});
-  QComboBox* direction = NewCombo(this, {"Left to Right", "Right to Left"});
+  ui::SpinEdit* x = ui::NewSpin(this, 0, 1000);
+  ui::SpinEdit* y = ui::NewSpin(this, 0, 1000);
+  QComboBox* font = ui::NewCombo(this, {"U"});
+  ui::SpinEdit* width = ui::NewSpin(this, 1, 100);
+  ui::SpinEdit* height = ui::NewSpin(this, 1, 100);
+  ui::SpinEdit* fontSpace = ui::NewSpin(this, -100, 100);
+  QComboBox* bold = ui::NewCombo(this, {"None", "Bold"});
+  QComboBox* reverse = ui::NewCombo(this, {"None", "Reverse"});
+  QComboBox* italic = ui::NewCombo(this, {"None", "Italic"});
+  QComboBox* rotation = ui::NewCombo(this, {"0", "90", "180", "270"});
+  QComboBox* justification = ui::NewCombo(this, {"Right", "Center", "Left"});
+  QComboBox* direction = ui::NewCombo(this, {"Left to Right", "Right to Left"});
   auto* text = new QLineEdit(this);
   ui::NameControl(text, QStringLiteral("Text"));
 
@@ -35,7 +35,7 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : Comma
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(CommandFieldGrid(this,
+  layout->addLayout(ui::CommandFieldGrid(this,
                                      {{"V", "X Pos", x},
                                       {",", "Y Pos", y},
                                       {",", "Font", font},
@@ -49,13 +49,13 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : Comma
                                       {",", "Justification", justification},
                                       {",", "Text Direction", direction}},
                                      6));
-  layout->addLayout(CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
-  layout->addLayout(ButtonRow({convert, testPrint, insert, close}));
-  ChainTabOrder({x, y, font, width, height, fontSpace, bold, reverse, italic, rotation, justification, direction, text,
+  layout->addLayout(ui::CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
+  layout->addLayout(ui::ButtonRow({convert, testPrint, insert, close}));
+  ui::ChainTabOrder({x, y, font, width, height, fontSpace, bold, reverse, italic, rotation, justification, direction, text,
                  convert, testPrint, insert, close});
 
-  exchange_.Float(SpinLine(x), &values_.x);
-  exchange_.Float(SpinLine(y), &values_.y);
+  exchange_.Float(ui::SpinLine(x), &values_.x);
+  exchange_.Float(ui::SpinLine(y), &values_.y);
   exchange_.ComboIndex(font, &values_.font);
   exchange_.Int(width, &values_.width);
   exchange_.Int(height, &values_.height);

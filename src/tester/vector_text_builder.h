@@ -6,7 +6,7 @@
 
 namespace tagwright {
 
-class VectorTextBuilder : public CommandBuilder {
+class VectorTextBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   VectorTextBuilder(PrinterPort& port, QWidget* parent = nullptr);

@@ -3,7 +3,7 @@
 #include "ui/command_builder.h"
 #include "ui/services.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
 void AppendCommandLines(std::string& text, const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
@@ -14,7 +14,7 @@ void AppendCommandLines(std::string& text, const std::vector<std::string>& lines
 
 void CommandTextHost::AppendCommandLines(const std::vector<std::string>& lines) {
   std::string text = TakeCommandText();
-  tagwright::AppendCommandLines(text, lines);
+  ui::AppendCommandLines(text, lines);
   ShowCommandText(text);
 }
 
@@ -23,7 +23,7 @@ int BuilderLoop::Run(CommandBuilder& builder) {
   for (;;) {
     builder.UseCodePage(host_.TextCodePage());
     builder.PrepareShowing();
-    ui::Modal().Run(builder);
+    Modal().Run(builder);
     if (!builder.InsertMarked()) return inserts;
     host_.AppendCommandLines(builder.CommandLines());
     builder.ClearInsertMark();
@@ -31,4 +31,4 @@ int BuilderLoop::Run(CommandBuilder& builder) {
   }
 }
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

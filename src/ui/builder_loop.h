@@ -7,7 +7,7 @@
 
 #include "language/code_pages.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
 class CommandBuilder;
 
@@ -33,7 +33,7 @@ class BuilderLoop {
  public:
   explicit BuilderLoop(CommandTextHost& host) : host_(host) {}
 
-  // Shows builder modally (through ui::Modal()) until it closes without its
+  // Shows builder modally (through Modal()) until it closes without its
   // insert mark; after every insert its lines, each followed by CR LF, are
   // appended to the end of the text. Returns the number of inserts.
   int Run(CommandBuilder& builder);
@@ -49,4 +49,4 @@ class BuilderLoop {
   CommandTextHost& host_;
 };
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

@@ -13,10 +13,10 @@
 #include "ui/services.h"
 #include "ui/widgets.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
-ui::SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text) {
-  auto* spin = new ui::SpinEdit(parent);
+SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text) {
+  auto* spin = new SpinEdit(parent);
   spin->SetRange(min, max);
   spin->SetDigitsOnly(text == SpinText::DigitsOnly);
   // Room for a few digits beside the arrows.
@@ -25,7 +25,7 @@ ui::SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text) {
   return spin;
 }
 
-QLineEdit* SpinLine(ui::SpinEdit* spin) { return spin->findChild<QLineEdit*>(); }
+QLineEdit* SpinLine(SpinEdit* spin) { return spin->findChild<QLineEdit*>(); }
 
 QComboBox* NewCombo(QWidget* parent, const QStringList& items) {
   auto* combo = new QComboBox(parent);
@@ -37,7 +37,7 @@ QComboBox* NewCombo(QWidget* parent, const QStringList& items) {
 
 QStringList ComboItems(const std::vector<std::string>& items) {
   QStringList list;
-  for (const std::string& item : items) list.push_back(ui::FromBytes(item));
+  for (const std::string& item : items) list.push_back(FromBytes(item));
   return list;
 }
 
@@ -63,7 +63,7 @@ QGroupBox* NewButtonBox(QWidget* parent, const QString& title, const QStringList
   return box;
 }
 
-std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& captions) {
+std::vector<QAbstractButton*> NewRadioColumn(QGroupBox* box, const QStringList& captions) {
   auto* column = new QVBoxLayout(box);
   std::vector<QAbstractButton*> radios;
   for (const QString& caption : captions) {
@@ -74,7 +74,7 @@ std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& cap
   return radios;
 }
 
-QWidget* RadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out) {
+QWidget* NewRadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out) {
   auto* box = new QWidget(parent);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
@@ -105,7 +105,7 @@ QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& 
     if (f.captionWidget) {
       grid->addWidget(f.captionWidget, row, col + 1, Qt::AlignLeft | Qt::AlignBottom);
     } else if (!f.caption.isEmpty()) {
-      QLabel* caption = ui::MakeLabel(f.caption, f.control, parent);
+      QLabel* caption = NewLabel(parent, f.caption, f.control);
       if (f.captionLabel) *f.captionLabel = caption;
       grid->addWidget(caption, row, col + 1, Qt::AlignLeft | Qt::AlignBottom);
     }
@@ -121,13 +121,13 @@ QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& 
 
 void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control,
                   int columnSpan) {
-  grid->addWidget(ui::MakeLabel(caption, control, grid->parentWidget()), row, column);
+  grid->addWidget(NewLabel(grid->parentWidget(), caption, control), row, column);
   grid->addWidget(control, row, column + 1, 1, columnSpan);
 }
 
 void SetCaption(QLabel* label, QWidget* control, const QString& caption) {
   label->setText(caption);
-  ui::NameControl(control, caption);
+  NameControl(control, caption);
 }
 
 QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons) {
@@ -141,4 +141,4 @@ void ChainTabOrder(const std::vector<QWidget*>& widgets) {
   for (size_t i = 1; i < widgets.size(); ++i) QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

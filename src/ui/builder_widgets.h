@@ -19,10 +19,9 @@ class QPushButton;
 class QWidget;
 
 namespace tagwright::ui {
-class SpinEdit;
-}
 
-namespace tagwright {
+class SpinEdit;
+
 
 // What a spin field holds: a whole number (anything can be typed, the
 // exchange judges it), digits only, or a decimal number (a position in
@@ -30,9 +29,9 @@ namespace tagwright {
 enum class SpinText { Integer, DigitsOnly, Decimal };
 
 // An edit field with arrows stepping between min and max.
-ui::SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text = SpinText::Integer);
+SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text = SpinText::Integer);
 // The text field inside a spin edit, for fields that hold decimal numbers.
-QLineEdit* SpinLine(ui::SpinEdit* spin);
+QLineEdit* SpinLine(SpinEdit* spin);
 // A drop-down list with items, the first one chosen.
 QComboBox* NewCombo(QWidget* parent, const QStringList& items);
 // The items of a list given as byte strings, each shown as its bytes.
@@ -47,10 +46,10 @@ QGroupBox* NewButtonBox(QWidget* parent, const QString& title, const QStringList
                         std::vector<QPushButton*>& buttons);
 // Radio buttons with captions, one under the other in box's column layout
 // (box->layout(), a QVBoxLayout, where more controls may follow).
-std::vector<QAbstractButton*> RadioColumn(QGroupBox* box, const QStringList& captions);
+std::vector<QAbstractButton*> NewRadioColumn(QGroupBox* box, const QStringList& captions);
 // Radio buttons side by side in a group of their own (they are exclusive
 // within it), appended to out; the row is returned for the caller to lay out.
-QWidget* RadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out);
+QWidget* NewRadioRow(QWidget* parent, const QStringList& captions, std::vector<QAbstractButton*>& out);
 
 struct CommandField {
   QString before;   // the separator shown in front of the control ("T", ",", "'")
@@ -76,4 +75,4 @@ QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> buttons);
 // Sets the tab order to the order given.
 void ChainTabOrder(const std::vector<QWidget*>& widgets);
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

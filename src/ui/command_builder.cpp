@@ -6,7 +6,7 @@
 #include "ui/builder_widgets.h"
 #include "ui/exchange.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
 CommandBuilder::CommandBuilder(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {}
 
@@ -21,12 +21,12 @@ void CommandBuilder::TestPrint(const std::string& command) {
   port_.Write(bytes);
 }
 
-QPushButton* CommandBuilder::NewTestPrintButton(ui::DataExchange& exchange, std::function<std::string()> command) {
+QPushButton* CommandBuilder::NewTestPrintButton(DataExchange& exchange, std::function<std::string()> command) {
   return NewSendButton(QStringLiteral("Test Print"), exchange,
                        [command = std::move(command)] { return command() + TEST_PRINT_TRAILER; });
 }
 
-QPushButton* CommandBuilder::NewSendButton(const QString& caption, ui::DataExchange& exchange,
+QPushButton* CommandBuilder::NewSendButton(const QString& caption, DataExchange& exchange,
                                            std::function<std::string()> buffer) {
   auto* button = NewButton(this, caption);
   connect(button, &QPushButton::clicked, this, [this, &exchange, buffer = std::move(buffer)] {
@@ -38,7 +38,7 @@ QPushButton* CommandBuilder::NewSendButton(const QString& caption, ui::DataExcha
   return button;
 }
 
-QPushButton* CommandBuilder::NewInsertButton(ui::DataExchange& exchange) {
+QPushButton* CommandBuilder::NewInsertButton(DataExchange& exchange) {
   auto* button = NewButton(this, QStringLiteral("Insert to label"));
   connect(button, &QPushButton::clicked, this, [this, &exchange] {
     if (!exchange.Take() && exchange.TextRefused()) return;
@@ -54,4 +54,4 @@ QPushButton* CommandBuilder::NewCloseButton() {
   return button;
 }
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

@@ -10,11 +10,12 @@
 class QPushButton;
 
 namespace tagwright {
-
 class PrinterPort;
-namespace ui {
-class DataExchange;
 }
+
+namespace tagwright::ui {
+
+class DataExchange;
 
 class CommandBuilder : public QDialog {
   Q_OBJECT
@@ -43,18 +44,18 @@ class CommandBuilder : public QDialog {
   // The buttons of the builder conventions, wired to their actions (the
   // caller lays them out):
   // "Test Print" takes the fields and prints command() with the trailer;
-  QPushButton* NewTestPrintButton(ui::DataExchange& exchange, std::function<std::string()> command);
+  QPushButton* NewTestPrintButton(DataExchange& exchange, std::function<std::string()> command);
   // "Test Print" that takes the fields and writes buffer() as it is;
-  QPushButton* NewSendButton(const QString& caption, ui::DataExchange& exchange,
+  QPushButton* NewSendButton(const QString& caption, DataExchange& exchange,
                              std::function<std::string()> buffer);
   // "Insert to label" takes the fields and inserts;
-  QPushButton* NewInsertButton(ui::DataExchange& exchange);
+  QPushButton* NewInsertButton(DataExchange& exchange);
   // "Close" closes without inserting; it is the default button, so Enter
   // closes too.
   QPushButton* NewCloseButton();
 
   PrinterPort& port_;
-  // Bound to the typed-text fields (ui::DataExchange::TextIn).
+  // Bound to the typed-text fields (DataExchange::TextIn).
   const CodePage* codePage_ = &DefaultTextCodePage();
 
  private:
@@ -65,4 +66,4 @@ class CommandBuilder : public QDialog {
 // The print trailer that a test print appends to a builder's command.
 inline constexpr const char* TEST_PRINT_TRAILER = "\rP1\r";
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

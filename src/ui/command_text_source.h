@@ -6,7 +6,7 @@
 
 #include "language/code_pages.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
 class CommandTextSource : public QObject {
   Q_OBJECT
@@ -22,4 +22,4 @@ class CommandTextSource : public QObject {
   void Changed();
 };
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

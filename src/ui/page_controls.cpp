@@ -12,7 +12,7 @@
 #include "ui/services.h"
 #include "ui/widgets.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
 void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index) {
   for (size_t i = 0; i < buttons.size(); ++i) {
@@ -33,9 +33,9 @@ void ShowListChoice(QComboBox* combo, int index) {
   combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }
 
-QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* parent) {
+QPushButton* NewRowButton(QWidget* parent, const QString& caption, const QString& row) {
   auto* button = new QPushButton(caption, parent);
-  button->setAccessibleDescription(ui::AccessibleNameFromCaption(row));
+  button->setAccessibleDescription(AccessibleNameFromCaption(row));
   return button;
 }
 
@@ -46,23 +46,23 @@ void StepProgress(QProgressBar* bar, int step) {
 }
 
 FailureNotice PlainBoxNotice(QWidget* owner) {
-  return [owner](const std::string& text) { ui::ShowPlain(owner, ui::FromBytes(text)); };
+  return [owner](const std::string& text) { ShowPlain(owner, FromBytes(text)); };
 }
 
 void BoxNotices::Notify(NoticeKind kind, const std::string& text) {
-  const QString shown = ui::FromBytes(text);
+  const QString shown = FromBytes(text);
   switch (kind) {
     case NoticeKind::Information:
-      ui::ShowInformation(owner_, shown);
+      ShowInformation(owner_, shown);
       break;
     case NoticeKind::ExchangeFailure:
-      ui::ShowExchangeFailure(owner_, shown);
+      ShowExchangeFailure(owner_, shown);
       break;
     case NoticeKind::Warning:
-      ui::ShowWarning(owner_, shown);
+      ShowWarning(owner_, shown);
       break;
     case NoticeKind::Plain:
-      ui::ShowPlain(owner_, shown);
+      ShowPlain(owner_, shown);
       break;
   }
 }
@@ -87,4 +87,4 @@ void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushBut
   layout->addStretch(1);
 }
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

@@ -16,7 +16,7 @@ class QProgressBar;
 class QPushButton;
 class QWidget;
 
-namespace tagwright {
+namespace tagwright::ui {
 
 // Shows a radio choice; -1 clears every button of the group.
 void ShowRadioChoice(const std::vector<QAbstractButton*>& buttons, int index);
@@ -25,7 +25,7 @@ void ShowListChoice(QComboBox* combo, int index);
 
 // A push button with its caption; its accessible description names the
 // row it belongs to, while the caption stays what the user sees.
-QPushButton* MakeRowButton(const QString& caption, const QString& row, QWidget* parent);
+QPushButton* NewRowButton(QWidget* parent, const QString& caption, const QString& row);
 
 // Advances a progress bar by one step; past the end it starts over.
 void StepProgress(QProgressBar* bar, int step);
@@ -48,14 +48,14 @@ class BoxNotices : public Notices {
 // The same boxes under a busy cursor that goes before a box shows.
 class BusyBoxNotices : public BoxNotices {
  public:
-  BusyBoxNotices(QWidget* owner, std::optional<ui::WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
+  BusyBoxNotices(QWidget* owner, std::optional<WaitCursor>& busy) : BoxNotices(owner), busy_(busy) {}
   void Notify(NoticeKind kind, const std::string& text) override {
     busy_.reset();
     BoxNotices::Notify(kind, text);
   }
 
  private:
-  std::optional<ui::WaitCursor>& busy_;
+  std::optional<WaitCursor>& busy_;
 };
 
 // Lays out a page of one settings group above a row of "Get" and "Set"
@@ -67,4 +67,4 @@ void LayOutGetSetPage(QWidget* page, QWidget* group, QPushButton*& get, QPushBut
 // Enables or disables a set of controls.
 void EnableAll(const std::vector<QWidget*>& controls, bool enabled = true);
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-namespace tagwright {
+namespace tagwright::ui {
 
 TabStrip::TabStrip(QWidget* parent) : QTabBar(parent) {
   setFocusPolicy(Qt::StrongFocus);
@@ -116,4 +116,4 @@ QPushButton* LayOutTabWindow(QDialog* window, TabPageHost* host, const QString& 
   return close;
 }
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

@@ -18,7 +18,7 @@ class QDialog;
 class QPushButton;
 class QStackedWidget;
 
-namespace tagwright {
+namespace tagwright::ui {
 
 // The tab strip: reports a left-button press (or Space, its keyboard
 // equivalent) after handling it itself, so the host can read the tab that
@@ -76,4 +76,4 @@ class TabPageHost : public QWidget {
 // with this caption, the default button, which accepts the window.
 QPushButton* LayOutTabWindow(QDialog* window, TabPageHost* host, const QString& closeCaption);
 
-}  // namespace tagwright
+}  // namespace tagwright::ui

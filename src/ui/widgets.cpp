@@ -103,7 +103,7 @@ QString AccessibleNameFromCaption(const QString& caption) {
   return out;
 }
 
-QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent) {
+QLabel* NewLabel(QWidget* parent, const QString& caption, QWidget* control) {
   auto* label = new QLabel(caption, parent);
   label->setTextFormat(Qt::PlainText);
   if (control) {

@@ -59,7 +59,7 @@ void MakeDigitsOnly(QWidget* edit);
 // as "&"), line breaks read as blanks, trailing colons and blanks dropped.
 QString AccessibleNameFromCaption(const QString& caption);
 // A label for control: it becomes the control's buddy and its accessible name.
-QLabel* MakeLabel(const QString& caption, QWidget* control, QWidget* parent = nullptr);
+QLabel* NewLabel(QWidget* parent, const QString& caption, QWidget* control);
 // Names a control after a caption shown elsewhere (a group box title, say).
 void NameControl(QWidget* control, const QString& caption);
 

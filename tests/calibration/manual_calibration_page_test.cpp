@@ -127,7 +127,7 @@ TEST_F(CalibrationManagerTest, TwoPagesSensingFirstFollowingTheSelectionAndNothi
   EXPECT_EQ(w.Host()->Strip()->tabText(1), "F/W Ver. less than 1.39");
   EXPECT_EQ(w.Host()->Page(0), w.Sensing());
   EXPECT_EQ(w.Host()->Page(1), w.Manual());
-  EXPECT_EQ(w.Host()->SwitchingRule(), TabPageHost::Switching::FollowSelection);
+  EXPECT_EQ(w.Host()->SwitchingRule(), ui::TabPageHost::Switching::FollowSelection);
   w.show();
   EXPECT_TRUE(w.Sensing()->isVisible());
   EXPECT_FALSE(w.Manual()->isVisible());

@@ -42,7 +42,7 @@ TEST_F(StatusWindowTest, FourPagesWithClearBoxesAndNothingSent) {
     EXPECT_EQ(window.Page(i)->BoxCount(), boxes[i]);
     EXPECT_TRUE(window.Page(i)->Checked().empty());
   }
-  EXPECT_EQ(window.Host()->SwitchingRule(), TabPageHost::Switching::FollowSelection);
+  EXPECT_EQ(window.Host()->SwitchingRule(), ui::TabPageHost::Switching::FollowSelection);
   EXPECT_EQ(window.CloseButton()->text(), "CLOSE");
   window.show();
   window.Host()->Strip()->setCurrentIndex(2);

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
+#include "private_cupsd.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
@@ -177,6 +178,44 @@ TEST_F(CliFleet, SigintPrintsTheFinishedRecordsAndMarksTheRestInterrupted) {
   EXPECT_FALSE(records.at(silent)["ok"]);
   EXPECT_EQ(records.at(silent)["error"], "interrupted");
   EXPECT_NE(r.out.find("{\"summary\":{\"printers\":2,\"ok\":1,\"failed\":1}}"), std::string::npos) << r.out;
+}
+
+TEST_F(CliFleet, SigintGivesBackTheQueuesOfEverySerialLine) {
+  testing::PrivateCupsd cupsd;
+  std::string whyNot;
+  if (!cupsd.Start(&whyNot)) GTEST_SKIP() << "no private cupsd: " << whyNot;
+  std::vector<std::unique_ptr<VirtualPrinter>> lines;
+  for (const std::vector<std::string>& faults : {std::vector<std::string>{}, std::vector<std::string>{"--fault", "no-reply"}}) {
+    VirtualPrinterOptions options;
+    options.pty = true;
+    options.args = faults;
+    lines.push_back(std::make_unique<VirtualPrinter>(options));
+    ASSERT_TRUE(lines.back()->Start());
+  }
+  const std::string uriA = "serial:" + lines[0]->PtyPath() + "?baud=115200";
+  const std::string uriB = "serial:" + lines[1]->PtyPath() + "?baud=115200";
+  ASSERT_TRUE(cupsd.AddQueue("line-a", uriA));
+  ASSERT_TRUE(cupsd.AddQueue("line-b", uriB));
+  CliRun run;
+  run.env = testing::ProgramEnvironment(cupsd, Path(""));
+  run.args = {"--printers", File("--serial " + lines[0]->PtyPath() + "\n--serial " + lines[1]->PtyPath() + "\n"),
+              "query", "--bytes", "5", "^PI5,0\\r\\n"};
+  std::string duringA;
+  run.when = "\"ok\":true";
+  run.then = [&](int pid) {
+    duringA = cupsd.DeviceUri("line-a");
+    ::kill(pid, SIGINT);
+  };
+  const CliResult r = RunCli(run);
+  EXPECT_EQ(r.status, 130) << r.err;
+  EXPECT_EQ(duringA, "file:/dev/null") << "the queue was off the line while the fleet ran";
+  EXPECT_EQ(cupsd.DeviceUri("line-a"), uriA);
+  EXPECT_EQ(cupsd.DeviceUri("line-b"), uriB);
+  EXPECT_FALSE(cupsd.Stopped("line-a"));
+  EXPECT_FALSE(cupsd.Stopped("line-b"));
+  const auto records = Records(r.out);
+  ASSERT_EQ(records.size(), 2u) << r.out;
+  EXPECT_EQ(records.at("--serial " + lines[1]->PtyPath())["error"], "interrupted");
 }
 
 }  // namespace

@@ -31,13 +31,17 @@ CliResult RunCli(const CliRun& run) {
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  std::vector<std::string> env = run.env;
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(run.stderrOnTerminal ? slave : err[1], 2);
     ::setpgid(0, 0);
-    ::execve(argv[0], argv.data(), environ);
+    ::execve(argv[0], argv.data(), run.env.empty() ? environ : envp.data());
     ::_exit(127);
   }
   ::close(in[0]);

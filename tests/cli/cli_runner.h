@@ -16,7 +16,8 @@ struct CliRun {
   // (when not empty), with its process id, e.g. to send it a signal.
   std::string when;
   std::function<void(int pid)> then;
-  int limitMs = 60000;  // killed after this long (a test failure, not a time-out under test)
+  int limitMs = 60000;
+  std::vector<std::string> env;  // the environment; empty: this process's  // killed after this long (a test failure, not a time-out under test)
 };
 
 struct CliResult {

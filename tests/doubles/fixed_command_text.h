@@ -7,10 +7,10 @@
 
 namespace tagwright::test {
 
-class FixedCommandText : public CommandTextSource {
+class FixedCommandText : public ui::CommandTextSource {
  public:
   explicit FixedCommandText(std::string text = {}, QObject* parent = nullptr)
-      : CommandTextSource(parent), text_(std::move(text)) {}
+      : ui::CommandTextSource(parent), text_(std::move(text)) {}
   void SetText(std::string text) {
     text_ = std::move(text);
     emit Changed();

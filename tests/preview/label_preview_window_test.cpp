@@ -165,9 +165,9 @@ class TesterPreviewTest : public PreviewWindowTest {
 
 TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBox) {
   int opened = 0;
-  CommandTextSource* given = nullptr;
+  ui::CommandTextSource* given = nullptr;
   TesterOpeners openers;
-  openers.preview = [&](QWidget* parent, CommandTextSource& source) -> QWidget* {
+  openers.preview = [&](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
     ++opened;
     given = &source;
     auto* preview = new LabelPreviewWindow(source, parent);
@@ -214,8 +214,8 @@ TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBo
 TEST_F(TesterPreviewTest, ThePreviewDrawsTheBoxsCharactersInTheTestersCodePage) {
   ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
   TesterOpeners openers;
-  CommandTextSource* given = nullptr;
-  openers.preview = [&](QWidget* parent, CommandTextSource& source) -> QWidget* {
+  ui::CommandTextSource* given = nullptr;
+  openers.preview = [&](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
     given = &source;
     auto* preview = new LabelPreviewWindow(source, parent);
     preview->SetUpdateDelay(0);
@@ -262,7 +262,7 @@ bool ClickSelectsFirstItem(QListWidget* list) {
 
 TEST_F(TesterPreviewTest, AModalTesterLeavesItsPreviewUsable) {
   TesterOpeners openers;
-  openers.preview = [](QWidget* parent, CommandTextSource& source) -> QWidget* {
+  openers.preview = [](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
     return new LabelPreviewWindow(source, parent);
   };
   TesterWindow tester(*printer.port, nullptr, openers);
@@ -302,7 +302,7 @@ TEST_F(TesterPreviewTest, WithoutAnOpenerPreviewDoesNothingAndTheBottomRowKeepsI
 TEST_F(TesterPreviewTest, DISABLED_PictureOfTheTesterBesideItsPreview) {
   TesterOpeners openers;
   LabelPreviewWindow* preview = nullptr;
-  openers.preview = [&](QWidget* parent, CommandTextSource& source) -> QWidget* {
+  openers.preview = [&](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
     return preview = new LabelPreviewWindow(source, parent);
   };
   TesterWindow tester(*printer.port, nullptr, openers);

@@ -23,9 +23,9 @@ using Lines = std::vector<std::string>;
 class RfidBuildersTest : public RfidFixture {
  protected:
   // Runs builder through a loop whose showings follow steps.
-  int Loop(CommandBuilder& builder, std::vector<ui::ScriptedModalRunner::Step> steps) {
+  int Loop(ui::CommandBuilder& builder, std::vector<ui::ScriptedModalRunner::Step> steps) {
     services.modal.steps.assign(steps.begin(), steps.end());
-    BuilderLoop loop(host);
+    ui::BuilderLoop loop(host);
     return loop.Run(builder);
   }
   static std::vector<int> EnabledBoxes(RfidWriteBuilder& b) {

@@ -67,7 +67,7 @@ class RfidFixture : public JobFixture, public Controls {
 };
 
 // The tester's command text, for builder loops.
-class TextHost : public CommandTextHost {
+class TextHost : public ui::CommandTextHost {
  public:
   std::string TakeCommandText() override { return text; }
   void ShowCommandText(const std::string& t) override { text = t; }

@@ -12,7 +12,7 @@ class PlainNotice : public PageFixture {};
 
 TEST_F(PlainNotice, StrictQueryFailureShowsThePlainBox) {
   script->replies.push_back("\x01");  // one byte where two were expected
-  StrictQuery(port(), "^cp\r", 50, 2, "Check status failed", PlainBoxNotice(nullptr));
+  StrictQuery(port(), "^cp\r", 50, 2, "Check status failed", ui::PlainBoxNotice(nullptr));
   ASSERT_EQ(services.messages.messages.size(), 1u);
   EXPECT_EQ(services.messages.Last().text, QStringLiteral("Check status failed"));
   EXPECT_EQ(services.messages.Last().title, ui::APPLICATION_NAME);

@@ -25,11 +25,11 @@ class UserSettingManagerTest : public PageFixture {};
 TEST_F(UserSettingManagerTest, FiveTabsSerialFirstAndNothingSent) {
   UserSettingManager manager(port());
   EXPECT_EQ(manager.windowTitle(), QStringLiteral("User Setting Manager"));
-  TabPageHost* host = manager.Host();
+  ui::TabPageHost* host = manager.Host();
   ASSERT_EQ(host->PageCount(), 5);
   const QStringList captions = {"Serial", "Language", "Print&&Page", "Hardware Info", "Printer Info"};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(host->Strip()->tabText(i), captions[i]);
-  EXPECT_EQ(host->SwitchingRule(), TabPageHost::Switching::OnStripClick);
+  EXPECT_EQ(host->SwitchingRule(), ui::TabPageHost::Switching::OnStripClick);
   EXPECT_EQ(host->ShownIndex(), 0);
   EXPECT_EQ(host->Page(0), manager.Serial());
   EXPECT_EQ(host->Page(2), manager.Print());

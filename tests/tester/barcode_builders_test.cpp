@@ -318,14 +318,14 @@ TEST_F(WindowTest, TheTesterLoopAppendsThe1DLine) {
 // 0xFF included.
 struct TypedDataCase {
   const char* name;
-  std::function<std::unique_ptr<CommandBuilder>(PrinterPort&)> make;
+  std::function<std::unique_ptr<ui::CommandBuilder>(PrinterPort&)> make;
   const char* field;
   std::string before;  // the command up to the data
 };
 
 template <class B>
-std::function<std::unique_ptr<CommandBuilder>(PrinterPort&)> Make() {
-  return [](PrinterPort& p) { return std::unique_ptr<CommandBuilder>(new B(p)); };
+std::function<std::unique_ptr<ui::CommandBuilder>(PrinterPort&)> Make() {
+  return [](PrinterPort& p) { return std::unique_ptr<ui::CommandBuilder>(new B(p)); };
 }
 
 std::string HighBytes() {
@@ -338,7 +338,7 @@ class TypedData : public WindowTest, public ::testing::WithParamInterface<TypedD
 
 TEST_P(TypedData, ArrivesAsTheBytesShown) {
   const TypedDataCase& c = GetParam();
-  std::unique_ptr<CommandBuilder> builder = c.make(port);
+  std::unique_ptr<ui::CommandBuilder> builder = c.make(port);
   const std::string data = "A\xA0" "B" + HighBytes() + "Z\xA0";
   const QString shown = ui::TextOfBytes(data, DefaultTextCodePage());
   QWidget* field = ui::FindControl(*builder, QString::fromLatin1(c.field));

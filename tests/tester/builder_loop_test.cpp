@@ -125,9 +125,9 @@ TEST_F(BuilderLoopTest, SettingBuildersAppendOneLinePerSettingOrNone) {
 
 TEST(AppendCommandLines, EachLineEndsInCrLf) {
   std::string text = "typed";
-  AppendCommandLines(text, {"SS3", "SD20"});
+  ui::AppendCommandLines(text, {"SS3", "SD20"});
   EXPECT_EQ(text, "typedSS3\r\nSD20\r\n");
-  AppendCommandLines(text, {});
+  ui::AppendCommandLines(text, {});
   EXPECT_EQ(text, "typedSS3\r\nSD20\r\n");
 }
 

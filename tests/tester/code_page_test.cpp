@@ -143,7 +143,7 @@ TEST_F(TesterCodePageTest, ABuilderRefusesTextTheCodePageLacksForInsertAndTestPr
   services.modal.steps = {[&](QDialog& d) {
                             Type(d, "Text", QString::fromUtf8("Straße"));
                             Press(d, "Insert to label");
-                            EXPECT_FALSE(static_cast<CommandBuilder&>(d).InsertMarked());
+                            EXPECT_FALSE(static_cast<ui::CommandBuilder&>(d).InsertMarked());
                             Press(d, "Test Print");
                             Type(d, "Text", QString::fromUtf8("Улица"));
                             Press(d, "Insert to label");

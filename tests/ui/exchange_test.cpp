@@ -243,7 +243,7 @@ TEST(AccessibleNames, ComeFromCaptionsWithoutMnemonicsAndColons) {
   EXPECT_EQ(AccessibleNameFromCaption("Print&&Page"), "Print&Page");
   EXPECT_EQ(AccessibleNameFromCaption("International\nCharacter Set :"), "International Character Set");
   QLineEdit edit;
-  QLabel* label = MakeLabel("X Margin :", &edit);
+  QLabel* label = NewLabel(nullptr, "X Margin :", &edit);
   EXPECT_EQ(label->buddy(), &edit);
   EXPECT_EQ(edit.accessibleName(), "X Margin");
   delete label;

@@ -17,9 +17,9 @@ namespace {
 // A window with a host of three pages, each with one edit.
 class HostWindow {
  public:
-  explicit HostWindow(TabPageHost::Switching switching) {
+  explicit HostWindow(ui::TabPageHost::Switching switching) {
     auto* layout = new QVBoxLayout(&window);
-    host = new TabPageHost(switching, &window);
+    host = new ui::TabPageHost(switching, &window);
     layout->addWidget(host);
     for (const char* caption : {"One", "Two&&Three", "Four"}) {
       auto* page = new QWidget;
@@ -42,12 +42,12 @@ class HostWindow {
     QTest::keyClick(host->Strip(), key);
   }
   QWidget window;
-  TabPageHost* host;
+  ui::TabPageHost* host;
   std::vector<QLineEdit*> edits;
 };
 
 TEST(TabPageHostStripClick, FirstPageShownAndOthersHidden) {
-  HostWindow w(TabPageHost::Switching::OnStripClick);
+  HostWindow w(ui::TabPageHost::Switching::OnStripClick);
   EXPECT_EQ(w.host->PageCount(), 3);
   EXPECT_EQ(w.host->ShownIndex(), 0);
   EXPECT_TRUE(w.host->Page(0)->isVisible());
@@ -58,7 +58,7 @@ TEST(TabPageHostStripClick, FirstPageShownAndOthersHidden) {
 }
 
 TEST(TabPageHostStripClick, KeyboardMovesTheHighlightButNotThePage) {
-  HostWindow w(TabPageHost::Switching::OnStripClick);
+  HostWindow w(ui::TabPageHost::Switching::OnStripClick);
   w.Key(Qt::Key_Right);
   EXPECT_EQ(w.host->Strip()->currentIndex(), 1);
   EXPECT_EQ(w.host->ShownIndex(), 0);
@@ -71,7 +71,7 @@ TEST(TabPageHostStripClick, KeyboardMovesTheHighlightButNotThePage) {
 }
 
 TEST(TabPageHostStripClick, SpaceOnTheStripShowsTheHighlightedPage) {
-  HostWindow w(TabPageHost::Switching::OnStripClick);
+  HostWindow w(ui::TabPageHost::Switching::OnStripClick);
   w.Key(Qt::Key_Right);
   w.Key(Qt::Key_Right);
   EXPECT_EQ(w.host->ShownIndex(), 0);
@@ -82,7 +82,7 @@ TEST(TabPageHostStripClick, SpaceOnTheStripShowsTheHighlightedPage) {
 }
 
 TEST(TabPageHostStripClick, ClickSwitchesKeepsFieldsAndGivesFocus) {
-  HostWindow w(TabPageHost::Switching::OnStripClick);
+  HostWindow w(ui::TabPageHost::Switching::OnStripClick);
   w.edits[0]->setText(QStringLiteral("typed"));
   w.Click(2);
   EXPECT_EQ(w.host->ShownIndex(), 2);
@@ -95,7 +95,7 @@ TEST(TabPageHostStripClick, ClickSwitchesKeepsFieldsAndGivesFocus) {
 
 // Assistive technology's action on a tab shows that page, under both rules.
 TEST(TabPageHostBoth, ATabsAccessibleActionShowsItsPage) {
-  for (auto rule : {TabPageHost::Switching::OnStripClick, TabPageHost::Switching::FollowSelection}) {
+  for (auto rule : {ui::TabPageHost::Switching::OnStripClick, ui::TabPageHost::Switching::FollowSelection}) {
     HostWindow w(rule);
     QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(w.host->Strip());
     ASSERT_NE(strip, nullptr);
@@ -111,7 +111,7 @@ TEST(TabPageHostBoth, ATabsAccessibleActionShowsItsPage) {
 }
 
 TEST(TabPageHostFollowSelection, PageFollowsKeyboardAndMouse) {
-  HostWindow w(TabPageHost::Switching::FollowSelection);
+  HostWindow w(ui::TabPageHost::Switching::FollowSelection);
   EXPECT_EQ(w.host->ShownIndex(), 0);
   w.Key(Qt::Key_Right);
   EXPECT_EQ(w.host->ShownIndex(), 1);
@@ -127,7 +127,7 @@ TEST(TabPageHostFollowSelection, PageFollowsKeyboardAndMouse) {
 TEST(TabPageHostBoth, OwnsItsPages) {
   QPointer<QWidget> page;
   {
-    TabPageHost host(TabPageHost::Switching::FollowSelection);
+    ui::TabPageHost host(ui::TabPageHost::Switching::FollowSelection);
     page = new QWidget;
     host.AddPage(QStringLiteral("A"), page);
   }
