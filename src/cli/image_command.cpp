@@ -5,6 +5,7 @@
 
 #include "cli/arguments.h"
 #include "cli/job.h"
+#include "cli/transfer_io.h"
 #include "download/core/image_commands.h"
 #include "download/core/image_jobs.h"
 #include "download/core/piece_plan.h"
@@ -13,22 +14,6 @@
 namespace tagwright::cli {
 
 namespace {
-
-class FdPieceReader : public PieceReader {
- public:
-  explicit FdPieceReader(int fd) : fd_(fd) {}
-  ~FdPieceReader() override { ::close(fd_); }
-  int64_t Read(char* buffer, int64_t count) override {
-    for (;;) {
-      const ssize_t n = ::read(fd_, buffer, static_cast<size_t>(count));
-      if (n < 0 && errno == EINTR) continue;
-      return n;
-    }
-  }
-
- private:
-  int fd_;
-};
 
 class MessageDownloadNotices : public DownloadNotices {
  public:
@@ -42,20 +27,6 @@ class MessageDownloadNotices : public DownloadNotices {
 
  private:
   JobIo& io_;
-};
-
-// The progress bar and the stop, between pieces.
-class JobWatch : public TransferWatch {
- public:
-  JobWatch(JobIo& io, int64_t size) : io_(io), size_(size) {}
-  void Progress(int64_t sent) override {
-    if (io_.progress) io_.progress->Update(sent, size_);
-  }
-  bool CancelRequested() override { return io_.stopRequested(); }
-
- private:
-  JobIo& io_;
-  int64_t size_;
 };
 
 bool NameUsable(const std::string& name) {
@@ -78,7 +49,7 @@ class StoreJob : public Job {
       context.io.message("tagwright-cli: cannot read " + file_);
       return EXIT_USAGE;
     }
-    FdPieceReader reader(opened.fd);
+    FdPieceReader reader(opened.fd, true);
     MessageDownloadNotices notices(context.io);
     JobWatch watch(context.io, opened.size);
     const TransferOutcome outcome = StoreImage(context.Port(), reader, opened.size, name_, notices, &watch);

@@ -1,34 +1,21 @@
 // send FILE... / send -: each file's bytes unchanged, as "File Transfer
 // Manager" sends them.
 #include <atomic>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <mutex>
 
 #include "cli/arguments.h"
 #include "cli/job.h"
+#include "cli/transfer_io.h"
 #include "download/core/file_transfer.h"
 #include "download/core/image_commands.h"
+#include "platform/command_file.h"
 
 namespace tagwright::cli {
 
 namespace {
-
-class StdioPieceReader : public PieceReader {
- public:
-  explicit StdioPieceReader(std::FILE* file) : file_(file) {}
-  int64_t Read(char* buffer, int64_t count) override {
-    const size_t n = std::fread(buffer, 1, static_cast<size_t>(count), file_);
-    if (n == 0 && std::ferror(file_)) return -1;
-    taken_ += static_cast<int64_t>(n);
-    return static_cast<int64_t>(n);
-  }
-  int64_t Taken() const { return taken_; }
-
- private:
-  std::FILE* file_;
-  int64_t taken_ = 0;
-};
 
 constexpr const char* STANDARD_INPUT = "-";
 
@@ -46,30 +33,32 @@ class SendJob : public Job {
     for (const std::string& name : files_) {
       if (context.io.stopRequested()) return EXIT_INTERRUPTED;
       const bool stream = name == STANDARD_INPUT;
-      std::FILE* file = stream ? stdin : std::fopen(name.c_str(), "rb");
-      if (!file) {
-        context.io.message("tagwright-cli: cannot open " + name);
-        return EXIT_USAGE;
+      // A plain file only: a device or a pipe given by name could keep the
+      // read waiting without end. Standard input is streamed as it comes.
+      OpenedFile opened;
+      if (!stream) {
+        opened = OpenPlainFile(name);
+        if (opened.fault != FileFault::None) {
+          context.io.message("tagwright-cli: cannot read " + name);
+          return EXIT_USAGE;
+        }
       }
       // The size now is what goes, as in the window.
-      std::error_code error;
-      const int64_t size = stream ? -1 : static_cast<int64_t>(std::filesystem::file_size(name, error));
-      StdioPieceReader reader(file);
+      const int64_t size = stream ? -1 : opened.size;
+      FdPieceReader reader(stream ? STDIN_FILENO : opened.fd, !stream);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         current_ = name;
         size_ = size;
         sent_ = 0;
       }
-      const TransferOutcome outcome = TransferFile(context.Port(), reader, error ? 0 : size, [&](int64_t sent) {
-        sent_ = sent;
-        if (context.io.progress) context.io.progress->Update(sent, size);
-      });
+      JobWatch watch(context.io, size, [this](int64_t sent) { sent_ = sent; });
+      const TransferOutcome outcome = TransferFile(context.Port(), reader, size, watch);
       if (context.io.progress) context.io.progress->Done();
-      if (!stream) std::fclose(file);
       sent_ = outcome.sent;
       if (!outcome.completed) {
         context.io.message(FailureLine(name, outcome.sent, stream ? reader.Taken() : size));
+        if (context.io.stopRequested()) return EXIT_INTERRUPTED;
         return EXIT_PRINTER;
       }
       context.io.message(name + ": Binary file download is completed.");
@@ -133,14 +122,12 @@ Subcommand SendSubcommand() {
         ++stdinCount;
         continue;
       }
-      std::error_code code;
-      const auto status = std::filesystem::status(f, code);
-      std::FILE* probe = nullptr;
-      if (code || std::filesystem::is_directory(status) || !(probe = std::fopen(f.c_str(), "rb"))) {
-        error.message = "cannot read " + f;
+      const OpenedFile opened = OpenPlainFile(f);
+      if (opened.fault != FileFault::None) {
+        error.message = "cannot read " + f + " (send takes plain files, or - for standard input)";
         return nullptr;
       }
-      std::fclose(probe);
+      ::close(opened.fd);
     }
     if (stdinCount > 1) {
       error.message = "send reads standard input (-) once at most";

@@ -402,6 +402,10 @@ TEST_F(CliEndToEnd, ImagesAreStoredRecalledAndDeletedWithTheWindowsCommands) {
   EXPECT_EQ(r.status, 0) << r.err;
   r = Run(Join(Ethernet(), {"image", "delete", "logo"}));
   EXPECT_EQ(r.status, 0) << r.err;
+  // The printer logs each connection as it handles it: wait for the last.
+  EXPECT_TRUE(vp->WaitForLog([](const testing::VirtualPrinterLog& log) {
+    return log.ReceivedOverTcp().find("ID'logo'II") != std::string::npos;
+  }));
   const std::string wire = vp->ReadLog().ReceivedOverTcp();
   EXPECT_EQ(wire.find("IS5197,'logo'"), 0u);
   EXPECT_NE(wire.find("IR20,30,'logo'\rP1\r"), std::string::npos);
