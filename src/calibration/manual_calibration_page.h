@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "calibration/core/calibration_commands.h"
 #include "ui/exchange.h"
 
 class QComboBox;
@@ -18,7 +19,7 @@ namespace tagwright {
 class PrinterPort;
 
 struct ManualCalibrationValues {
-  int mediaType = 0;                      // 0 "Gap", 1 "Black Mark"
+  ManualMedia mediaType = ManualMedia::Gap;
   std::string labelLengthText = "1500";   // as typed
 };
 

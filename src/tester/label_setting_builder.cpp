@@ -91,20 +91,20 @@ void LabelSettingBuilder::PrepareShowing() { ShowValues(); }
 
 void LabelSettingBuilder::ShowValues() {
   exchange_.Show();
-  const QString name = QString::fromStdString(UnitName(UnitFromIndex(values_.currentUnit)));
+  const QString name = QString::fromStdString(UnitName(values_.currentUnit));
   for (ui::ValueLabel* l : unitLabels_) l->SetValue(name);
 }
 
 void LabelSettingBuilder::ChangeUnit() {
-  int chosen = 0;
+  LengthUnit chosen = LengthUnit::Inch;
   for (size_t i = 0; i < units_.size(); ++i)
-    if (units_[i]->isChecked()) chosen = static_cast<int>(i);
+    if (units_[i]->isChecked()) chosen = UnitFromIndex(static_cast<int>(i));
   if (!exchange_.Take()) {
     // A refused number: converting and showing the numbers would put the
     // old values over what was typed in the fields after it. The unit
     // stays as it was and every field keeps its text.
     values_.unit = values_.currentUnit;
-    units_[static_cast<size_t>(values_.currentUnit)]->setChecked(true);
+    units_[static_cast<size_t>(UnitFromIndex(static_cast<int>(values_.currentUnit)))]->setChecked(true);
     return;
   }
   ChangeLabelUnit(values_, chosen);

@@ -232,13 +232,18 @@ void DataExchange::ReceivedText(QLineEdit* edit, const std::string* value) {
 }
 
 void DataExchange::ComboIndex(QComboBox* combo, int* index) {
+  ComboPosition(
+      combo, [=] { return *index; }, [=](int position) { *index = position; });
+}
+
+void DataExchange::ComboPosition(QComboBox* combo, std::function<int()> get, std::function<void(int)> set) {
   Add(
       combo,
       [=] {
-        *index = combo->currentIndex();
+        set(combo->currentIndex());
         return true;
       },
-      [=] { combo->setCurrentIndex(*index); });
+      [=] { combo->setCurrentIndex(get()); });
 }
 
 void DataExchange::ComboText(QComboBox* combo, std::string* text) {
@@ -255,18 +260,26 @@ void DataExchange::ComboText(QComboBox* combo, std::string* text) {
 }
 
 void DataExchange::Radio(const std::vector<QAbstractButton*>& buttons, int* index) {
+  RadioPosition(
+      buttons, [=] { return *index; }, [=](int position) { *index = position; });
+}
+
+void DataExchange::RadioPosition(const std::vector<QAbstractButton*>& buttons, std::function<int()> get,
+                                 std::function<void(int)> set) {
   if (buttons.empty()) return;
   Add(
       buttons.front(),
       [=] {
-        *index = -1;
+        int position = -1;
         for (size_t i = 0; i < buttons.size(); ++i)
-          if (buttons[i]->isChecked()) *index = static_cast<int>(i);
+          if (buttons[i]->isChecked()) position = static_cast<int>(i);
+        set(position);
         return true;
       },
       [=] {
+        const int index = get();
         for (size_t i = 0; i < buttons.size(); ++i) {
-          bool on = static_cast<int>(i) == *index;
+          bool on = static_cast<int>(i) == index;
           // Exclusive groups refuse to uncheck their checked button directly.
           if (!on && buttons[i]->isChecked()) {
             bool exclusive = buttons[i]->autoExclusive();

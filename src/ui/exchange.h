@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "language/code_pages.h"
@@ -65,6 +66,20 @@ class DataExchange {
   void ComboIndex(QComboBox* combo, int* index);
   void ComboText(QComboBox* combo, std::string* text);
   void Radio(const std::vector<QAbstractButton*>& buttons, int* index);
+  // An enumeration chosen by radio buttons or by a list's items: the button
+  // or item at position N is the enumerator of value N. Shown, a value
+  // without a button or item checks none; taken with none chosen, the field
+  // keeps its value.
+  template <class E>
+    requires std::is_enum_v<E>
+  void Radio(const std::vector<QAbstractButton*>& buttons, E* choice) {
+    RadioPosition(buttons, EnumGetter(choice), EnumSetter(choice));
+  }
+  template <class E>
+    requires std::is_enum_v<E>
+  void ComboIndex(QComboBox* combo, E* choice) {
+    ComboPosition(combo, EnumGetter(choice), EnumSetter(choice));
+  }
   void Check(QAbstractButton* box, bool* flag);
   void Slider(QAbstractSlider* slider, int* position);
 
@@ -87,6 +102,19 @@ class DataExchange {
     std::function<void()> show;
   };
   void Add(QWidget* control, std::function<bool()> take, std::function<void()> show);
+  void RadioPosition(const std::vector<QAbstractButton*>& buttons, std::function<int()> get,
+                     std::function<void(int)> set);
+  void ComboPosition(QComboBox* combo, std::function<int()> get, std::function<void(int)> set);
+  template <class E>
+  static std::function<int()> EnumGetter(E* choice) {
+    return [choice] { return static_cast<int>(*choice); };
+  }
+  template <class E>
+  static std::function<void(int)> EnumSetter(E* choice) {
+    return [choice](int position) {
+      if (position >= 0) *choice = static_cast<E>(position);
+    };
+  }
   void BindInt(QWidget* control, std::function<QString()> get, std::function<void(const QString&)> set, int* value,
                bool ranged, int min, int max);
   void Int(QLineEdit* edit, int* value, bool ranged, int min, int max);

@@ -154,7 +154,7 @@ void CheckMeasure(FuzzInput& in) {
 void CheckManual(FuzzInput& in) {
   const int setting = in.I32();
   const int media = in.I32();
-  const ManualPreset preset = ManualCalibrationPreset(setting, media);
+  const ManualPreset preset = ManualCalibrationPreset(setting, static_cast<ManualMedia>(media));
   bool marginListed = false, countListed = false;
   for (const char* item : DETECT_MARGIN_ITEMS) marginListed = marginListed || std::string(item) == preset.detectMargin;
   for (const char* item : DETECT_COUNT_ITEMS) countListed = countListed || std::string(item) == preset.detectCount;

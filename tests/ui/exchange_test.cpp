@@ -211,6 +211,44 @@ TEST_F(ExchangeTest, TakingChosenControlsOnly) {
   EXPECT_TRUE(services.messages.messages.empty());
 }
 
+enum class Shade { Light, Medium, Dark };
+
+// An enumeration through radio buttons and through a list's items: each
+// position is its enumerator; nothing chosen keeps the value, a value
+// with no button or item shows none.
+TEST(TypedChoices, EnumeratorsFollowTheirPositions) {
+  RecordingServices services;
+  QDialog dialog;
+  std::vector<QAbstractButton*> buttons;
+  for (const char* caption : {"Light", "Medium", "Dark"}) buttons.push_back(new QRadioButton(caption, &dialog));
+  auto* list = new QComboBox(&dialog);
+  list->addItems({"Light", "Medium", "Dark"});
+  Shade byButton = Shade::Dark;
+  Shade byItem = Shade::Medium;
+  DataExchange exchange(&dialog);
+  exchange.Radio(buttons, &byButton);
+  exchange.ComboIndex(list, &byItem);
+  exchange.Show();
+  EXPECT_TRUE(buttons[2]->isChecked());
+  EXPECT_EQ(list->currentIndex(), 1);
+
+  buttons[1]->setChecked(true);
+  list->setCurrentIndex(0);
+  ASSERT_TRUE(exchange.Take());
+  EXPECT_EQ(byButton, Shade::Medium);
+  EXPECT_EQ(byItem, Shade::Light);
+
+  list->setCurrentIndex(-1);
+  for (QAbstractButton* b : buttons) b->setAutoExclusive(false), b->setChecked(false);
+  ASSERT_TRUE(exchange.Take());
+  EXPECT_EQ(byButton, Shade::Medium);
+  EXPECT_EQ(byItem, Shade::Light);
+
+  byButton = static_cast<Shade>(7);
+  exchange.Show();
+  for (QAbstractButton* b : buttons) EXPECT_FALSE(b->isChecked());
+}
+
 TEST(SpinEdit, ArrowsStepWithinTheLimitsAndTypingIsKeptAsTyped) {
   SpinEdit spin;
   spin.SetRange(0, 10);

@@ -43,12 +43,12 @@ std::string LevelCaption(int level) {
   return text;
 }
 
-ManualPreset ManualCalibrationPreset(int setting, int mediaType) {
+ManualPreset ManualCalibrationPreset(int setting, ManualMedia media) {
   // Rows: settings 1-2, 3-4, 5-6, 7-8; gap margin, black-mark margin.
   static constexpr const char* MARGINS[4][2] = {{"6", "4"}, {"8", "6"}, {"10", "8"}, {"30", "20"}};
   if (setting < 1 || setting > MANUAL_SETTINGS) setting = 1;
   const int row = (setting - 1) / 2;
-  const bool blackMark = mediaType == 1;
+  const bool blackMark = media == ManualMedia::BlackMark;
   return {MARGINS[row][blackMark ? 1 : 0], setting % 2 == 1 ? "5" : "8"};
 }
 

@@ -37,6 +37,8 @@ inline constexpr const char* DETECT_COUNT_ITEMS[] = {"4", "5", "6", "7", "8", "9
 inline constexpr const char* DETECT_MARGIN_ITEMS[] = {"4",  "6",  "8",  "10", "12", "14", "16", "18", "20", "22",
                                                       "24", "26", "28", "30", "32", "34", "36", "38", "40"};
 inline constexpr const char* MANUAL_MEDIA_ITEMS[] = {"Gap", "Black Mark"};
+// Numbered as MANUAL_MEDIA_ITEMS.
+enum class ManualMedia { Gap = 0, BlackMark = 1 };
 inline constexpr const char* MANUAL_LABEL_LENGTH_INITIAL = "1500";
 inline constexpr const char* MANUAL_DETECT_COUNT_INITIAL = "8";
 inline constexpr const char* MANUAL_DETECT_MARGIN_INITIAL = "16";
@@ -47,9 +49,9 @@ struct ManualPreset {
   const char* detectMargin;
   const char* detectCount;
 };
-// The items "Setting n" (1 to 8) selects for the media type (0 gap, 1
-// black mark); setting 1 for anything out of range.
-ManualPreset ManualCalibrationPreset(int setting, int mediaType);
+// The items "Setting n" (1 to 8) selects for the media type; setting 1 for
+// anything out of range, a gap for a media value out of range.
+ManualPreset ManualCalibrationPreset(int setting, ManualMedia media);
 // "^MA" count "," margin "," label length CR. The label length goes as
 // typed, except that control bytes (a line end would end the command
 // early) are left out.

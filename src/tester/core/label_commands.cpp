@@ -22,20 +22,20 @@ const char* Pick(const char* const (&items)[N], int index) {
 
 std::vector<std::string> BuildLabelSettingLines(const LabelSettingValues& v) {
   static const char* const MEDIA[] = {",24,G", ",0,C", ",24,B"};
-  const LengthUnit unit = UnitFromIndex(v.currentUnit);
+  const LengthUnit unit = UnitFromIndex(static_cast<int>(v.currentUnit));
   std::vector<std::string> lines;
   if (v.widthOn) lines.push_back("SW" + Num(ToDots(v.width, unit)));
-  if (v.lengthOn) lines.push_back("SL" + Num(ToDots(v.length, unit)) + Pick(MEDIA, v.mediaType));
+  if (v.lengthOn) lines.push_back("SL" + Num(ToDots(v.length, unit)) + Pick(MEDIA, static_cast<int>(v.mediaType)));
   if (v.marginOn) lines.push_back("SM" + Num(ToDots(v.xMargin, unit)) + "," + Num(ToDots(v.yMargin, unit)));
   return lines;
 }
 
-void ChangeLabelUnit(LabelSettingValues& v, int unit) {
-  const LengthUnit from = UnitFromIndex(v.currentUnit);
-  const LengthUnit to = UnitFromIndex(unit);
+void ChangeLabelUnit(LabelSettingValues& v, LengthUnit unit) {
+  const LengthUnit from = UnitFromIndex(static_cast<int>(v.currentUnit));
+  const LengthUnit to = UnitFromIndex(static_cast<int>(unit));
   for (float* value : {&v.width, &v.length, &v.xMargin, &v.yMargin}) *value = ConvertLength(*value, from, to);
-  v.unit = static_cast<int>(to);
-  v.currentUnit = static_cast<int>(to);
+  v.unit = to;
+  v.currentUnit = to;
 }
 
 // ---- Printing Setting ---------------------------------------------------

@@ -6,13 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "tester/core/units.h"
+
 namespace tagwright {
 
 // ---- Label Setting ------------------------------------------------------
 
+// Numbered as the media radio buttons are: "Gap", "Continuous", "BlackMark".
+enum class LabelMedia { Gap = 0, Continuous = 1, BlackMark = 2 };
+
 struct LabelSettingValues {
-  int unit = 0;         // radio "inch" (0), "mm" (1), "dots" (2)
-  int mediaType = 0;    // radio "Gap" (0), "Continuous" (1), "BlackMark" (2)
+  LengthUnit unit = LengthUnit::Inch;
+  LabelMedia mediaType = LabelMedia::Gap;
   float width = 4;
   bool widthOn = true;
   float length = 6;
@@ -20,14 +25,14 @@ struct LabelSettingValues {
   float xMargin = 0.2f;
   float yMargin = 0.2f;
   bool marginOn = true;
-  int currentUnit = 0;  // the unit the four numbers are held in
+  LengthUnit currentUnit = LengthUnit::Inch;  // the unit the four numbers are held in
 };
 
 // "SW..", "SL..,24,G" and "SM..,.." for the ticked settings, in that order.
 std::vector<std::string> BuildLabelSettingLines(const LabelSettingValues& v);
 // Converts the four numbers from the current unit to unit and makes it the
 // current unit; check boxes and media type stay as they are.
-void ChangeLabelUnit(LabelSettingValues& v, int unit);
+void ChangeLabelUnit(LabelSettingValues& v, LengthUnit unit);
 
 // ---- Printing Setting ---------------------------------------------------
 

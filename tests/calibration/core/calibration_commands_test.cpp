@@ -84,8 +84,8 @@ class Presets : public ::testing::TestWithParam<PresetCase> {};
 
 TEST_P(Presets, MarginByMediaAndDetections) {
   const PresetCase& c = GetParam();
-  const ManualPreset gap = ManualCalibrationPreset(c.setting, 0);
-  const ManualPreset blackMark = ManualCalibrationPreset(c.setting, 1);
+  const ManualPreset gap = ManualCalibrationPreset(c.setting, ManualMedia::Gap);
+  const ManualPreset blackMark = ManualCalibrationPreset(c.setting, ManualMedia::BlackMark);
   EXPECT_STREQ(gap.detectMargin, c.gapMargin);
   EXPECT_STREQ(blackMark.detectMargin, c.blackMarkMargin);
   EXPECT_STREQ(gap.detectCount, c.detections);

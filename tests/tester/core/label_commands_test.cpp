@@ -62,22 +62,22 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCase{"Defaults", [](LabelSettingValues&) {}, {"SW812", "SL1219,24,G", "SM40,40"}},
         LabelCase{"WidthInDotsIsTruncated",
                   [](LabelSettingValues& v) {
-                    v.unit = v.currentUnit = 2;
+                    v.unit = v.currentUnit = LengthUnit::Dots;
                     v.width = 2.99f;
                     v.lengthOn = v.marginOn = false;
                   },
                   {"SW2"}},
         LabelCase{"MmContinuous",
                   [](LabelSettingValues& v) {
-                    v.unit = v.currentUnit = 1;
+                    v.unit = v.currentUnit = LengthUnit::Mm;
                     v.length = 100;
-                    v.mediaType = 1;
+                    v.mediaType = LabelMedia::Continuous;
                     v.widthOn = v.marginOn = false;
                   },
                   {"SL800,0,C"}},
         LabelCase{"BlackMark",
                   [](LabelSettingValues& v) {
-                    v.mediaType = 2;
+                    v.mediaType = LabelMedia::BlackMark;
                     v.widthOn = v.marginOn = false;
                   },
                   {"SL1219,24,B"}},
@@ -94,23 +94,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LabelSettingUnit, ChangesConvertFromTheCurrentUnitAndKeepTheRest) {
   LabelSettingValues v;
-  v.mediaType = 1;
+  v.mediaType = LabelMedia::Continuous;
   v.lengthOn = false;
-  ChangeLabelUnit(v, 1);
+  ChangeLabelUnit(v, LengthUnit::Mm);
   EXPECT_EQ(v.width, 101.6f);
-  EXPECT_EQ(v.currentUnit, 1);
-  ChangeLabelUnit(v, 2);
+  EXPECT_EQ(v.currentUnit, LengthUnit::Mm);
+  ChangeLabelUnit(v, LengthUnit::Dots);
   EXPECT_EQ(v.width, 812.8f);
-  EXPECT_EQ(v.currentUnit, 2);
-  EXPECT_EQ(v.unit, 2);
+  EXPECT_EQ(v.currentUnit, LengthUnit::Dots);
+  EXPECT_EQ(v.unit, LengthUnit::Dots);
   EXPECT_EQ(BuildLabelSettingLines(v), (Lines{"SW812", "SM40,40"}));
-  EXPECT_EQ(v.mediaType, 1);
+  EXPECT_EQ(v.mediaType, LabelMedia::Continuous);
   EXPECT_FALSE(v.lengthOn);
   // The same unit again changes nothing.
-  ChangeLabelUnit(v, 2);
+  ChangeLabelUnit(v, LengthUnit::Dots);
   EXPECT_EQ(v.width, 812.8f);
   // Back to inch through 0.125 x 0.03937008.
-  ChangeLabelUnit(v, 0);
+  ChangeLabelUnit(v, LengthUnit::Inch);
   EXPECT_NEAR(v.width, 4.0f, 1e-5);
   EXPECT_NEAR(v.xMargin, 0.2f, 1e-6);
 }
