@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "calibration/core/calibration_operations.h"
+#include "port/connection_settings.h"
 #include "port/printer_port.h"
 #include "platform/network_address.h"
 #include "ui/services.h"
@@ -32,7 +33,8 @@ constexpr int SERIAL = static_cast<int>(PortKind::Serial);
 constexpr int PARALLEL = static_cast<int>(PortKind::Parallel);
 constexpr int USB = static_cast<int>(PortKind::Usb);
 constexpr int ETHERNET = static_cast<int>(PortKind::Ethernet);
-constexpr int BAUD_RATES[] = {9600, 19200, 38400, 57600, 115200};
+// The serial speeds in the list's order, as the command line offers them too.
+constexpr const int* BAUD_RATES = SERIAL_BAUD_RATES;
 constexpr int DATA_BITS[] = {7, 8};
 
 QComboBox* MakeList(QWidget* parent, const QStringList& entries) {

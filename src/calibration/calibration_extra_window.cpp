@@ -20,10 +20,10 @@
 namespace tagwright {
 
 namespace {
-// A peak's count, cyan on navy; it reads as its number, with the level in
-// its description.
-QLabel* MakeCount(unsigned count, const QString& level, QWidget* parent) {
-  auto* label = new QLabel(QString::fromLatin1(ExtraCountText(count).c_str()), parent);
+// A peak's count, cyan on navy, named after its level; it reads as its number.
+ui::ValueLabel* NewCountLabel(QWidget* parent, unsigned count, const QString& level) {
+  auto* label = new ui::ValueLabel(QStringLiteral("Count at level %1").arg(ui::AccessibleNameFromCaption(level)), parent);
+  label->SetValue(QString::fromLatin1(ExtraCountText(count).c_str()));
   label->setAutoFillBackground(true);
   label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   label->setContentsMargins(3, 0, 3, 0);
@@ -31,7 +31,6 @@ QLabel* MakeCount(unsigned count, const QString& level, QWidget* parent) {
   colours.setColor(QPalette::WindowText, QColor(0, 255, 255));
   colours.setColor(QPalette::Window, QColor(0, 0, 128));
   label->setPalette(colours);
-  label->setAccessibleDescription(QStringLiteral("Count at level %1").arg(ui::AccessibleNameFromCaption(level)));
   return label;
 }
 }  // namespace
@@ -45,9 +44,9 @@ CalibrationExtraWindow::CalibrationExtraWindow(PrinterPort& port, const Calibrat
   const QString lowText = QString::fromLatin1(ExtraLevelText(inputs.lo).c_str());
   const QString highText = QString::fromLatin1(ExtraLevelText(inputs.hi).c_str());
   lowLevel_ = new QLabel(lowText, detail);
-  lowCount_ = MakeCount(inputs.loCount, lowText, detail);
+  lowCount_ = NewCountLabel(detail, inputs.loCount, lowText);
   highLevel_ = new QLabel(highText, detail);
-  highCount_ = MakeCount(inputs.hiCount, highText, detail);
+  highCount_ = NewCountLabel(detail, inputs.hiCount, highText);
   const ExtraChoices choices = ExtraThresholds(inputs.lo, inputs.hi, inputs.sensingType);
   const std::array<std::string, 8> captions = ExtraCaptions(choices);
   auto* detailLayout = new QGridLayout(detail);

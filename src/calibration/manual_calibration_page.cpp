@@ -9,30 +9,35 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "calibration/core/calibration_operations.h"
 #include "port/settings_exchange.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
 
 namespace {
+// A list of items, the one reading initial chosen.
 template <size_t N>
-QComboBox* MakeList(const char* const (&items)[N], const char* initial, QWidget* parent) {
-  auto* list = new QComboBox(parent);
-  for (const char* item : items) list->addItem(QString::fromLatin1(item));
-  list->setCurrentIndex(list->findText(QString::fromLatin1(initial)));
-  return list;
+QComboBox* NewChoiceList(QWidget* parent, const char* const (&items)[N], const char* initial) {
+  const std::vector<std::string> entries(std::begin(items), std::end(items));
+  const auto chosen = std::find(entries.begin(), entries.end(), std::string(initial)) - entries.begin();
+  return ui::NewCombo(parent, ui::ComboItems(entries), static_cast<int>(chosen));
 }
 }  // namespace
 
 ManualCalibrationPage::ManualCalibrationPage(PrinterPort& port, QWidget* parent)
     : QWidget(parent), port_(port), exchange_(this) {
-  mediaType_ = MakeList(MANUAL_MEDIA_ITEMS, MANUAL_MEDIA_ITEMS[0], this);
+  mediaType_ = NewChoiceList(this, MANUAL_MEDIA_ITEMS, MANUAL_MEDIA_ITEMS[0]);
   labelLength_ = new QLineEdit(this);
-  detectCount_ = MakeList(DETECT_COUNT_ITEMS, MANUAL_DETECT_COUNT_INITIAL, this);
-  detectMargin_ = MakeList(DETECT_MARGIN_ITEMS, MANUAL_DETECT_MARGIN_INITIAL, this);
+  detectCount_ = NewChoiceList(this, DETECT_COUNT_ITEMS, MANUAL_DETECT_COUNT_INITIAL);
+  detectMargin_ = NewChoiceList(this, DETECT_MARGIN_ITEMS, MANUAL_DETECT_MARGIN_INITIAL);
   auto* form = new QFormLayout;
   form->addRow(ui::NewLabel(this, QStringLiteral("Media Type :"), mediaType_), mediaType_);
   form->addRow(ui::NewLabel(this, QStringLiteral("Label Length :"), labelLength_), labelLength_);

@@ -14,7 +14,7 @@
 #include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 #include "download/download_file.h"
-#include "download/download_widgets.h"
+#include "ui/file_widgets.h"
 #include "download/transfer_progress.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
@@ -28,9 +28,9 @@ FileTransferWindow::FileTransferWindow(PrinterPort& port, QWidget* parent) : QDi
   values_.fileName = QString::fromLatin1(NO_FILE_NAME_TEXT);
   values_.sizeText = NO_FILE_SIZE_TEXT;
 
-  const FileChooserParts chooser = MakeFileChooser(this);
+  const ui::FileChooserParts chooser = ui::NewFileChooser(this);
   path_ = chooser.path;
-  const FileInformationParts info = MakeFileInformation(this, QStringLiteral("File Information"));
+  const ui::FileInformationParts info = ui::NewFileInformation(this, QStringLiteral("File Information"));
   name_ = info.name;
   size_ = info.size;
   transfer_ = MakeTransferParts(this);

@@ -15,7 +15,7 @@
 #include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 #include "download/download_file.h"
-#include "download/download_widgets.h"
+#include "ui/file_widgets.h"
 #include "download/pcx_preview.h"
 #include "download/transfer_progress.h"
 #include "port/printer_port.h"
@@ -52,9 +52,9 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   values_.fileName = QString::fromLatin1(NO_FILE_NAME_TEXT);
   values_.sizeText = NO_FILE_SIZE_TEXT;
 
-  const FileChooserParts chooser = MakeFileChooser(this);
+  const ui::FileChooserParts chooser = ui::NewFileChooser(this);
   path_ = chooser.path;
-  const FileInformationParts info = MakeFileInformation(this, QStringLiteral("PCX File Information"));
+  const ui::FileInformationParts info = ui::NewFileInformation(this, QStringLiteral("PCX File Information"));
   name_ = info.name;
   size_ = info.size;
   preview_ = new PcxPreview(this);

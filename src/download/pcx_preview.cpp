@@ -10,7 +10,7 @@
 #include "download/core/pcx_decoder.h"
 #include "download/core/preview_text.h"
 #include "download/download_file.h"
-#include "download/download_widgets.h"
+#include "ui/widgets.h"
 
 namespace tagwright {
 
@@ -31,10 +31,11 @@ PcxPreview::PcxPreview(QWidget* parent) : QGroupBox(QStringLiteral("Image Previe
   picture_->setAlignment(Qt::AlignCenter);
   picture_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   picture_->setAccessibleName(QStringLiteral("Image preview"));
-  dots_ = MakeValueLabel(this, QStringLiteral("Size in dots"));
-  millimetres_ = MakeValueLabel(this, QStringLiteral("Size in millimetres"));
-  depth_ = MakeValueLabel(this, QStringLiteral("Colour depth"));
-  status_ = MakeValueLabel(this, QStringLiteral("Preview"));
+  dots_ = new ui::ValueLabel(QStringLiteral("Size in dots"), this);
+  millimetres_ = new ui::ValueLabel(QStringLiteral("Size in millimetres"), this);
+  depth_ = new ui::ValueLabel(QStringLiteral("Colour depth"), this);
+  status_ = new ui::ValueLabel(QStringLiteral("Preview"), this);
+  for (QLabel* l : {status_, dots_, millimetres_, depth_}) l->setTextInteractionFlags(Qt::TextSelectableByMouse);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(picture_, 0, Qt::AlignHCenter);
   for (QLabel* l : {status_, dots_, millimetres_, depth_}) layout->addWidget(l);

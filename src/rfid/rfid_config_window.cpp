@@ -23,11 +23,11 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   setWindowTitle(QStringLiteral("RFID Cofiguration"));
 
   auto* group = new QGroupBox(QStringLiteral("RFID Setting"), this);
-  tagType_ = NewRfidList(group, RfidTagTypeEntries());
-  power_ = NewRfidList(group, RfidPowerEntries());
+  tagType_ = ui::NewCombo(group, ui::ComboItems(RfidTagTypeEntries()), -1);
+  power_ = ui::NewCombo(group, ui::ComboItems(RfidPowerEntries()), -1);
   position_ = new QLineEdit(group);
-  retries_ = NewRfidList(group, RfidRetryEntries());
-  labels_ = NewRfidList(group, RfidLabelEntries());
+  retries_ = ui::NewCombo(group, ui::ComboItems(RfidRetryEntries()), -1);
+  labels_ = ui::NewCombo(group, ui::ComboItems(RfidLabelEntries()), -1);
 
   auto* fields = new QGridLayout;
   int row = 0;
@@ -43,8 +43,8 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   addRow(QStringLiteral("Number of Label :"), labels_);
 
   auto* counters = new QGroupBox(group);
-  validCount_ = NewValueDisplay(counters);
-  voidCount_ = NewValueDisplay(counters);
+  validCount_ = ui::NewValueField(counters);
+  voidCount_ = ui::NewValueField(counters);
   reset_ = ui::NewButton(counters, QStringLiteral("Reset"));
   auto* counterGrid = new QGridLayout(counters);
   counterGrid->addWidget(ui::NewLabel(counters, QStringLiteral("RFID Valid :"), validCount_), 0, 0);

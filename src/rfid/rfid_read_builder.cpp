@@ -12,10 +12,10 @@ namespace tagwright {
 
 RfidReadBuilder::RfidReadBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Read"));
-  QComboBox* type = NewRfidList(this, {"H", "A"});
-  QComboBox* start = NewRfidList(this, RfidBuilderReadStartEntries());
-  QComboBox* count = NewRfidList(this, RfidBuilderByteCountEntries());
-  QComboBox* output = NewRfidList(this, {"S", "P"});
+  QComboBox* type = ui::NewCombo(this, ui::ComboItems({"H", "A"}), -1);
+  QComboBox* start = ui::NewCombo(this, ui::ComboItems(RfidBuilderReadStartEntries()), -1);
+  QComboBox* count = ui::NewCombo(this, ui::ComboItems(RfidBuilderByteCountEntries()), -1);
+  QComboBox* output = ui::NewCombo(this, ui::ComboItems({"S", "P"}), -1);
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
 

@@ -26,11 +26,11 @@ RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(par
   auto* group = new QGroupBox(QStringLiteral("RFID Read"), this);
   QWidget* tagKindRow = ui::NewRadioRow(group, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
   ui::NameControl(tagKindRow, QStringLiteral("Tag kind"));
-  start_ = NewRfidList(group, RfidStartBlockEntries());
-  count_ = NewRfidList(group, RfidByteCountEntries());
+  start_ = ui::NewCombo(group, ui::ComboItems(RfidStartBlockEntries()), -1);
+  count_ = ui::NewCombo(group, ui::ComboItems(RfidByteCountEntries()), -1);
   QWidget* memoryRow = ui::NewRadioRow(group, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
   ui::NameControl(memoryRow, QStringLiteral("Memory"));
-  format_ = NewRfidList(group, {"Hex", "ASCII"});
+  format_ = ui::NewCombo(group, ui::ComboItems({"Hex", "ASCII"}), -1);
   ui::NameControl(format_, QStringLiteral("Data format"));
   auto* read = ui::NewButton(group, QStringLiteral("Read"));
   auto* print = ui::NewButton(group, QStringLiteral("Print"));

@@ -19,9 +19,9 @@ namespace tagwright {
 
 RfidWriteBuilder::RfidWriteBuilder(PrinterPort& port, QWidget* parent) : ui::CommandBuilder(port, parent) {
   setWindowTitle(QStringLiteral("RFID Write"));
-  type_ = NewRfidList(this, {"H", "A"});
-  start_ = NewRfidList(this, RfidBuilderStartEntries());
-  count_ = NewRfidList(this, RfidBuilderByteCountEntries());
+  type_ = ui::NewCombo(this, ui::ComboItems({"H", "A"}), -1);
+  start_ = ui::NewCombo(this, ui::ComboItems(RfidBuilderStartEntries()), -1);
+  count_ = ui::NewCombo(this, ui::ComboItems(RfidBuilderByteCountEntries()), -1);
   setData_ = ui::NewButton(this, QStringLiteral("Set Data"));
   resetData_ = ui::NewButton(this, QStringLiteral("Reset Data"));
   grid_ = new RfidDataGrid(RfidDataGrid::WRITE_BUILDER, this);

@@ -53,10 +53,10 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   QWidget* tagKindRow = ui::NewRadioRow(writeGroup, {QStringLiteral("Label"), QStringLiteral("Metal")}, tagKind_);
   ui::NameControl(tagKindRow, QStringLiteral("Tag kind"));
   auto* dataGroup = new QGroupBox(QStringLiteral("Data"), writeGroup);
-  format_ = NewRfidList(dataGroup, {"Hex", "ASCII"});
+  format_ = ui::NewCombo(dataGroup, ui::ComboItems({"Hex", "ASCII"}), -1);
   ui::NameControl(format_, QStringLiteral("Data format"));
-  start_ = NewRfidList(dataGroup, RfidStartBlockEntries());
-  count_ = NewRfidList(dataGroup, RfidByteCountEntries());
+  start_ = ui::NewCombo(dataGroup, ui::ComboItems(RfidStartBlockEntries()), -1);
+  count_ = ui::NewCombo(dataGroup, ui::ComboItems(RfidByteCountEntries()), -1);
   QWidget* memoryRow = ui::NewRadioRow(dataGroup, {QStringLiteral("EPC Data :"), QStringLiteral("User Data")}, memory_);
   ui::NameControl(memoryRow, QStringLiteral("Memory"));
   setData_ = ui::NewButton(dataGroup, QStringLiteral("Set Data"));

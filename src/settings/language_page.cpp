@@ -11,26 +11,20 @@
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
 #include "settings/core/settings_operations.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
 
-namespace {
-QStringList Items(const std::vector<std::string>& items) {
-  QStringList list;
-  for (const std::string& item : items) list << ui::FromBytes(item);
-  return list;
-}
-}  // namespace
 
 const QStringList& LanguagePage::CodePages() {
-  static const QStringList list = Items(CodePageItems());
+  static const QStringList list = ui::ComboItems(CodePageItems());
   return list;
 }
 
 const QStringList& LanguagePage::CharacterSets() {
-  static const QStringList list = Items(CharacterSetItems());
+  static const QStringList list = ui::ComboItems(CharacterSetItems());
   return list;
 }
 

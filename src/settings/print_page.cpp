@@ -23,9 +23,9 @@ namespace tagwright {
 namespace {
 QString Text(const char* latin) { return QString::fromLatin1(latin); }
 
-QLineEdit* MakeNumberEdit(QWidget* parent) {
-  auto* edit = new QLineEdit(QStringLiteral("0"), parent);
-  ui::MakeDigitsOnly(edit);
+// A number field of a row, disabled until a Get fills it.
+QLineEdit* NewRowNumber(QWidget* parent) {
+  QLineEdit* edit = ui::NewDigitsEdit(parent, QStringLiteral("0"));
   edit->setEnabled(false);
   edit->setMaximumWidth(120);
   return edit;
@@ -52,11 +52,6 @@ const BankRowRule& BankRule(int row) {
   return BANK_ROW_RULES[0];
 }
 
-QStringList Items(const std::vector<std::string>& items) {
-  QStringList list;
-  for (const std::string& item : items) list << ui::FromBytes(item);
-  return list;
-}
 
 }  // namespace
 
@@ -75,7 +70,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
 
   for (int id = 0; id < NUMBER_ROW_COUNT; ++id) {
     const QString label = Text(GetNumberRow(id).label);
-    QLineEdit* edit = MakeNumberEdit(group);
+    QLineEdit* edit = NewRowNumber(group);
     numberEdits_[static_cast<size_t>(id)] = edit;
     grid->addWidget(ui::NewLabel(group, label, edit), id, 0);
     grid->addWidget(edit, id, 1);
@@ -84,7 +79,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
 
   {
     const QString label = QStringLiteral("Print Strobe:");
-    QWidget* radios = ui::NewRadioRow(group, Items(StrobeItems()), strobe_);
+    QWidget* radios = ui::NewRadioRow(group, ui::ComboItems(StrobeItems()), strobe_);
     ui::NameControl(radios, label);
     for (QAbstractButton* b : strobe_) {
       b->setEnabled(false);
@@ -97,7 +92,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   {
     const QString label = QStringLiteral("Print Speed:");
     speedList_ = new QComboBox(group);
-    speedList_->addItems(Items(SpeedItems()));
+    speedList_->addItems(ui::ComboItems(SpeedItems()));
     speedList_->setCurrentIndex(-1);
     speedList_->setEnabled(false);
     grid->addWidget(ui::NewLabel(group, label, speedList_), ROW_SPEED, 0);
@@ -111,7 +106,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
     sign = new QCheckBox(QStringLiteral("(-)"), box);
     sign->setEnabled(false);
     sign->setAccessibleDescription(ui::AccessibleNameFromCaption(label));
-    edit = MakeNumberEdit(box);
+    edit = NewRowNumber(box);
     line->addWidget(sign);
     line->addWidget(edit);
     line->addStretch(1);
@@ -124,7 +119,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   {
     const QString label = QStringLiteral("Gap Detect Position: ");
     gapDetectList_ = new QComboBox(group);
-    gapDetectList_->addItems(Items(GapDetectItems()));
+    gapDetectList_->addItems(ui::ComboItems(GapDetectItems()));
     gapDetectList_->setMinimumContentsLength(static_cast<int>(GapDetectItems()[1].size()));
     gapDetectList_->setCurrentIndex(0);
     gapDetectList_->setEnabled(false);
@@ -141,7 +136,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   bottom->addWidget(initializeButton_, 0, 2);
   const QString checkLabel = QStringLiteral("Check Label Length :");
   QWidget* checkRadios =
-      ui::NewRadioRow(this, Items(LabelLengthItems()), labelLength_);
+      ui::NewRadioRow(this, ui::ComboItems(LabelLengthItems()), labelLength_);
   ui::NameControl(checkRadios, checkLabel);
   for (QAbstractButton* b : labelLength_) b->setAccessibleDescription(ui::AccessibleNameFromCaption(checkLabel));
   labelLength_[0]->setChecked(true);

@@ -15,17 +15,6 @@
 
 namespace tagwright {
 
-namespace {
-
-QLineEdit* NewDisplay(QWidget* parent) {
-  auto* display = new QLineEdit(parent);
-  display->setReadOnly(true);
-  display->setMaximumWidth(60);
-  return display;
-}
-
-}  // namespace
-
 FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog(parent), port_(port) {
   setWindowTitle(QStringLiteral("Font Finder"));
 
@@ -43,9 +32,12 @@ FontFinderWindow::FontFinderWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto makeResult = [this](const QString& title, Displays& displays, QPushButton*& find) {
     auto* column = new QVBoxLayout;
     auto* box = new QGroupBox(title, this);
-    displays.font = NewDisplay(box);
-    displays.xMulti = NewDisplay(box);
-    displays.yMulti = NewDisplay(box);
+    displays.font = ui::NewValueField(box);
+    displays.font->setMaximumWidth(60);
+    displays.xMulti = ui::NewValueField(box);
+    displays.xMulti->setMaximumWidth(60);
+    displays.yMulti = ui::NewValueField(box);
+    displays.yMulti->setMaximumWidth(60);
     // The two groups show the same three values: the group tells them apart.
     for (QLineEdit* display : {displays.font, displays.xMulti, displays.yMulti})
       display->setAccessibleDescription(ui::AccessibleNameFromCaption(title));

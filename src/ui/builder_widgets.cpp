@@ -27,11 +27,11 @@ SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text) {
 
 QLineEdit* SpinLine(SpinEdit* spin) { return spin->findChild<QLineEdit*>(); }
 
-QComboBox* NewCombo(QWidget* parent, const QStringList& items) {
+QComboBox* NewCombo(QWidget* parent, const QStringList& items, int chosen) {
   auto* combo = new QComboBox(parent);
   combo->setEditable(false);
   combo->addItems(items);
-  combo->setCurrentIndex(items.isEmpty() ? -1 : 0);
+  combo->setCurrentIndex(chosen >= 0 && chosen < items.size() ? chosen : -1);
   return combo;
 }
 
@@ -47,6 +47,18 @@ void FillCombo(QComboBox* combo, const std::vector<std::string>& items) {
 }
 
 QPushButton* NewButton(QWidget* parent, const QString& caption) { return new QPushButton(caption, parent); }
+
+QLineEdit* NewValueField(QWidget* parent) {
+  auto* field = new QLineEdit(parent);
+  field->setReadOnly(true);
+  return field;
+}
+
+QLineEdit* NewDigitsEdit(QWidget* parent, const QString& text) {
+  auto* edit = new QLineEdit(text, parent);
+  MakeDigitsOnly(edit);
+  return edit;
+}
 
 QGroupBox* NewButtonBox(QWidget* parent, const QString& title, const QStringList& captions, int columns,
                         std::vector<QPushButton*>& buttons) {

@@ -32,13 +32,17 @@ enum class SpinText { Integer, DigitsOnly, Decimal };
 SpinEdit* NewSpin(QWidget* parent, int min, int max, SpinText text = SpinText::Integer);
 // The text field inside a spin edit, for fields that hold decimal numbers.
 QLineEdit* SpinLine(SpinEdit* spin);
-// A drop-down list with items, the first one chosen.
-QComboBox* NewCombo(QWidget* parent, const QStringList& items);
+// A drop-down list with items, the item at chosen chosen (-1: none).
+QComboBox* NewCombo(QWidget* parent, const QStringList& items, int chosen = 0);
 // The items of a list given as byte strings, each shown as its bytes.
 QStringList ComboItems(const std::vector<std::string>& items);
 // Replaces the items of a list.
 void FillCombo(QComboBox* combo, const std::vector<std::string>& items);
 QPushButton* NewButton(QWidget* parent, const QString& caption);
+// A read-only field that shows a value (its text can be selected and copied).
+QLineEdit* NewValueField(QWidget* parent);
+// An edit field that takes typed digits only (MakeDigitsOnly), holding text.
+QLineEdit* NewDigitsEdit(QWidget* parent, const QString& text = QString());
 
 // A titled box of buttons with captions, columns buttons a row; the buttons
 // are appended to buttons in the order of their captions.

@@ -1,4 +1,4 @@
-#include "download/download_widgets.h"
+#include "ui/file_widgets.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,36 +9,28 @@
 #include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
-namespace tagwright {
+namespace tagwright::ui {
 
-FileChooserParts MakeFileChooser(QWidget* parent) {
+FileChooserParts NewFileChooser(QWidget* parent) {
   FileChooserParts parts;
-  parts.path = new QLineEdit(parent);
-  parts.path->setReadOnly(true);
+  parts.path = NewValueField(parent);
   parts.path->setMinimumWidth(360);
-  ui::NameControl(parts.path, QStringLiteral("File path"));
-  parts.choose = ui::NewButton(parent, QStringLiteral("..."));
+  NameControl(parts.path, QStringLiteral("File path"));
+  parts.choose = NewButton(parent, QStringLiteral("..."));
   parts.choose->setAccessibleName(QStringLiteral("Choose file"));
   parts.choose->setAutoDefault(false);
   return parts;
 }
 
-QLabel* MakeValueLabel(QWidget* parent, const QString& caption) {
-  auto* label = new QLabel(parent);
-  label->setTextFormat(Qt::PlainText);
-  label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  label->setAccessibleDescription(ui::AccessibleNameFromCaption(caption));
-  return label;
-}
-
-FileInformationParts MakeFileInformation(QWidget* parent, const QString& title) {
+FileInformationParts NewFileInformation(QWidget* parent, const QString& title) {
   FileInformationParts parts;
   parts.group = new QGroupBox(title, parent);
   auto* grid = new QGridLayout(parts.group);
   const QString nameCaption = QStringLiteral("File Name: ");
   const QString sizeCaption = QStringLiteral("File Size: ");
-  parts.name = MakeValueLabel(parts.group, nameCaption);
-  parts.size = MakeValueLabel(parts.group, sizeCaption);
+  parts.name = new ValueLabel(nameCaption, parts.group);
+  parts.size = new ValueLabel(sizeCaption, parts.group);
+  for (QLabel* value : {parts.name, parts.size}) value->setTextInteractionFlags(Qt::TextSelectableByMouse);
   grid->addWidget(new QLabel(nameCaption, parts.group), 0, 0);
   grid->addWidget(parts.name, 0, 1);
   grid->addWidget(new QLabel(sizeCaption, parts.group), 1, 0);
@@ -48,4 +40,4 @@ FileInformationParts MakeFileInformation(QWidget* parent, const QString& title) 
   return parts;
 }
 
-}  // namespace tagwright
+}  // namespace tagwright::ui
