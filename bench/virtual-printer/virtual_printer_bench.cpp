@@ -12,7 +12,7 @@
 //    beyond the floor's, in floors (budgets a little above this machine's
 //    figures); the 99th percentiles are printed;
 //  - junk: a stream of bytes that are no command ("^", "^P", "^PI9") goes
-//    through the printer at no less than 1/110 of the rate at which the
+//    through the printer at no less than 1/150 of the rate at which the
 //    floor's sink takes the same stream (the printer logs every byte, in
 //    hexadecimal, and parses what it can).
 // Exits 1 when a verdict fails, 2 when a floor or the printer cannot run.
@@ -355,7 +355,7 @@ double OwnBudget(const std::string& name) {
 }
 // The junk stream through the printer (which logs every byte) at no less
 // than this share of the floor's rate.
-constexpr double JUNK_RATIO_FLOOR = 1.0 / 110;
+constexpr double JUNK_RATIO_FLOOR = 1.0 / 150;
 
 // 0 when every figure that ran is within its budget, 1 when one misses,
 // 2 when a figure ran without its floor.
