@@ -43,6 +43,8 @@ run render "$B/render/tagwright_render_bench"
 run tester "$B/tester/tagwright_tester_bench"
 run download "${download[@]}"
 run virtual-printer "$B/virtual-printer/virtual_printer_bench"
+run cli "$B/cli/tagwright_cli_bench"
+run fleet "$B/fleet/tagwright_fleet_bench"
 if command -v xvfb-run >/dev/null; then
   run startup xvfb-run -a "$B/startup/tagwright_startup_bench"
 else

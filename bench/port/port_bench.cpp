@@ -16,7 +16,8 @@
 //     against a wait of the same length that only sleeps in 5 ms steps.
 //  4. A bulk Ethernet Write (4 MiB in 4096-byte pieces) on a clock that
 //     counts the pauses between pieces instead of sleeping them, against the
-//     same bytes sent in the same pieces on a plain loopback socket; the
+//     same bytes sent in the same pieces on a plain loopback socket, each
+//     waited for until the peer acknowledged it as the program does; the
 //     counted pauses must be exactly one per piece but the last.
 // Each budget on the program's own cost sits a little above this machine's
 // figure. Exits 1 when a budget is missed, 2 when the set-up fails.
@@ -55,10 +56,10 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int REPLY_DELAY_MS = 5;
 // The budgets, in floors of the program's own cost.
-constexpr double EXCHANGE_BUDGET = 0.25;   // 1: CPU time of a Write and Read beyond the plain client's
-constexpr double SILENT_WAIT_BUDGET = 1;   // 2: CPU time of a silent Read beyond one poll
+constexpr double EXCHANGE_BUDGET = 0.3;    // 1: CPU time of a Write and Read beyond the plain client's
+constexpr double SILENT_WAIT_BUDGET = 2;   // 2: CPU time of a silent Read beyond one poll
 constexpr double BUSY_WAIT_BUDGET = 0.9;   // 3: CPU time of a busy parallel wait beyond sleeping
-constexpr double BULK_BUDGET = 0.5;        // 4: time of a bulk Write beyond a plain send
+constexpr double BULK_BUDGET = 0.3;        // 4: time of a bulk Write beyond a plain send
 
 class PrintingAlerts : public PortAlerts {
  public:
@@ -264,6 +265,11 @@ double PlainSendMs(int port, const std::string& data) {
         return -1;
       }
       done += static_cast<size_t>(n);
+    }
+    // A piece counts once the peer has acknowledged it, as the program's do.
+    if (!bench::WaitAcknowledged(fd)) {
+      ::close(fd);
+      return -1;
     }
     at += piece;
   }

@@ -35,7 +35,7 @@ namespace {
 namespace bench = tagwright::bench;
 
 constexpr int WIDTH = 812, LENGTH = 1218;
-constexpr double OWN_BUDGET = 1.3;         // the program's own cost, in floors
+constexpr double OWN_BUDGET = 0.48;        // the program's own cost, in floors
 constexpr long MEMORY_BUDGET_KB = 40 * 1024;
 constexpr long GROWTH_BUDGET_KB = 2 * 1024;
 

@@ -69,6 +69,8 @@ bool Measure(xcb_connection_t* x, const char* program, Sample& out) {
   const pid_t pid = fork();
   if (pid < 0) return false;
   if (pid == 0) {
+    // On the X server, whatever platform the caller's tests chose.
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     execl(program, program, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -105,7 +107,7 @@ bool Measure(xcb_connection_t* x, const char* program, Sample& out) {
 }  // namespace
 
 // The program's own cost, in hello-worlds.
-constexpr double CPU_BUDGET = 0.22;
+constexpr double CPU_BUDGET = 0.3;
 constexpr double MEMORY_BUDGET = 0.15;
 
 int main(int argc, char** argv) {

@@ -3,12 +3,15 @@
 // lines of sockets. The last exchange's connection is closed first, the
 // connect is waited on with poll (as the program's is), the command goes
 // out, and one read of at most capacity bytes follows once the reply is
-// there; the connection is kept for the next exchange to close.
+// there; the connection is kept for the next exchange to close. Like the
+// program, it counts what it sent once the peer acknowledged it.
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +20,24 @@
 #include <string>
 
 namespace tagwright::bench {
+
+// Waits until the peer has acknowledged every byte sent on fd (the send
+// queue empty), looking again in short, growing steps as the program does;
+// false when the connection failed.
+inline bool WaitAcknowledged(int fd) {
+  useconds_t step = 20;
+  for (int tries = 0; tries < 100000; ++tries) {
+    int outstanding = 0, error = 0;
+    socklen_t size = sizeof error;
+    if (::ioctl(fd, SIOCOUTQ, &outstanding) != 0 ||
+        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+      return false;
+    if (outstanding == 0) return true;
+    ::usleep(step);
+    if (step < 500) step *= 2;
+  }
+  return false;
+}
 
 // The bytes read, or -1; -2 once connected when command is empty.
 inline long PlainExchange(int port, const std::string& command, size_t capacity, int& open) {
@@ -42,7 +63,8 @@ inline long PlainExchange(int port, const std::string& command, size_t capacity,
   ::setsockopt(open, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (command.empty()) return -2;
   if (::send(open, command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-      static_cast<ssize_t>(command.size()))
+      static_cast<ssize_t>(command.size()) ||
+      !WaitAcknowledged(open))
     return -1;
   pollfd p{open, POLLIN, 0};
   std::string buffer(std::max<size_t>(capacity, 1), '\0');

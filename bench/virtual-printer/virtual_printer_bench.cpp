@@ -349,7 +349,7 @@ BENCHMARK(BM_JunkThroughPrinter)->UseManualTime()->Iterations(3)->Unit(benchmark
 // The printer's own cost of a reply (its round trip beyond the floor's, at
 // the median), in floors, a little above this machine's figures.
 double OwnBudget(const std::string& name) {
-  if (name == "BM_QueryBackToBack") return 0.6;
+  if (name == "BM_QueryBackToBack") return 0.5;
   if (name == "BM_Query100ConnectionsPerSecond") return 2.5;
   return 2.5;  // amid label traffic
 }
