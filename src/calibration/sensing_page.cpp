@@ -87,8 +87,7 @@ QGroupBox* SensingPage::MakeDistributionGroup() {
   for (int level = 0; level < SENSING_LEVELS; ++level) {
     const QString caption = QString::fromLatin1(LevelCaption(level).c_str());
     auto* button = new QRadioButton(caption, column);
-    auto* field = new QLineEdit(column);
-    field->setReadOnly(true);
+    QLineEdit* field = ui::NewValueField(column);
     field->setAlignment(Qt::AlignRight);
     field->setFixedWidth(metrics.horizontalAdvance(QStringLiteral("000000")) + 12);
     field->setAutoFillBackground(true);

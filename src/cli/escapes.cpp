@@ -1,5 +1,7 @@
 #include "cli/escapes.h"
 
+#include "language/code_pages.h"
+#include "language/text_codec.h"
 #include "port/byte_trace.h"
 
 namespace tagwright::cli {
@@ -47,6 +49,25 @@ bool DecodeEscapes(const std::string& text, std::string& bytes, std::string& err
   }
   bytes = out;
   return true;
+}
+
+bool EncodeTextIn(const std::string& codePage, const std::string& text, std::string& bytes, std::string& error) {
+  const CodePage* page = FindTextCodePage(codePage);
+  if (page == nullptr) {
+    error = "--code-page does not know \"" + codePage + "\" (a name of the printer's code page list, or PC437, WPC1252, BIG5 ...)";
+    return false;
+  }
+  std::string encoded;
+  if (const std::optional<Unencodable> missing = EncodeUtf8In(*page, text, encoded)) {
+    if (missing->character == 0) {
+      error = "the text is not UTF-8, so --code-page cannot convert it";
+    } else {
+      const std::u16string units = Utf16OfUtf8(text).value_or(std::u16string());
+      error = UnencodableMessage(*page, missing->character, LineAt(units, missing->index));
+    }
+    return false;
+  }
+  return DecodeEscapes(encoded, bytes, error);
 }
 
 std::string HexPairs(const std::string& bytes) {

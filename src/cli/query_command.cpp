@@ -41,7 +41,7 @@ Subcommand QuerySubcommand() {
   s.name = "query";
   s.summary = "query TEXT [--hex] [--wait MS] [--bytes N]   write TEXT, print the one reply";
   s.help =
-      "Usage: tagwright-cli CONNECTION query TEXT [--hex] [--wait MS] [--bytes N]\n"
+      "Usage: tagwright-cli CONNECTION query TEXT [--hex] [--wait MS] [--bytes N] [--code-page NAME]\n"
       "\n"
       "Writes TEXT to the printer, waits, reads one reply and prints its bytes\n"
       "exactly as they came, nothing added. TEXT is sent as written, with the\n"
@@ -51,18 +51,26 @@ Subcommand QuerySubcommand() {
       "  --hex       print the reply as hexadecimal pairs on one line (5E 50 0D 0A)\n"
       "  --wait MS   the pause between the write and the read (default 10)\n"
       "  --bytes N   the most bytes to read (default 32; Ethernet reads at most 32)\n"
+      "  --code-page NAME   TEXT is UTF-8 (as a terminal types it): write its\n"
+      "              characters in that code page (PC437, WPC1252, BIG5, or a name\n"
+      "              of the printer's list such as \"PC850 - Multilingual\"); without\n"
+      "              it the argument's bytes go as given\n"
       "\n"
       "Exit status 1 when no reply came.\n"
       "Example: tagwright-cli --ethernet 127.0.0.1 query '^PI5,0\\r\\n'\n";
   s.parse = [](const std::vector<std::string>& arguments, UsageError& error) -> std::unique_ptr<Job> {
-    ArgumentReader reader({"--hex"}, {"--wait", "--bytes"});
+    ArgumentReader reader({"--hex"}, {"--wait", "--bytes", "--code-page"});
     if (!reader.Read(arguments, error)) return nullptr;
     if (reader.Positional().size() != 1) {
       error.message = reader.Positional().empty() ? "query wants the TEXT to write" : "query takes one TEXT";
       return nullptr;
     }
     std::string command;
-    if (!DecodeEscapes(reader.Positional()[0], command, error.message)) return nullptr;
+    const std::string& text = reader.Positional()[0];
+    if (reader.Has("--code-page") ? !EncodeTextIn(reader.Value("--code-page"), text, command, error.message)
+                                  : !DecodeEscapes(text, command, error.message)) {
+      return nullptr;
+    }
     if (command.empty()) {
       error.message = "query wants a TEXT that is not empty";
       return nullptr;

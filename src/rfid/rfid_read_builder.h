@@ -1,5 +1,6 @@
 #pragma once
 // "RFID Read" of the tester: a >RFR line.
+#include "rfid/core/rfid_tag_commands.h"
 #include "ui/command_builder.h"
 #include "ui/exchange.h"
 
@@ -9,7 +10,7 @@ class RfidReadBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   struct Values {
-    int dataType = 0;           // "H", "A"
+    RfidDataFormat dataType = RFID_HEX;  // "H", "A"
     int startPosition = 0;      // "4","5","6","7","9","10": block sent = position + 4
     int byteCountPosition = 11; // "1".."12": count = position + 1
     int outputType = 0;         // "S", "P"

@@ -24,7 +24,7 @@ class RfidReadWindow : public QDialog {
   struct Values {
     int startBlock = 4;
     int byteCountPosition = 10;  // the count is the position + 2: 12
-    int dataFormat = RFID_HEX;
+    RfidDataFormat dataFormat = RFID_HEX;
     int memory = RFID_EPC_MEMORY;
     int tagKind = RFID_LABEL_TAG;
     std::array<std::string, RFID_WINDOW_BOXES> boxes;

@@ -18,7 +18,7 @@ class RfidWriteBuilder : public ui::CommandBuilder {
   Q_OBJECT
  public:
   struct Values {
-    int dataType = RFID_HEX;       // "H", "A"
+    RfidDataFormat dataType = RFID_HEX;  // "H", "A"
     int startPosition = 0;         // "4".."10": block = position + 4
     int byteCountPosition = 11;    // "1".."12": count = position + 1
     std::array<std::string, RFID_BUILDER_BOXES> boxes;

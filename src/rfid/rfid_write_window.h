@@ -26,7 +26,7 @@ class RfidWriteWindow : public QDialog {
   Q_OBJECT
  public:
   struct Values {
-    int dataFormat = RFID_HEX;
+    RfidDataFormat dataFormat = RFID_HEX;
     int startBlock = 4;
     int byteCountPosition = 10;  // the count is the position + 2: 12
     int memory = RFID_EPC_MEMORY;

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "port/printer_port.h"
+#include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
 #include "settings/core/settings_operations.h"
@@ -24,8 +25,7 @@ PrinterInfoPage::PrinterInfoPage(PrinterPort& port, QWidget* parent) : QWidget(p
   auto* form = new QFormLayout(group);
   const char* labels[4] = {"Model Name :", "Model Type :", "Firmware Version :", "TPH Temperature :"};
   for (size_t r = 0; r < fields_.size(); ++r) {
-    auto* field = new QLineEdit(group);
-    field->setReadOnly(true);
+    QLineEdit* field = ui::NewValueField(group);
     field->setAlignment(Qt::AlignRight);
     form->addRow(ui::NewLabel(group, QString::fromLatin1(labels[r]), field), field);
     fields_[r] = field;

@@ -154,6 +154,39 @@ INSTANTIATE_TEST_SUITE_P(Table, Escapes,
                                            EscapeCase{"\\x4", "", false},
                                            EscapeCase{"\\xg0", "", false}));
 
+struct CodePageTextCase {
+  std::string codePage, text, bytes;
+  bool ok;
+  std::string errorPart;
+};
+
+class CodePageTexts : public ::testing::TestWithParam<CodePageTextCase> {};
+
+// A terminal's UTF-8 goes out in the printer's code page; escapes still
+// give raw bytes, and nothing that cannot be written is replaced.
+TEST_P(CodePageTexts, AreWrittenInTheCodePageOrRefused) {
+  const CodePageTextCase& c = GetParam();
+  std::string bytes, error;
+  EXPECT_EQ(EncodeTextIn(c.codePage, c.text, bytes, error), c.ok) << error;
+  if (c.ok) {
+    EXPECT_EQ(bytes, c.bytes);
+  } else {
+    EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CodePageTexts,
+    ::testing::Values(CodePageTextCase{"PC437", "T'M\xC3\xBCller'\\r\\n", "T'M\x81ller'\r\n", true, ""},
+                      CodePageTextCase{"PC437", "M\xC3\xBCller\\r", "M\x81ller\r", true, ""},
+                      CodePageTextCase{"WPC1252 - Latin I", "\xE2\x82\xAC\\x80", "\x80\x80", true, ""},
+                      CodePageTextCase{"pc866", "\xD0\x9C", "\x8C", true, ""},
+                      CodePageTextCase{"BIG5", "\xE4\xB8\xAD", "\xA4\xA4", true, ""},
+                      CodePageTextCase{"PC437", "\xE2\x82\xAC", "", false, "is not in the code page"},
+                      CodePageTextCase{"PC437", "\xFF", "", false, "not UTF-8"},
+                      CodePageTextCase{"Factory Default CodePage", "x", "", false, "does not know"},
+                      CodePageTextCase{"KOI8", "x", "", false, "does not know"}));
+
 TEST(HexPairs, AreSpaceSeparatedUpperCase) {
   EXPECT_EQ(HexPairs(std::string("832\r\n\0\xff", 7)), "38 33 32 0D 0A 00 FF");
   EXPECT_EQ(HexPairs(""), "");

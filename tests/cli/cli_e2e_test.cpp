@@ -10,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/job.h"
 #include "cli_runner.h"
+#include "support/temp_folder.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
@@ -46,19 +47,13 @@ class CliEndToEnd : public ::testing::Test {
     return all;
   }
   std::filesystem::path Folder() {
-    if (folder_.empty()) {
-      char name[] = "/tmp/tagwright-cli-test-XXXXXX";
-      folder_ = ::mkdtemp(name);
-    }
-    return folder_;
-  }
-  void TearDown() override {
-    if (!folder_.empty()) std::filesystem::remove_all(folder_);
+    if (!folder_) folder_ = std::make_unique<test::TempFolder>("tagwright-cli-test");
+    return folder_->Path();
   }
   std::unique_ptr<VirtualPrinter> vp;
 
  private:
-  std::filesystem::path folder_;
+  std::unique_ptr<test::TempFolder> folder_;
 };
 
 struct QueryCase {

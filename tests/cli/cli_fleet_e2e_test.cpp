@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
+#include "support/temp_folder.h"
 #include "private_cupsd.h"
 #include "virtual_printer_harness.h"
 
@@ -22,11 +23,6 @@ using testing::VirtualPrinterOptions;
 
 class CliFleet : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/tagwright-cli-fleet-XXXXXX";
-    folder_ = ::mkdtemp(name);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   // A printer with these faults; its line in the printers file.
   std::string Add(std::vector<std::string> args = {}, json state = json::object()) {
     VirtualPrinterOptions options;
@@ -59,7 +55,8 @@ class CliFleet : public ::testing::Test {
   std::vector<std::unique_ptr<VirtualPrinter>> printers_;
 
  private:
-  std::filesystem::path folder_;
+  test::TempFolder temp_{"tagwright-cli-fleet"};
+  std::filesystem::path folder_ = temp_.Path();
 };
 
 TEST_F(CliFleet, EveryPrinterGetsItsRecordAndOneFailureStopsNoOther) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
+#include "support/temp_folder.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
@@ -20,11 +21,6 @@ using testing::VirtualPrinterOptions;
 
 class CliSettings : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/tagwright-cli-settings-XXXXXX";
-    folder_ = ::mkdtemp(name);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::unique_ptr<VirtualPrinter> Printer(json state = json::object(), std::vector<std::string> args = {}) {
     VirtualPrinterOptions options;
@@ -60,7 +56,8 @@ class CliSettings : public ::testing::Test {
   }
 
  private:
-  std::filesystem::path folder_;
+  test::TempFolder temp_{"tagwright-cli-settings"};
+  std::filesystem::path folder_ = temp_.Path();
 };
 
 // Another state: other numbers, signed offsets, code page and serial line.

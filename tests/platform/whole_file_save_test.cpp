@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/whole_file_save.h"
+#include "support/temp_folder.h"
 
 namespace tagwright {
 namespace {
@@ -24,14 +25,6 @@ namespace fs = std::filesystem;
 
 class WholeFileSaveTest : public ::testing::Test {
  protected:
-  WholeFileSaveTest() {
-    char pattern[] = "/tmp/tagwright-save-XXXXXX";
-    dir_ = ::mkdtemp(pattern);
-  }
-  ~WholeFileSaveTest() override {
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-  }
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -52,7 +45,8 @@ class WholeFileSaveTest : public ::testing::Test {
     return names;
   }
 
-  std::string dir_;
+  test::TempFolder temp_{"tagwright-save"};
+  std::string dir_ = temp_.Path();
 };
 
 TEST_F(WholeFileSaveTest, AnExistingFileStaysTheSameFile) {

@@ -71,7 +71,7 @@ TEST_F(BuildersTest, PrintingSettingSliderAndTestPrint) {
   PrintingSettingValues expected;
   expected.speedOn = expected.densityOn = false;
   expected.densityPosition = 20;
-  expected.direction = 1;
+  expected.direction = PrintDirection::Bottom;
   ASSERT_EQ(Writes().size(), 1u);
   EXPECT_EQ(Writes()[0], BuildPrintingSettingTestPrint(expected));
   EXPECT_FALSE(b.InsertMarked());

@@ -204,9 +204,8 @@ INSTANTIATE_TEST_SUITE_P(Reports, SanitizerReportTest,
 // A leak check runs as a program ends: a printer that a test leaves running
 // is ended so that its check runs and is read, not killed before it.
 TEST(SanitizerReportTest, APrinterLeftRunningIsEndedSoItsLeakCheckIsRead) {
-  char dir[] = "/tmp/tagwright-fake-vp-XXXXXX";
-  ASSERT_NE(::mkdtemp(dir), nullptr);
-  const std::string script = std::string(dir) + "/printer.sh";
+  tagwright::test::TempFolder folder("tagwright-fake-vp");
+  const std::string script = folder.Path("printer.sh");
   {
     std::ofstream out(script);
     out << "#!/bin/sh\n"
@@ -223,8 +222,6 @@ TEST(SanitizerReportTest, APrinterLeftRunningIsEndedSoItsLeakCheckIsRead) {
         ASSERT_TRUE(printer.Start());
       },
       "LeakSanitizer");
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 TEST(SanitizerReportTest, ARealPrinterWithAnErrorMessageIsNoReport) {

@@ -55,7 +55,7 @@ std::string SpeedText(int speed) {
 
 namespace {
 int SpeedIndex(int speed) { return speed < 0 ? 0 : speed > 4 ? 4 : speed; }
-const char* DirectionCommand(int direction) { return direction == 1 ? "SOB" : "SOT"; }
+const char* DirectionCommand(PrintDirection direction) { return direction == PrintDirection::Bottom ? "SOB" : "SOT"; }
 }  // namespace
 
 std::vector<std::string> BuildPrintingSettingLines(const PrintingSettingValues& v) {

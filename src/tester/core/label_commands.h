@@ -38,12 +38,15 @@ void ChangeLabelUnit(LabelSettingValues& v, LengthUnit unit);
 
 inline constexpr int DENSITY_MAX = 20;
 
+// Numbered as the direction radio buttons are: "Top", "Bottm".
+enum class PrintDirection { Top = 0, Bottom = 1 };
+
 struct PrintingSettingValues {
   int speed = 3;  // "2.5 ips" (0) .. "6.0 ips" (4)
   bool speedOn = true;
   int densityPosition = 0;  // slider: 0 at the top (density 20) to 20
   bool densityOn = true;
-  int direction = 0;  // "Top" (0), "Bottm" (1)
+  PrintDirection direction = PrintDirection::Top;
   bool directionOn = true;
 };
 

@@ -121,7 +121,7 @@ TEST(PrintingSetting, LinesOfTheAppliedSettings) {
   PrintingSettingValues v;
   EXPECT_EQ(BuildPrintingSettingLines(v), (Lines{"SS3", "SD20", "SOT"}));
   v.densityPosition = 20;
-  v.direction = 1;
+  v.direction = PrintDirection::Bottom;
   v.speed = 0;
   EXPECT_EQ(BuildPrintingSettingLines(v), (Lines{"SS0", "SD0", "SOB"}));
   v.speedOn = v.densityOn = v.directionOn = false;
@@ -162,7 +162,7 @@ TEST(PrintingSetting, TestPrintWithDefaults) {
 TEST(PrintingSetting, TestPrintWithOnlyDirectionBottm) {
   PrintingSettingValues v;
   v.speedOn = v.densityOn = false;
-  v.direction = 1;
+  v.direction = PrintDirection::Bottom;
   const std::string expected =
       SAMPLE_TITLE +
       "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOB'\r"
