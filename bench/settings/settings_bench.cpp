@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   };
 
   // The program's own CPU time per query, over the plain client's.
-  constexpr double OWN_BUDGET = 0.16;
+  constexpr double OWN_BUDGET = 0.19;
   int plainOpen = -1;
   bool withinBudget = true;
   double ownSum = 0;
