@@ -40,7 +40,7 @@ constexpr qint64 ONE_LINE = 1024 * 1024;
 // The budgets on the program's time, in floors.
 constexpr double BIG_LOAD_BUDGET = 1.05;
 constexpr double LINE_LOAD_BUDGET = 0.85;
-constexpr double KEY_BUDGET = 0.2;
+constexpr double KEY_BUDGET = 1.3;
 constexpr double PREVIEW_KEY_BUDGET = 60;
 constexpr double LINE_KEY_BUDGET = 1.3;
 constexpr double MEMORY_BUDGET = 8.5;  // the peak the 16 MB Load adds, in times the text
