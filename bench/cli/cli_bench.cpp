@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
   }
   const std::string cli = TAGWRIGHT_CLI, plainQuery = TAGWRIGHT_PLAIN_QUERY;
   bool ok = true;
-  tagwright::testing::VirtualPrinterOptions options;
+  tagwright::test::VirtualPrinterOptions options;
   options.pty = true;
-  tagwright::testing::VirtualPrinter printer(options);
+  tagwright::test::VirtualPrinter printer(options);
   std::string error;
   if (!printer.Start(&error)) {
     std::fprintf(stderr, "virtual printer: %s\n", error.c_str());

@@ -218,9 +218,9 @@ int main(int argc, char** argv) {
   {
     // The printer keeps no log: writing every byte of a run in hexadecimal
     // would cost it more than the transfers it serves.
-    testing::VirtualPrinterOptions quiet;
+    test::VirtualPrinterOptions quiet;
     quiet.log = false;
-    testing::VirtualPrinter printer(quiet);
+    test::VirtualPrinter printer(quiet);
     std::string error;
     if (!printer.Start(&error)) {
       std::fprintf(stderr, "virtual printer: %s\n", error.c_str());
@@ -264,10 +264,10 @@ int main(int argc, char** argv) {
 
   // ---- The pty: time per piece ----------------------------------------------
   {
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.pty = true;
     options.log = false;
-    testing::VirtualPrinter printer(options);
+    test::VirtualPrinter printer(options);
     std::string error;
     if (!printer.Start(&error) || printer.PtyPath().empty()) {
       std::fprintf(stderr, "virtual printer: %s\n", error.c_str());

@@ -140,10 +140,10 @@ int main(int argc, char** argv) {
     if (a == "--no-silent") silent = false;
   }
   const std::string cli = TAGWRIGHT_CLI;
-  std::vector<std::unique_ptr<testing::VirtualPrinter>> printers;
+  std::vector<std::unique_ptr<test::VirtualPrinter>> printers;
   std::vector<int> ports;
   for (int i = 0; i < count; ++i) {
-    printers.push_back(std::make_unique<testing::VirtualPrinter>());
+    printers.push_back(std::make_unique<test::VirtualPrinter>());
     std::string error;
     if (!printers.back()->Start(&error)) {
       std::fprintf(stderr, "virtual printer %d: %s\n", i, error.c_str());
@@ -193,9 +193,9 @@ int main(int argc, char** argv) {
               idle.maxRssKb, perPrinterKb, MEMORY_PER_PRINTER_KB, memoryOk ? "ok" : "MISS");
   bool ok = timeOk && memoryOk;
   if (silent) {
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.args = {"--fault", "no-reply"};
-    testing::VirtualPrinter quiet(options);
+    test::VirtualPrinter quiet(options);
     std::string error;
     if (!quiet.Start(&error)) return 1;
     {

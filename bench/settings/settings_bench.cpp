@@ -82,7 +82,7 @@ double CpuMs(F&& f) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 2000;
-  tagwright::testing::VirtualPrinter vp;
+  tagwright::test::VirtualPrinter vp;
   std::string error;
   if (!vp.Start(&error)) {
     std::fprintf(stderr, "virtual printer did not start: %s\n", error.c_str());

@@ -40,10 +40,10 @@
 
 namespace {
 
-using tagwright::testing::ReadFor;
-using tagwright::testing::VirtualPrinter;
-using tagwright::testing::VirtualPrinterLog;
-using tagwright::testing::WriteAll;
+using tagwright::test::ReadFor;
+using tagwright::test::VirtualPrinter;
+using tagwright::test::VirtualPrinterLog;
+using tagwright::test::WriteAll;
 using Clock = std::chrono::steady_clock;
 
 struct Query {

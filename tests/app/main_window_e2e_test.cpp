@@ -38,7 +38,7 @@ class MainWindowEndToEnd : public ::testing::Test {
 };
 
 TEST_F(MainWindowEndToEnd, EthernetConnectToTheVirtualPrinterAndDisconnect) {
-  testing::VirtualPrinter printer;
+  test::VirtualPrinter printer;
   std::string error;
   ASSERT_TRUE(printer.Start(&error)) << error;
   auto window = Window(printer.Port());
@@ -50,7 +50,7 @@ TEST_F(MainWindowEndToEnd, EthernetConnectToTheVirtualPrinterAndDisconnect) {
   EXPECT_TRUE(alerts_.entries.empty());
   EXPECT_EQ(port_.GetKind(), PortKind::Ethernet);
   for (const char* tool : TOOLS) EXPECT_TRUE(Enabled(*window, tool)) << tool;
-  EXPECT_TRUE(printer.WaitForLog([](const testing::VirtualPrinterLog& log) {
+  EXPECT_TRUE(printer.WaitForLog([](const test::VirtualPrinterLog& log) {
     for (const auto& e : log.events)
       if (e.value("event", "") == "open") return true;
     return false;

@@ -86,7 +86,7 @@ class SpoolerGuardEndToEnd : public ::testing::Test {
   std::string JournalFolder() const { return state_ + "/tagwright"; }
   bool NoJournal() const { return !fs::exists(JournalFolder()) || fs::is_empty(JournalFolder()); }
 
-  testing::PrivateCupsd cupsd_;
+  test::PrivateCupsd cupsd_;
   test::TempFolder stateFolder_{"tagwright-state"};
   std::string state_, pty_, labelUri_;
   const std::string otherUri_ = "serial:/dev/ttyS7?baud=9600";
@@ -215,7 +215,7 @@ class ProgramGuard : public SpoolerGuardEndToEnd {
   }
   pid_t Start(std::vector<std::string> args) {
     args.insert(args.begin(), TAGWRIGHT_PROGRAM);
-    std::vector<std::string> env = testing::ProgramEnvironment(cupsd_, state_);
+    std::vector<std::string> env = test::ProgramEnvironment(cupsd_, state_);
     const std::string log = state_ + "/program.log";
     pid_t pid = ::fork();
     if (pid == 0) {

@@ -76,7 +76,7 @@ class TraceEndToEnd : public EndToEndTest, public ::testing::WithParamInterface<
     EndToEndTest::SetUp();
     const bool serial = GetParam();
     // Bank 1 (serial settings) answers the page's Get.
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.state = {{"banks", {0, 0x35, 0, 0}}};
     if (serial)
       ConnectSerial(options);
@@ -115,8 +115,8 @@ TEST_P(TraceEndToEnd, TraceEqualsThePrintersLog) {
   const TraceRead trace = ReadTrace(path_);
   ASSERT_NE(trace.allSent.find(text + text), std::string::npos);
   ASSERT_FALSE(trace.allReceived.empty());
-  testing::VirtualPrinterLog log;
-  ASSERT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& l) {
+  test::VirtualPrinterLog log;
+  ASSERT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& l) {
     log = l;
     std::string received;
     for (const auto& [conn, bytes] : l.received) received += bytes;

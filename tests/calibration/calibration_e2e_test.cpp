@@ -45,13 +45,13 @@ class CalibrationEndToEnd : public EndToEndTest {
  protected:
   void Serial(json state) {
     portClock = &feedClock;
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.state = std::move(state);
     ConnectSerial(options);
   }
   void Ethernet(json state) {
     portClock = &feedClock;
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.state = std::move(state);
     ConnectEthernet(options);
   }

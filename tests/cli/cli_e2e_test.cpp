@@ -16,11 +16,11 @@
 namespace tagwright {
 namespace {
 
-using testing::CliResult;
-using testing::CliRun;
-using testing::RunCli;
-using testing::VirtualPrinter;
-using testing::VirtualPrinterOptions;
+using test::CliResult;
+using test::CliRun;
+using test::RunCli;
+using test::VirtualPrinter;
+using test::VirtualPrinterOptions;
 
 class CliEndToEnd : public ::testing::Test {
  protected:
@@ -72,7 +72,7 @@ TEST_P(CliQuery, WritesTheTextAndPrintsTheReplyExactly) {
   const CliResult r = Run(Join(c.serial ? Serial() : Ethernet(), c.args));
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, c.out);
-  ASSERT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return !log.replies.empty(); }));
+  ASSERT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) { return !log.replies.empty(); }));
   EXPECT_EQ(AllReceived(), c.wire);
 }
 
@@ -221,7 +221,7 @@ TEST_F(CliEndToEnd, SendDeliversFilesAndStandardInputWhole) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("b.bin: Binary file download is completed."), std::string::npos);
-  EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() >= a.size() + b.size(); }));
+  EXPECT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() >= a.size() + b.size(); }));
   EXPECT_EQ(vp->ReadLog().ReceivedOverTcp(), a + b);
 
   // Standard input over the pty, in the pieces of a file of its length.
@@ -232,7 +232,7 @@ TEST_F(CliEndToEnd, SendDeliversFilesAndStandardInputWhole) {
   run.input = c;
   r = RunCli(run);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) {
+  EXPECT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) {
     return log.received.count(0) && log.received.at(0).size() >= c.size();
   }));
   EXPECT_EQ(vp->ReadLog().received.at(0), c);
@@ -398,7 +398,7 @@ TEST_F(CliEndToEnd, ImagesAreStoredRecalledAndDeletedWithTheWindowsCommands) {
   r = Run(Join(Ethernet(), {"image", "delete", "logo"}));
   EXPECT_EQ(r.status, 0) << r.err;
   // The printer logs each connection as it handles it: wait for the last.
-  EXPECT_TRUE(vp->WaitForLog([](const testing::VirtualPrinterLog& log) {
+  EXPECT_TRUE(vp->WaitForLog([](const test::VirtualPrinterLog& log) {
     return log.ReceivedOverTcp().find("ID'logo'II") != std::string::npos;
   }));
   const std::string wire = vp->ReadLog().ReceivedOverTcp();

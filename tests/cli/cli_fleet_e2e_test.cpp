@@ -16,10 +16,10 @@ namespace tagwright {
 namespace {
 
 using nlohmann::json;
-using testing::CliResult;
-using testing::CliRun;
-using testing::VirtualPrinter;
-using testing::VirtualPrinterOptions;
+using test::CliResult;
+using test::CliRun;
+using test::VirtualPrinter;
+using test::VirtualPrinterOptions;
 
 class CliFleet : public ::testing::Test {
  protected:
@@ -178,7 +178,7 @@ TEST_F(CliFleet, SigintPrintsTheFinishedRecordsAndMarksTheRestInterrupted) {
 }
 
 TEST_F(CliFleet, SigintGivesBackTheQueuesOfEverySerialLine) {
-  testing::PrivateCupsd cupsd;
+  test::PrivateCupsd cupsd;
   std::string whyNot;
   if (!cupsd.Start(&whyNot)) GTEST_SKIP() << "no private cupsd: " << whyNot;
   std::vector<std::unique_ptr<VirtualPrinter>> lines;
@@ -194,7 +194,7 @@ TEST_F(CliFleet, SigintGivesBackTheQueuesOfEverySerialLine) {
   ASSERT_TRUE(cupsd.AddQueue("line-a", uriA));
   ASSERT_TRUE(cupsd.AddQueue("line-b", uriB));
   CliRun run;
-  run.env = testing::ProgramEnvironment(cupsd, Path(""));
+  run.env = test::ProgramEnvironment(cupsd, Path(""));
   run.args = {"--printers", File("--serial " + lines[0]->PtyPath() + "\n--serial " + lines[1]->PtyPath() + "\n"),
               "query", "--bytes", "5", "^PI5,0\\r\\n"};
   std::string duringA;

@@ -12,7 +12,7 @@
 
 extern char** environ;
 
-namespace tagwright::testing {
+namespace tagwright::test {
 
 std::string CliPath() { return TAGWRIGHT_CLI; }
 
@@ -107,4 +107,4 @@ CliResult RunCli(const CliRun& run) {
   return result;
 }
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

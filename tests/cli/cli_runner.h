@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tagwright::testing {
+namespace tagwright::test {
 
 struct CliRun {
   std::vector<std::string> args;  // after the program's name
@@ -30,4 +30,4 @@ CliResult RunCli(const CliRun& run);
 // The program's path.
 std::string CliPath();
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

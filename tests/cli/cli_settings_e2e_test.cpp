@@ -14,10 +14,10 @@ namespace tagwright {
 namespace {
 
 using nlohmann::json;
-using testing::CliResult;
-using testing::CliRun;
-using testing::VirtualPrinter;
-using testing::VirtualPrinterOptions;
+using test::CliResult;
+using test::CliRun;
+using test::VirtualPrinter;
+using test::VirtualPrinterOptions;
 
 class CliSettings : public ::testing::Test {
  protected:

@@ -38,7 +38,7 @@ struct ParityCase {
   std::function<void(PrinterPort& port, ui::RecordingServices& services, const QString& folder)> window;
   // The subcommand's words; "{folder}" stands for the folder.
   std::vector<std::string> args;
-  testing::VirtualPrinterOptions printer;
+  test::VirtualPrinterOptions printer;
 };
 
 QString WriteFile(const QString& folder, const QString& name, const std::string& bytes) {
@@ -52,7 +52,7 @@ class CliWindowParity : public EndToEndTest, public ::testing::WithParamInterfac
  protected:
   // What the printer received: one entry a connection (the pty is one),
   // its size and a checksum of its bytes, so that a difference reads short.
-  static std::vector<std::string> Wire(const testing::VirtualPrinter& printer) {
+  static std::vector<std::string> Wire(const test::VirtualPrinter& printer) {
     std::vector<std::string> out;
     for (const auto& [conn, bytes] : printer.ReadLog().received) {
       uint64_t hash = 1469598103934665603ULL;
@@ -66,7 +66,7 @@ class CliWindowParity : public EndToEndTest, public ::testing::WithParamInterfac
   }
   // Waits until the printer has taken everything in (its log no longer
   // grows for a while, within a bound), then stops it.
-  static void Settle(testing::VirtualPrinter& printer) {
+  static void Settle(test::VirtualPrinter& printer) {
     size_t last = static_cast<size_t>(-1);
     for (int i = 0; i < 50; ++i) {
       size_t now = 0;
@@ -91,9 +91,9 @@ TEST_P(CliWindowParity, SendsWhatTheWindowSends) {
   Settle(*vp);
   const std::vector<std::string> fromWindow = Wire(*vp);
 
-  testing::VirtualPrinterOptions options = c.printer;
+  test::VirtualPrinterOptions options = c.printer;
   options.pty = true;
-  testing::VirtualPrinter other(options);
+  test::VirtualPrinter other(options);
   std::string error;
   ASSERT_TRUE(other.Start(&error)) << error;
   std::vector<std::string> args;
@@ -105,7 +105,7 @@ TEST_P(CliWindowParity, SendsWhatTheWindowSends) {
     if (const size_t at = a.find("{folder}"); at != std::string::npos) a.replace(at, 8, folder.path().toStdString());
     args.push_back(a);
   }
-  const testing::CliResult r = testing::RunCli(testing::CliRun{args, {}, false, {}, {}, 60000});
+  const test::CliResult r = test::RunCli(test::CliRun{args, {}, false, {}, {}, 60000});
   EXPECT_EQ(r.status, 0) << r.err;
   Settle(other);
   EXPECT_EQ(Wire(other), fromWindow);

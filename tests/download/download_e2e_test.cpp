@@ -98,7 +98,7 @@ TEST_F(DownloadEndToEnd, APcxImageIsStoredAndTestPrintedOverEthernet) {
   EXPECT_EQ(Texts(), std::vector<QString>{"PCX file download is completed."});
   const std::string expected = StoreBytes(image);
   EXPECT_EQ(Received(expected.size()), expected);
-  ASSERT_TRUE(vp->WaitForLog([](const testing::VirtualPrinterLog& log) { return !log.labels.empty(); }));
+  ASSERT_TRUE(vp->WaitForLog([](const test::VirtualPrinterLog& log) { return !log.labels.empty(); }));
   const nlohmann::json dump = vp->Stop();
   EXPECT_EQ(Upper(StoredImage(dump, "logo")), Hex(image));
 }
@@ -122,14 +122,14 @@ class WaitingSockets : public TcpSocketFactory {
 TEST_F(DownloadEndToEnd, AFileTransferThePrinterRefusesPartWayIsReportedAsFailed) {
   // Connection 1 is the window's connect, 2 the keep-open one, 3 and 4 the
   // first two pieces; from 5 on the printer refuses.
-  testing::VirtualPrinterOptions options;
+  test::VirtualPrinterOptions options;
   options.args = {"--refuse-from", "5"};
   StartPrinter(options);
   platform = linux.Get();
   platform.clock = &clock;
   WaitingSockets sockets(*platform.tcp, [this](int n) {
     if (n == 5)
-      vp->WaitForLog([](const testing::VirtualPrinterLog& log) { return !log.Events("fault").empty(); });
+      vp->WaitForLog([](const test::VirtualPrinterLog& log) { return !log.Events("fault").empty(); });
   });
   platform.tcp = &sockets;
   port = std::make_unique<PrinterPort>(platform, alerts);
@@ -149,13 +149,13 @@ TEST_F(DownloadEndToEnd, AFileTransferThePrinterRefusesPartWayIsReportedAsFailed
 TEST_F(DownloadEndToEnd, AnImageThePrinterResetsInsideAPieceIsReportedAsFailed) {
   // Real pauses: the reset falls into the 500 ms inside the first piece.
   portClock = &SystemClock();
-  testing::VirtualPrinterOptions options;
+  test::VirtualPrinterOptions options;
   options.args = {"--reset-after-bytes", "4096@4"};  // 1 connect, 2 keep-open, 3 header, 4 first piece
   ConnectEthernet(options);
   const std::string image = Pattern(5120 * 2 + 33);
   StoreImage(image);
   EXPECT_EQ(Texts(), std::vector<QString>{"PCX file download failed: 0 of 10273 bytes were sent."});
-  const testing::VirtualPrinterLog log = vp->ReadLog();
+  const test::VirtualPrinterLog log = vp->ReadLog();
   EXPECT_EQ(log.ReceivedOverTcp().find("IR100,100"), std::string::npos);
   EXPECT_TRUE(log.labels.empty());
 }
@@ -216,7 +216,7 @@ TEST_F(DownloadEndToEnd, OverThePtyAFileGoesWholeAndTheNextWindowStillWorks) {
   const std::string bytes = Pattern(5120 * 2 + 2560);
   TransferFile(bytes);
   EXPECT_EQ(Texts(), std::vector<QString>{"Binary file download is completed."});
-  ASSERT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) {
+  ASSERT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) {
     return log.received.count(0) && log.received.at(0).size() >= bytes.size();
   }));
   EXPECT_EQ(vp->ReadLog().received.at(0), bytes);
@@ -225,7 +225,7 @@ TEST_F(DownloadEndToEnd, OverThePtyAFileGoesWholeAndTheNextWindowStillWorks) {
 
   PcxDownloaderWindow other(*port);
   WindowDriver::Press(other, "Image Information");
-  ASSERT_TRUE(vp->WaitForLog([](const testing::VirtualPrinterLog& log) {
+  ASSERT_TRUE(vp->WaitForLog([](const test::VirtualPrinterLog& log) {
     return !log.Events("images").empty();
   }));
   EXPECT_EQ(vp->ReadLog().received.at(0), bytes + "II");
@@ -238,7 +238,7 @@ TEST_F(DownloadEndToEnd, OverThePtyAnImageIsStoredByteForByte) {
   StoreImage(image);
   EXPECT_EQ(Texts(), std::vector<QString>{"PCX file download is completed."});
   const std::string expected = StoreBytes(image);
-  ASSERT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return !log.labels.empty(); }));
+  ASSERT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) { return !log.labels.empty(); }));
   EXPECT_EQ(vp->ReadLog().received.at(0), expected);
   const nlohmann::json dump = vp->Stop();
   EXPECT_EQ(Upper(StoredImage(dump, "logo")), Hex(image));

@@ -41,7 +41,7 @@ class CupsSpoolerTest : public ::testing::Test {
     if (slave_ >= 0) ::close(slave_);
   }
 
-  testing::PrivateCupsd cupsd_;
+  test::PrivateCupsd cupsd_;
   int master_ = -1, slave_ = -1;
   std::string pty_;
   test::TempFolder devices_{"tagwright-devices"}, state_{"tagwright-state"};

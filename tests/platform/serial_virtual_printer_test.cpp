@@ -14,10 +14,10 @@ namespace {
 class SerialToVirtualPrinter : public ::testing::Test {
  protected:
   void Start(std::vector<std::string> args = {}) {
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.pty = true;
     options.args = std::move(args);
-    printer_ = std::make_unique<testing::VirtualPrinter>(options);
+    printer_ = std::make_unique<test::VirtualPrinter>(options);
     std::string error;
     ASSERT_TRUE(printer_->Start(&error)) << error;
     ASSERT_FALSE(printer_->PtyPath().empty());
@@ -29,7 +29,7 @@ class SerialToVirtualPrinter : public ::testing::Test {
   }
   // Waits until the pty has carried count bytes to the printer.
   std::string ReceivedOverPty(size_t count) {
-    printer_->WaitForLog([count](const testing::VirtualPrinterLog& log) {
+    printer_->WaitForLog([count](const test::VirtualPrinterLog& log) {
       auto it = log.received.find(0);
       return it != log.received.end() && it->second.size() >= count;
     });
@@ -38,7 +38,7 @@ class SerialToVirtualPrinter : public ::testing::Test {
   }
   test::RecordingAlerts alerts_;
   LinuxPlatform platform_;
-  std::unique_ptr<testing::VirtualPrinter> printer_;
+  std::unique_ptr<test::VirtualPrinter> printer_;
   std::unique_ptr<PrinterPort> port_;
 };
 
@@ -48,7 +48,7 @@ TEST_F(SerialToVirtualPrinter, MemoryBankSetThenReadBackOverThePty) {
   // serial reply channel "1".
   ASSERT_EQ(port_->Write(std::string("^MBS3,\x40\r", 8)), 1);
   ASSERT_EQ(port_->Write(std::string("^MBA\x03\r", 6)), 1);
-  ASSERT_TRUE(printer_->WaitForLog([](const testing::VirtualPrinterLog& log) { return log.commands.size() >= 2; }));
+  ASSERT_TRUE(printer_->WaitForLog([](const test::VirtualPrinterLog& log) { return log.commands.size() >= 2; }));
   ASSERT_EQ(port_->Write("^MBR3,1", 7), 1);
   char reply[2] = {};
   ASSERT_EQ(port_->Read(reply, 1), 1);

@@ -40,7 +40,7 @@ class RfidEndToEnd : public EndToEndTest, public ::testing::WithParamInterface<b
   nlohmann::json Rfid() { return vp->Snapshot()["rfid"]; }
   // Waits until the printer has taken `count` commands.
   void WaitForCommands(size_t count) {
-    EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= count; }));
+    EXPECT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) { return log.commands.size() >= count; }));
   }
   size_t Commands() { return vp->ReadLog().commands.size(); }
   // Fills boxes 5 to 16 with the twelve bytes of hex and writes them to EPC memory.

@@ -45,18 +45,18 @@ class StoreSkippingClock : public Clock {
 class SettingsEndToEnd : public EndToEndTest {
  protected:
   void StartPrinter(json state) {
-    testing::VirtualPrinterOptions options;
+    test::VirtualPrinterOptions options;
     options.state = std::move(state);
     StartPrinterWith(options);
   }
   // The printer started with these options, and the port connected to it.
-  void StartPrinterWith(const testing::VirtualPrinterOptions& options) {
+  void StartPrinterWith(const test::VirtualPrinterOptions& options) {
     portClock = &storeClock;
     ConnectEthernet(options);
   }
   // The bytes of the last n connections, oldest first.
   std::vector<std::string> LastReceived(size_t n) {
-    const testing::VirtualPrinterLog log = vp->ReadLog();
+    const test::VirtualPrinterLog log = vp->ReadLog();
     std::vector<std::string> all;
     for (const auto& [conn, bytes] : log.received) all.push_back(bytes);
     if (all.size() > n) all.erase(all.begin(), all.end() - static_cast<long>(n));
@@ -175,7 +175,7 @@ TEST_F(SettingsEndToEnd, PrinterInfoPageGet) {
 }
 
 TEST_F(SettingsEndToEnd, SilentPrinterIsAFailureNotAHang) {
-  testing::VirtualPrinterOptions options;
+  test::VirtualPrinterOptions options;
   options.args = {"--fault", "no-reply@^PI4,0"};
   StartPrinterWith(options);
   PrinterInfoPage page(*port);

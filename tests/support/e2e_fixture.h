@@ -22,13 +22,13 @@ class EndToEndTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(linux_platform::PrepareProcessForSockets()); }
 
   // Starts the printer with these options (a pty too when serial is wanted).
-  void StartPrinter(const testing::VirtualPrinterOptions& options = {}) {
-    vp = std::make_unique<testing::VirtualPrinter>(options);
+  void StartPrinter(const test::VirtualPrinterOptions& options = {}) {
+    vp = std::make_unique<test::VirtualPrinter>(options);
     std::string error;
     ASSERT_TRUE(vp->Start(&error)) << error;
   }
   // Starts the printer and connects the port over loopback Ethernet.
-  void ConnectEthernet(const testing::VirtualPrinterOptions& options = {}) {
+  void ConnectEthernet(const test::VirtualPrinterOptions& options = {}) {
     StartPrinter(options);
     MakePort();
     port->SetPortName("ETHERNET");
@@ -37,7 +37,7 @@ class EndToEndTest : public ::testing::Test {
   }
   // Starts the printer with its pty and connects the port as "COM1:" on it,
   // as the program does: a pty has no modem lines, which counts as ready.
-  void ConnectSerial(testing::VirtualPrinterOptions options = {}) {
+  void ConnectSerial(test::VirtualPrinterOptions options = {}) {
     options.pty = true;
     StartPrinter(options);
     ASSERT_FALSE(vp->PtyPath().empty());
@@ -52,7 +52,7 @@ class EndToEndTest : public ::testing::Test {
   std::string Received(size_t expected) {
     std::string all;
     vp->WaitForLog(
-        [&](const testing::VirtualPrinterLog& log) {
+        [&](const test::VirtualPrinterLog& log) {
           all.clear();
           for (const auto& [conn, bytes] : log.received) all += bytes;
           return all.size() >= expected;
@@ -64,9 +64,9 @@ class EndToEndTest : public ::testing::Test {
   // write on Ethernet is a connection of its own, handled as it comes);
   // every command must have parsed.
   nlohmann::json State(size_t commands) {
-    EXPECT_TRUE(vp->WaitForLog([&](const testing::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
+    EXPECT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) { return log.commands.size() >= commands; }))
         << "the printer logged fewer than " << commands << " commands";
-    const testing::VirtualPrinterLog log = vp->ReadLog();
+    const test::VirtualPrinterLog log = vp->ReadLog();
     EXPECT_TRUE(log.unparsed.empty()) << "the printer could not parse: " << log.unparsed.front().dump();
     return vp->Snapshot();
   }
@@ -79,7 +79,7 @@ class EndToEndTest : public ::testing::Test {
   Clock* portClock = &clock;
   test::RecordingAlerts alerts;
   ui::RecordingServices services;
-  std::unique_ptr<testing::VirtualPrinter> vp;
+  std::unique_ptr<test::VirtualPrinter> vp;
   std::unique_ptr<PrinterPort> port;
 
  private:

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace tagwright::testing {
+namespace tagwright::test {
 namespace {
 
 constexpr const char* CUPSD = "/usr/sbin/cupsd";
@@ -211,4 +211,4 @@ std::vector<std::string> ProgramEnvironment(const PrivateCupsd& cupsd, const std
   return env;
 }
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

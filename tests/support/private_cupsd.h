@@ -6,7 +6,7 @@
 #include <sys/types.h>
 #include <vector>
 
-namespace tagwright::testing {
+namespace tagwright::test {
 
 class PrivateCupsd {
  public:
@@ -47,4 +47,4 @@ class PrivateCupsd {
 // what the test set up: the scheduler's variables, a state folder, Qt's.
 std::vector<std::string> ProgramEnvironment(const PrivateCupsd& cupsd, const std::string& stateHome);
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

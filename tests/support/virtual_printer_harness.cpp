@@ -30,7 +30,7 @@ extern char** environ;
 #define TAGWRIGHT_VP_BINARY "tagwright-virtual-printer"
 #endif
 
-namespace tagwright::testing {
+namespace tagwright::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -396,4 +396,4 @@ nlohmann::json VirtualPrinter::Stop(int timeoutMs) {
   return ReadDump();
 }
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

@@ -1,6 +1,6 @@
 // Runs tagwright-virtual-printer as a subprocess for end-to-end tests.
 //
-//   tagwright::testing::VirtualPrinter printer;          // defaults
+//   tagwright::test::VirtualPrinter printer;          // defaults
 //   ASSERT_TRUE(printer.Start());                         // 127.0.0.1, a free port
 //   // point the program at 127.0.0.1:printer.Port(), or talk to it directly:
 //   std::string width = printer.Query("^PI5,0\r\n", 5);   // "832\r\n"
@@ -32,7 +32,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace tagwright::testing {
+namespace tagwright::test {
 
 struct VirtualPrinterOptions {
   nlohmann::json state = nlohmann::json::object();  // preset, written to state.json
@@ -133,4 +133,4 @@ std::string ReadFor(int fd, std::size_t max, int waitMs);
 // Writes all of `bytes`; false on error.
 bool WriteAll(int fd, const std::string& bytes);
 
-}  // namespace tagwright::testing
+}  // namespace tagwright::test

@@ -4,7 +4,7 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
 std::string Counts(std::initializer_list<std::pair<int, int>> counts) {
@@ -124,4 +124,4 @@ TEST(CalibrationRecordTest, StatusQueriesAreCounted) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

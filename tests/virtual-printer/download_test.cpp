@@ -9,7 +9,7 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
 std::string RandomBytes(std::size_t n, unsigned seed) {
@@ -90,7 +90,7 @@ TEST(ImageDeadlineTest, AnImageThatStopsIsGivenUpByItsQuietAndOthersAreServed) {
   ASSERT_TRUE(printer.Start());
   const int announcer = printer.Connect();
   ASSERT_GE(announcer, 0);
-  ASSERT_TRUE(tagwright::testing::WriteAll(announcer, "IS67108864,'big'ABC"));
+  ASSERT_TRUE(tagwright::test::WriteAll(announcer, "IS67108864,'big'ABC"));
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() == 19; }));
   EXPECT_EQ(printer.Query("^PI0", 9), "VL-4200\r\n") << "another client is answered while the image waits";
   ASSERT_TRUE(printer.WaitForLog(
@@ -101,8 +101,8 @@ TEST(ImageDeadlineTest, AnImageThatStopsIsGivenUpByItsQuietAndOthersAreServed) {
   EXPECT_EQ(ev["hex"], Hex("ABC"));
   EXPECT_EQ(ev["reason"], "none of its bytes came for 300 ms");
   // Its connection's bytes are commands again.
-  ASSERT_TRUE(tagwright::testing::WriteAll(announcer, "^PI0\r\n"));
-  EXPECT_EQ(tagwright::testing::ReadFor(announcer, 9, 3000), "VL-4200\r\n");
+  ASSERT_TRUE(tagwright::test::WriteAll(announcer, "^PI0\r\n"));
+  EXPECT_EQ(tagwright::test::ReadFor(announcer, 9, 3000), "VL-4200\r\n");
   ::close(announcer);
 }
 
@@ -171,4 +171,4 @@ TEST(TransferFaultTest, ResetInThePauseOfAPieceMakesTheSendersNextWriteFail) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

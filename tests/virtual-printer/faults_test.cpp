@@ -6,11 +6,9 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
-using tagwright::testing::ReadFor;
-using tagwright::testing::WriteAll;
 
 // How much earlier than the gap the second of two stamped sends may look.
 constexpr long long STAMP_SLACK_US = 1000;
@@ -166,4 +164,4 @@ TEST(ConnectionFaultTest, SlowReadingTakesSmallPiecesAtIntervals) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

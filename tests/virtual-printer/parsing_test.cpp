@@ -10,11 +10,9 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
-using tagwright::testing::ReadFor;
-using tagwright::testing::WriteAll;
 
 std::size_t ReceivedTotal(const VirtualPrinterLog& log) {
   std::size_t n = 0;
@@ -282,4 +280,4 @@ TEST(LabelCountTest, PrintCommandCarriesItsCounts) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

@@ -14,11 +14,9 @@
 #include "vp_test_util.h"
 #include "support/temp_folder.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
-using tagwright::testing::ReadFor;
-using tagwright::testing::WriteAll;
 
 TEST(StateFileTest, UnknownMemberIsRefusedWithItsName) {
   VirtualPrinter printer(Quick({{"paper", {{"widht", 800}}}}));
@@ -233,4 +231,4 @@ TEST(SanitizerReportTest, ARealPrinterWithAnErrorMessageIsNoReport) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

@@ -11,11 +11,9 @@
 #include "vp_test_util.h"
 #include "support/temp_folder.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
-using tagwright::testing::ReadFor;
-using tagwright::testing::WriteAll;
 
 class PtyTest : public ::testing::Test {
  protected:
@@ -109,4 +107,4 @@ TEST(PtyLinkTest, LinkNamesThePtyAndGoesAwayAtTheEnd) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

@@ -9,7 +9,7 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
 const nlohmann::json& Preset() {
@@ -86,8 +86,8 @@ TEST_P(QueryTest, AnswersInTheFormTheProgramDecodes) {
   // Over the serial line a bank query carries channel 1.
   std::string serial = c.query;
   if (serial.rfind("^MBR", 0) == 0) serial.back() = '1';
-  ASSERT_TRUE(tagwright::testing::WriteAll(pty_, serial));
-  EXPECT_EQ(Show(tagwright::testing::ReadFor(pty_, c.reply.size(), 3000)), Show(c.reply)) << "over the pty";
+  ASSERT_TRUE(tagwright::test::WriteAll(pty_, serial));
+  EXPECT_EQ(Show(tagwright::test::ReadFor(pty_, c.reply.size(), 3000)), Show(c.reply)) << "over the pty";
   log = printer_->ReadLog();
   EXPECT_EQ(log.replies.back()["conn"], 0);
   EXPECT_EQ(log.replies.back()["hex"], Hex(c.reply));
@@ -258,4 +258,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

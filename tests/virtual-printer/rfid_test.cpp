@@ -4,7 +4,7 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
 struct RfidCase {
@@ -123,4 +123,4 @@ TEST(RfidLogTest, EveryCommandOfTheWriteWindowIsLoggedWithItsFields) {
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

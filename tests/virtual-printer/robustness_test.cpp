@@ -11,7 +11,7 @@
 
 #include "vp_test_util.h"
 
-namespace vptest {
+namespace tagwright::test {
 namespace {
 
 std::string Repeat(const std::string& s, std::size_t times) {
@@ -35,7 +35,7 @@ TEST(RobustnessTest, LeftoversOfManyConnectionsClosedInsideACommandStayBounded) 
   for (int i = 0; i < 40; ++i) {
     int fd = printer.Connect();
     ASSERT_GE(fd, 0);
-    ASSERT_TRUE(tagwright::testing::WriteAll(fd, piece));
+    ASSERT_TRUE(tagwright::test::WriteAll(fd, piece));
     fds.push_back(fd);
   }
   // Every piece read, still unfinished; then they all end at once.
@@ -149,7 +149,7 @@ TEST(RobustnessTest, AConnectionThatNeverSendsIsClosedAfterTheIdleLimit) {
   ASSERT_TRUE(printer.Start());
   int fd = printer.Connect();
   ASSERT_GE(fd, 0);
-  EXPECT_EQ(tagwright::testing::ReadFor(fd, 1, 3000), "") << "closed by the printer";
+  EXPECT_EQ(tagwright::test::ReadFor(fd, 1, 3000), "") << "closed by the printer";
   ::close(fd);
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) {
     for (const auto& e : log.Events("close"))
@@ -167,7 +167,7 @@ TEST(RobustnessTest, RepliesToAReaderThatNeverReadsAreDroppedAndOthersAreServed)
   ASSERT_GE(fd, 0);
   // 64 bytes a reply, never read: the printer's queue fills and it drops.
   std::string queries = Repeat("^MXd,1200,G\r", 100000);
-  std::thread writer([&] { tagwright::testing::WriteAll(fd, queries); });
+  std::thread writer([&] { tagwright::test::WriteAll(fd, queries); });
   ASSERT_TRUE(printer.WaitForLog(
       [](const VirtualPrinterLog& log) {
         for (const auto& r : log.replies)
@@ -182,4 +182,4 @@ TEST(RobustnessTest, RepliesToAReaderThatNeverReadsAreDroppedAndOthersAreServed)
 }
 
 }  // namespace
-}  // namespace vptest
+}  // namespace tagwright::test

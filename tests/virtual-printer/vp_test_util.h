@@ -9,12 +9,9 @@
 #include "printer_state.h"
 #include "virtual_printer_harness.h"
 
-namespace vptest {
+namespace tagwright::test {
 
 using namespace std::string_literals;
-using tagwright::testing::VirtualPrinter;
-using tagwright::testing::VirtualPrinterLog;
-using tagwright::testing::VirtualPrinterOptions;
 
 // Bytes as the log shows them (\r, \n and \xNN escapes), and as its hex
 // fields hold them: the printer's own helpers, so that both read alike.
@@ -48,4 +45,4 @@ inline bool HasEvent(const VirtualPrinterLog& log, const std::string& kind) {
   return false;
 }
 
-}  // namespace vptest
+}  // namespace tagwright::test
