@@ -114,10 +114,11 @@ int main(int argc, char** argv) {
   }
   const double cliMs = Median(program), plainMs = Median(floor);
   const bool startupOk = cliMs <= plainMs * STARTUP_RATIO && cliMs - plainMs <= STARTUP_EXTRA_MS;
-  std::printf("start-up  query: tagwright-cli %.2f ms, plain client %.2f ms (medians of %d): %.2fx, %+.2f ms "
-              "(budget %.1fx and %.0f ms) %s\n",
-              cliMs, plainMs, startupRuns, cliMs / plainMs, cliMs - plainMs, STARTUP_RATIO, STARTUP_EXTRA_MS,
-              startupOk ? "ok" : "MISS");
+  std::printf(
+      "start-up  query: tagwright-cli %.2f ms, plain client %.2f ms (medians of %d): %.2fx, %+.2f ms "
+      "(budget %.1fx and %.0f ms) %s\n",
+      cliMs, plainMs, startupRuns, cliMs / plainMs, cliMs - plainMs, STARTUP_RATIO, STARTUP_EXTRA_MS,
+      startupOk ? "ok" : "MISS");
   ok = ok && startupOk;
 
   // ---- send 50 MB -----------------------------------------------------------
@@ -128,8 +129,8 @@ int main(int argc, char** argv) {
   // The memory first, while this process holds nothing of the file: a
   // child's peak size counts what it shared with its parent until exec.
   std::vector<long> sendPeakKb;
-  for (const std::vector<std::string>& connection :
-       {std::vector<std::string>{"--ethernet", "127.0.0.1:" + port}, std::vector<std::string>{"--serial", printer.PtyPath()}}) {
+  for (const std::vector<std::string>& connection : {std::vector<std::string>{"--ethernet", "127.0.0.1:" + port},
+                                                     std::vector<std::string>{"--serial", printer.PtyPath()}}) {
     std::vector<std::string> send = {cli};
     send.insert(send.end(), connection.begin(), connection.end());
     send.insert(send.end(), {"--quiet", "send", file});
@@ -148,11 +149,13 @@ int main(int argc, char** argv) {
     size_t piece;
     std::function<bool()> plain;
   };
-  const std::vector<Kind> kinds = {
-      {"Ethernet", {"--ethernet", "127.0.0.1:" + port}, 4096,
-       [&] { return tagwright::bench::PlainEthernet(printer.Port(), bytes, 4096); }},
-      {"pty", {"--serial", printer.PtyPath()}, 5120,
-       [&] { return tagwright::bench::PlainPty(printer.PtyPath(), bytes, 5120); }}};
+  const std::vector<Kind> kinds = {{"Ethernet",
+                                    {"--ethernet", "127.0.0.1:" + port},
+                                    4096,
+                                    [&] { return tagwright::bench::PlainEthernet(printer.Port(), bytes, 4096); }},
+                                   {"pty", {"--serial", printer.PtyPath()}, 5120, [&] {
+                                      return tagwright::bench::PlainPty(printer.PtyPath(), bytes, 5120);
+                                    }}};
   for (size_t k = 0; k < kinds.size(); ++k) {
     const Kind& kind = kinds[k];
     std::vector<std::string> send = {cli};
@@ -182,10 +185,11 @@ int main(int argc, char** argv) {
     const double perPiece = (Median(p) - Median(f)) / static_cast<double>(pieces);
     const bool timeOk = perPiece <= PIECE_BUDGET_MS;
     const bool memoryOk = peakKb - idleKb <= MEMORY_BUDGET_KB;
-    std::printf("send %-8s %lld MB, %ld pieces: tagwright-cli %.0f ms, plain client %.0f ms (medians of %d): "
-                "%+.4f ms a piece (budget %.1f) %s; peak %ld kB, idle %ld kB, %+ld kB (budget %ld) %s\n",
-                kind.name, sendMb, pieces, Median(p), Median(f), rounds, perPiece, PIECE_BUDGET_MS,
-                timeOk ? "ok" : "MISS", peakKb, idleKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
+    std::printf(
+        "send %-8s %lld MB, %ld pieces: tagwright-cli %.0f ms, plain client %.0f ms (medians of %d): "
+        "%+.4f ms a piece (budget %.1f) %s; peak %ld kB, idle %ld kB, %+ld kB (budget %ld) %s\n",
+        kind.name, sendMb, pieces, Median(p), Median(f), rounds, perPiece, PIECE_BUDGET_MS, timeOk ? "ok" : "MISS",
+        peakKb, idleKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
     ok = ok && timeOk && memoryOk;
   }
   std::remove(file.c_str());

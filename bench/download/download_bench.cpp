@@ -46,11 +46,11 @@
 #include <vector>
 
 #include "download/file_transfer_window.h"
+#include "plain_transfer.h"
 #include "platform/clock.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
 #include "ui/services.h"
-#include "plain_transfer.h"
 #include "virtual_printer_harness.h"
 
 namespace {
@@ -181,10 +181,10 @@ bool JudgeOverhead(const char* name, FileTransferWindow& window, BenchServices& 
   // Ethernet is judged in floors; the pty's floor is small and moves with
   // the printer's reading, so its own cost is judged a piece.
   const bool ok = budget.floors > 0 ? own <= budget.floors : perPieceMs <= budget.pieceMs;
-  std::printf("%-9s %ld pieces: CPU time window %.1f ms, plain client %.1f ms (medians of %d): %+.4f ms a piece "
-              "(budget %.4f), own cost %.3f floors (budget %.3f) %s\n",
-              name, pieces, p * 1000, f * 1000, rounds, perPieceMs, budget.pieceMs, own, budget.floors,
-              ok ? "ok" : "MISS");
+  std::printf(
+      "%-9s %ld pieces: CPU time window %.1f ms, plain client %.1f ms (medians of %d): %+.4f ms a piece "
+      "(budget %.4f), own cost %.3f floors (budget %.3f) %s\n",
+      name, pieces, p * 1000, f * 1000, rounds, perPieceMs, budget.pieceMs, own, budget.floors, ok ? "ok" : "MISS");
   return ok;
 }
 
@@ -247,8 +247,9 @@ int main(int argc, char** argv) {
       const double seconds = TimedDownLoad(window, services);
       const long peakKb = StatusKb("VmHWM");
       const bool memoryOk = seconds >= 0 && peakKb - idleKb <= MEMORY_BUDGET_KB;
-      std::printf("memory    %lld MB over Ethernet in %.1f s of CPU time: idle %ld kB, peak %ld kB, %+ld kB (budget %ld) %s\n",
-                  memoryFileMb, seconds, idleKb, peakKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
+      std::printf(
+          "memory    %lld MB over Ethernet in %.1f s of CPU time: idle %ld kB, peak %ld kB, %+ld kB (budget %ld) %s\n",
+          memoryFileMb, seconds, idleKb, peakKb, peakKb - idleKb, MEMORY_BUDGET_KB, memoryOk ? "ok" : "MISS");
       ok = ok && memoryOk;
     }
     const size_t piece = 4096;
@@ -257,8 +258,10 @@ int main(int argc, char** argv) {
     for (QPushButton* b : window.findChildren<QPushButton*>())
       if (b->text() == "...") b->click();
     const std::string file = ReadWhole(services.file.toStdString());
-    ok = JudgeOverhead("Ethernet", window, services, [&] { return Timed([&] { return PlainEthernet(printer.Port(), file, piece); }); },
-                       ethernetPieces, rounds, ETHERNET_BUDGET) &&
+    ok = JudgeOverhead(
+             "Ethernet", window, services,
+             [&] { return Timed([&] { return PlainEthernet(printer.Port(), file, piece); }); }, ethernetPieces, rounds,
+             ETHERNET_BUDGET) &&
          ok;
   }
 
@@ -295,14 +298,15 @@ int main(int argc, char** argv) {
     const std::string file = ReadWhole(services.file.toStdString());
     // The plain client writes while the program's port is closed, as a
     // second program on the line would.
-    ok = JudgeOverhead("pty", window, services,
-                       [&] {
-                         port.Close();
-                         const double seconds = Timed([&] { return PlainPty(printer.PtyPath(), file, piece); });
-                         port.Open();
-                         return seconds;
-                       },
-                       ptyPieces, rounds, PTY_BUDGET) &&
+    ok = JudgeOverhead(
+             "pty", window, services,
+             [&] {
+               port.Close();
+               const double seconds = Timed([&] { return PlainPty(printer.PtyPath(), file, piece); });
+               port.Open();
+               return seconds;
+             },
+             ptyPieces, rounds, PTY_BUDGET) &&
          ok;
   }
   return ok ? 0 : 1;

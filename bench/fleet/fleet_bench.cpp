@@ -105,7 +105,8 @@ bool PlainStatus(int port) {
     ::usleep(static_cast<useconds_t>(info.pauseMs) * 1000);
     pollfd p{fd, POLLIN, 0};
     char reply[32];
-    const bool got = ::poll(&p, 1, 5000) == 1 && ::recv(fd, reply, std::min<size_t>(sizeof reply, info.replyBytes), 0) > 0;
+    const bool got =
+        ::poll(&p, 1, 5000) == 1 && ::recv(fd, reply, std::min<size_t>(sizeof reply, info.replyBytes), 0) > 0;
     ::close(fd);
     if (!got) return false;
   }
@@ -185,10 +186,10 @@ int main(int argc, char** argv) {
   const bool timeOk = cliMs <= plainMs * TIME_RATIO;
   const double perPrinterKb = static_cast<double>(peakKb - idle.maxRssKb) / jobs;
   const bool memoryOk = perPrinterKb <= MEMORY_PER_PRINTER_KB;
-  std::printf("status on %d printers, --jobs %d: tagwright-cli %.0f ms (%.0f printers a second), plain client %.0f ms "
-              "(medians of %d): %.2fx (budget %.1fx) %s\n",
-              count, jobs, cliMs, count * 1000.0 / cliMs, plainMs, rounds, cliMs / plainMs, TIME_RATIO,
-              timeOk ? "ok" : "MISS");
+  std::printf(
+      "status on %d printers, --jobs %d: tagwright-cli %.0f ms (%.0f printers a second), plain client %.0f ms "
+      "(medians of %d): %.2fx (budget %.1fx) %s\n",
+      count, jobs, cliMs, count * 1000.0 / cliMs, plainMs, rounds, cliMs / plainMs, TIME_RATIO, timeOk ? "ok" : "MISS");
   std::printf("memory: peak %ld kB, idle run %ld kB: %.0f kB per concurrent printer (budget %.0f) %s\n", peakKb,
               idle.maxRssKb, perPrinterKb, MEMORY_PER_PRINTER_KB, memoryOk ? "ok" : "MISS");
   bool ok = timeOk && memoryOk;

@@ -34,19 +34,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <cerrno>
-#include <memory>
-
-#include "platform/linux/linux_platform.h"
 #include "bench_judge.h"
 #include "plain_exchange.h"
+#include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
 
 namespace {
@@ -56,10 +55,10 @@ using Steady = std::chrono::steady_clock;
 
 constexpr int REPLY_DELAY_MS = 5;
 // The budgets, in floors of the program's own cost.
-constexpr double EXCHANGE_BUDGET = 0.3;    // 1: CPU time of a Write and Read beyond the plain client's
-constexpr double SILENT_WAIT_BUDGET = 2;   // 2: CPU time of a silent Read beyond one poll
-constexpr double BUSY_WAIT_BUDGET = 0.9;   // 3: CPU time of a busy parallel wait beyond sleeping
-constexpr double BULK_BUDGET = 0.3;        // 4: time of a bulk Write beyond a plain send
+constexpr double EXCHANGE_BUDGET = 0.3;   // 1: CPU time of a Write and Read beyond the plain client's
+constexpr double SILENT_WAIT_BUDGET = 2;  // 2: CPU time of a silent Read beyond one poll
+constexpr double BUSY_WAIT_BUDGET = 0.9;  // 3: CPU time of a busy parallel wait beyond sleeping
+constexpr double BULK_BUDGET = 0.3;       // 4: time of a bulk Write beyond a plain send
 
 class PrintingAlerts : public PortAlerts {
  public:
@@ -149,7 +148,6 @@ double ThreadCpuMs() {
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-
 // A silent Read's wall time and the calling thread's CPU time during it.
 struct Wait {
   double wallMs, cpuMs;
@@ -205,7 +203,8 @@ double SleepingFloorCpuMs(double wallMs) {
            const auto end = Steady::now() + std::chrono::microseconds(static_cast<long>(wallMs * 1000));
            while (Steady::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(FLOOR_STEP_MS));
            return 0L;
-         }).cpuMs;
+         })
+      .cpuMs;
 }
 
 // What one poll of a silent descriptor costs the calling thread; its CPU
@@ -215,7 +214,8 @@ double PollFloorCpuMs(int fd) {
   return Measure([fd] {
            pollfd p{fd, POLLIN, 0};
            return static_cast<long>(::poll(&p, 1, POLL_FLOOR_MS));
-         }).cpuMs;
+         })
+      .cpuMs;
 }
 
 // A wait that came back with nothing passes when its own CPU time, beyond
@@ -311,7 +311,8 @@ int main(int argc, char** argv) {
     };
     const auto floorRound = [&] {
       const auto start = Steady::now();
-      const Wait w = Measure([&] { return bench::PlainExchange(peer.Port(), "^PI0\r\n", 32, plainOpen) == 4 ? 0L : 1L; });
+      const Wait w =
+          Measure([&] { return bench::PlainExchange(peer.Port(), "^PI0\r\n", 32, plainOpen) == 4 ? 0L : 1L; });
       floorWall.push_back(Ms(Steady::now() - start));
       floorCpu.push_back(w.cpuMs);
       fails += static_cast<int>(w.count);
@@ -320,9 +321,10 @@ int main(int argc, char** argv) {
       bench::Alternate(i, programRound, floorRound);
     }
     if (plainOpen >= 0) ::close(plainOpen);
-    std::printf("Ethernet Write+Read, %d rounds: wall median %.3f ms (floor %.3f), p99 %.3f ms (floor %.3f), %d failed\n",
-                rounds, bench::Median(programWall), bench::Median(floorWall), bench::Percentile(programWall, 0.99),
-                bench::Percentile(floorWall, 0.99), fails);
+    std::printf(
+        "Ethernet Write+Read, %d rounds: wall median %.3f ms (floor %.3f), p99 %.3f ms (floor %.3f), %d failed\n",
+        rounds, bench::Median(programWall), bench::Median(floorWall), bench::Percentile(programWall, 0.99),
+        bench::Percentile(floorWall, 0.99), fails);
     withinBudget = bench::JudgeOwnShare("Ethernet Write+Read, CPU (median)", bench::Median(programCpu),
                                         bench::Median(floorCpu), EXCHANGE_BUDGET, "ms") &&
                    fails == 0 && withinBudget;
@@ -429,9 +431,10 @@ int main(int argc, char** argv) {
       bench::Alternate(r, programRound, floorRound);
     }
     if (*std::min_element(floor.begin(), floor.end()) < 0) return 2;
-    std::printf("Ethernet bulk Write of %zu bytes in %ld pieces: every byte sent %s, one pause counted a piece but "
-                "the last %s\n",
-                data.size(), pieces, sentAll ? "yes" : "NO", counted ? "yes" : "NO");
+    std::printf(
+        "Ethernet bulk Write of %zu bytes in %ld pieces: every byte sent %s, one pause counted a piece but "
+        "the last %s\n",
+        data.size(), pieces, sentAll ? "yes" : "NO", counted ? "yes" : "NO");
     withinBudget = bench::JudgeOwnShare("Ethernet bulk Write, time (median of 5)", bench::Median(program),
                                         bench::Median(floor), BULK_BUDGET, "ms") &&
                    sentAll && counted && withinBudget;

@@ -78,7 +78,6 @@ double TimeMs(const std::function<void()>& f) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,8 +118,8 @@ int main(int argc, char** argv) {
       p.drawImage(240, 480, qr);
       p.drawImage(240, 820, pdf);
     }
-    for (const QRect& side : {QRect(20, 20, 772, 6), QRect(20, 1192, 772, 6), QRect(20, 26, 6, 1166),
-                              QRect(786, 26, 6, 1166)})
+    for (const QRect& side :
+         {QRect(20, 20, 772, 6), QRect(20, 1192, 772, 6), QRect(20, 26, 6, 1166), QRect(786, 26, 6, 1166)})
       p.fillRect(side, Qt::black);
   };
 
@@ -163,9 +162,9 @@ int main(int argc, char** argv) {
 
   struct Case {
     const char* name;
-    double budget;      // the program's own cost, in floors
-    double frameMs;     // the longest an update may take, or 0
-    int floorLabels;    // the labels the case draws anew
+    double budget;    // the program's own cost, in floors
+    double frameMs;   // the longest an update may take, or 0
+    int floorLabels;  // the labels the case draws anew
     bool symbols;
     std::function<void(int)> run;
     const std::string* text = nullptr;  // the floor takes a copy of it too, as any reader of a changed text must
@@ -193,7 +192,8 @@ int main(int argc, char** argv) {
          QApplication::processEvents();
        }},
       {"keystroke in a text of 1 MB", 10, 16, 1, false, [&](int n) { typeInto(oneMbTyped, n); }, &oneMbTyped.after},
-      {"keystroke in a text of 16 MB", 3.4, 16, 1, false, [&](int n) { typeInto(sixteenMbTyped, n); }, &sixteenMbTyped.after},
+      {"keystroke in a text of 16 MB", 3.4, 16, 1, false, [&](int n) { typeInto(sixteenMbTyped, n); },
+       &sixteenMbTyped.after},
   };
 
   bool within = true;

@@ -35,7 +35,7 @@ namespace {
 namespace bench = tagwright::bench;
 
 constexpr int WIDTH = 812, LENGTH = 1218;
-constexpr double OWN_BUDGET = 0.48;        // the program's own cost, in floors
+constexpr double OWN_BUDGET = 0.48;  // the program's own cost, in floors
 constexpr long MEMORY_BUDGET_KB = 40 * 1024;
 constexpr long GROWTH_BUDGET_KB = 2 * 1024;
 
@@ -53,13 +53,20 @@ std::string QrData(int n) {
 std::string Labels(int count) {
   std::string text;
   for (int n = 0; n < count; ++n)
-    text += "SW812\r\nSL1218,24,G\r\n"
-            "T40,40,5,1,1,0,0,N,N,'VARNELO Label Printer'\r\n"
-            "V40,110,U,48,48,1,B,N,N,0,L,0,'Ship to: 1200 Harbour Road'\r\n"
-            "T40,180,3,1,1,0,0,N,N,'Order 2026-12-22 / " + std::to_string(n) + "'\r\n"
-            "B140,240,1,3,7,160,0,1,'" + Code128(n) + "'\r\n"
-            "B240,480,Q,2,M,8,0,'" + QrData(n) + "'\r\n"
-            "BD20,20,792,1198,B,6\r\nP1\r\n";
+    text +=
+        "SW812\r\nSL1218,24,G\r\n"
+        "T40,40,5,1,1,0,0,N,N,'VARNELO Label Printer'\r\n"
+        "V40,110,U,48,48,1,B,N,N,0,L,0,'Ship to: 1200 Harbour Road'\r\n"
+        "T40,180,3,1,1,0,0,N,N,'Order 2026-12-22 / " +
+        std::to_string(n) +
+        "'\r\n"
+        "B140,240,1,3,7,160,0,1,'" +
+        Code128(n) +
+        "'\r\n"
+        "B240,480,Q,2,M,8,0,'" +
+        QrData(n) +
+        "'\r\n"
+        "BD20,20,792,1198,B,6\r\nP1\r\n";
   return text;
 }
 
@@ -160,7 +167,6 @@ Run Start(const std::vector<std::string>& args) {
   return r;
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -210,10 +216,11 @@ int main(int argc, char** argv) {
   const double peak = bench::Median(big.peakKb), smallPeak = bench::Median(sizes[0].peakKb);
   const bool timeOk = own <= OWN_BUDGET;
   const bool memoryOk = peak <= MEMORY_BUDGET_KB && peak - smallPeak <= GROWTH_BUDGET_KB;
-  std::printf("200 labels: own cost %.2f floors (budget %.2f) %s; peak %.0f kB (budget %ld, %+.0f kB over 20 labels, "
-              "budget %ld) %s\n",
-              own, OWN_BUDGET, timeOk ? "ok" : "OVER", peak, MEMORY_BUDGET_KB, peak - smallPeak, GROWTH_BUDGET_KB,
-              memoryOk ? "ok" : "OVER");
+  std::printf(
+      "200 labels: own cost %.2f floors (budget %.2f) %s; peak %.0f kB (budget %ld, %+.0f kB over 20 labels, "
+      "budget %ld) %s\n",
+      own, OWN_BUDGET, timeOk ? "ok" : "OVER", peak, MEMORY_BUDGET_KB, peak - smallPeak, GROWTH_BUDGET_KB,
+      memoryOk ? "ok" : "OVER");
   if (!timeOk || !memoryOk) result = 1;
   std::string clean = "rm -rf '" + folder + "'";
   if (std::system(clean.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", folder.c_str());

@@ -15,8 +15,8 @@
 // fails.
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/tcp.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -29,14 +29,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/linux/linux_platform.h"
-#include "port/printer_port.h"
-#include "settings/core/settings_commands.h"
-#include "port/memory_bank.h"
-#include "port/settings_exchange.h"
 #include "bench_judge.h"
 #include "plain_exchange.h"
+#include "platform/clock.h"
+#include "platform/linux/linux_platform.h"
+#include "port/memory_bank.h"
+#include "port/printer_port.h"
+#include "port/settings_exchange.h"
+#include "settings/core/settings_commands.h"
 #include "virtual_printer_harness.h"
 
 namespace {
@@ -76,7 +76,6 @@ double CpuMs(F&& f) {
   f();
   return ThreadCpuMs() - start;
 }
-
 
 }  // namespace
 
@@ -121,7 +120,8 @@ int main(int argc, char** argv) {
       program.push_back(CpuMs([&] {
         if (!Query(port, c.command, c.pauseMs, c.capacity).Ok()) ++fails;
       }));
-      programWall.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      programWall.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     };
     const auto floorRound = [&] {
       const auto start = std::chrono::steady_clock::now();
@@ -135,10 +135,11 @@ int main(int argc, char** argv) {
     }
     const double p = bench::Median(program), f = bench::Median(floor);
     ownSum += (p - f) / f;
-    std::printf("%-28s CPU %.4f ms, floor %.4f ms: own %.4f floors; wall median %.3f ms (floor %.3f), p99 %.3f ms "
-                "(floor %.3f); %d failed\n",
-                c.name, p, f, (p - f) / f, bench::Median(programWall), bench::Median(floorWall),
-                bench::Percentile(programWall, 0.99), bench::Percentile(floorWall, 0.99), fails);
+    std::printf(
+        "%-28s CPU %.4f ms, floor %.4f ms: own %.4f floors; wall median %.3f ms (floor %.3f), p99 %.3f ms "
+        "(floor %.3f); %d failed\n",
+        c.name, p, f, (p - f) / f, bench::Median(programWall), bench::Median(floorWall),
+        bench::Percentile(programWall, 0.99), bench::Percentile(floorWall, 0.99), fails);
     if (fails > 0) withinBudget = false;
   }
   const double own = ownSum / static_cast<double>(std::size(cases));

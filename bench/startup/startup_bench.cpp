@@ -16,8 +16,6 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
-#include "bench_judge.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +23,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "bench_judge.h"
 
 namespace {
 
@@ -77,8 +77,7 @@ bool Measure(xcb_connection_t* x, const char* program, Sample& out) {
   bool mapped = false;
   const int fd = xcb_get_file_descriptor(x);
   while (!mapped) {
-    const double waited =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const double waited = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     if (waited > 20000) break;
     fd_set set;
     FD_ZERO(&set);
@@ -87,8 +86,7 @@ bool Measure(xcb_connection_t* x, const char* program, Sample& out) {
     select(fd + 1, &set, nullptr, nullptr, &tv);
     while (xcb_generic_event_t* e = xcb_poll_for_event(x)) {
       if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-        out.mappedMs =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        out.mappedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         mapped = true;
       }
       free(e);

@@ -29,8 +29,8 @@ inline bool WaitAcknowledged(int fd) {
   for (int tries = 0; tries < 100000; ++tries) {
     int outstanding = 0, error = 0;
     socklen_t size = sizeof error;
-    if (::ioctl(fd, SIOCOUTQ, &outstanding) != 0 ||
-        ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+    if (::ioctl(fd, SIOCOUTQ, &outstanding) != 0 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 ||
+        error != 0)
       return false;
     if (outstanding == 0) return true;
     ::usleep(step);
@@ -63,7 +63,7 @@ inline long PlainExchange(int port, const std::string& command, size_t capacity,
   ::setsockopt(open, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (command.empty()) return -2;
   if (::send(open, command.data(), command.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
-      static_cast<ssize_t>(command.size()) ||
+          static_cast<ssize_t>(command.size()) ||
       !WaitAcknowledged(open))
     return -1;
   pollfd p{open, POLLIN, 0};

@@ -111,8 +111,8 @@ bool MakeStoreFile(const std::string& path, long long size) {
   }
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size()) &&
-                  ::ftruncate(fd, size) == 0;
+  const bool ok =
+      ::write(fd, header.data(), header.size()) == static_cast<ssize_t>(header.size()) && ::ftruncate(fd, size) == 0;
   ::close(fd);
   return ok;
 }

@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "bench_judge.h"
 #include "doubles/fake_platform.h"
 #include "doubles/recording_services.h"
-#include "bench_judge.h"
 #include "preview/label_preview_window.h"
 #include "tester/tester_window.h"
 
@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
   const long baseKb = fresh ? StatusKb("VmRSS") : StatusKb("VmHWM");
   std::vector<double> bigLoads{LoadMs(window, services, big)}, bigFloors;
   const long peakKb = StatusKb("VmHWM");
-  if (window.CommandText().size() != static_cast<size_t>(QFileInfo(big).size()) || !services.messages.messages.empty()) {
+  if (window.CommandText().size() != static_cast<size_t>(QFileInfo(big).size()) ||
+      !services.messages.messages.empty()) {
     std::fprintf(stderr, "the 16 MB text did not load as it is\n");
     return 2;
   }
@@ -199,7 +200,7 @@ int main(int argc, char** argv) {
     bigLoads.push_back(LoadMs(window, services, big));
   }
   ok &= bench::JudgeRatio("Load and show 16 MB of short lines", bench::Median(bigLoads), bench::Median(bigFloors),
-                             BIG_LOAD_BUDGET, "ms");
+                          BIG_LOAD_BUDGET, "ms");
 
   // The same keys in the middle of the same text, in turn.
   std::vector<double> keys, bareKeys;
@@ -208,7 +209,7 @@ int main(int argc, char** argv) {
     for (double ms : KeystrokesMs(&bare, 50)) bareKeys.push_back(ms);
   }
   ok &= bench::JudgeRatio("keystroke with 16 MB loaded (median)", bench::Median(keys), bench::Median(bareKeys),
-                             KEY_BUDGET, "ms");
+                          KEY_BUDGET, "ms");
   std::printf("%-44s p99 %.2f ms (bare editor %.2f)\n", "", bench::Percentile(keys, 0.99),
               bench::Percentile(bareKeys, 0.99));
 
@@ -220,7 +221,7 @@ int main(int argc, char** argv) {
     for (double ms : KeystrokesMs(&bare, 25)) previewBareKeys.push_back(ms);
   }
   ok &= bench::JudgeRatio("keystroke, 16 MB and the preview (median)", bench::Median(previewKeys),
-                             bench::Median(previewBareKeys), PREVIEW_KEY_BUDGET, "ms");
+                          bench::Median(previewBareKeys), PREVIEW_KEY_BUDGET, "ms");
   const double worst = bench::Percentile(previewKeys, 0.9);
   // Shown, not judged: building the box's bytes for the preview costs more
   // than a frame at this size.
@@ -239,13 +240,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   ok &= bench::JudgeRatio("Load and show a 1 MB single line", bench::Median(lineLoads), bench::Median(lineFloors),
-                             LINE_LOAD_BUDGET, "ms");
+                          LINE_LOAD_BUDGET, "ms");
   std::vector<double> lineKeys, lineBareKeys;
   for (int r = 0; r < 2; ++r) {
     for (double ms : KeystrokesMs(box, 3)) lineKeys.push_back(ms);
     for (double ms : KeystrokesMs(&bare, 3)) lineBareKeys.push_back(ms);
   }
-  ok &= bench::JudgeRatio("keystroke in the 1 MB line (median)", bench::Median(lineKeys),
-                             bench::Median(lineBareKeys), LINE_KEY_BUDGET, "ms");
+  ok &= bench::JudgeRatio("keystroke in the 1 MB line (median)", bench::Median(lineKeys), bench::Median(lineBareKeys),
+                          LINE_KEY_BUDGET, "ms");
   return ok ? 0 : 1;
 }

@@ -24,16 +24,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <cstdio>
-
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <map>
-#include <tuple>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "virtual_printer_harness.h"
@@ -52,8 +51,8 @@ struct Query {
 };
 
 const std::vector<Query>& Queries() {
-  static const std::vector<Query> q = {
-      {"^PI5,0\r\n", 5}, {"^MBR4,2", 1}, {"^MXd,1200,G\r", 64}, {">RFI,3\r", 5}, {"^PI0", 9}, {"^cp\r", 2}};
+  static const std::vector<Query> q = {{"^PI5,0\r\n", 5}, {"^MBR4,2", 1}, {"^MXd,1200,G\r", 64},
+                                       {">RFI,3\r", 5},   {"^PI0", 9},    {"^cp\r", 2}};
   return q;
 }
 
@@ -70,8 +69,10 @@ std::vector<double> PrinterLatencies(const VirtualPrinterLog& log) {
   std::vector<double> out;
   for (const auto& e : log.events) {
     const std::string kind = e.value("event", "");
-    if (kind == "recv") lastRecv[e["conn"]] = e["us"];
-    else if (kind == "send") out.push_back(static_cast<double>(e["us"].get<long long>() - lastRecv[e["conn"]]));
+    if (kind == "recv")
+      lastRecv[e["conn"]] = e["us"];
+    else if (kind == "send")
+      out.push_back(static_cast<double>(e["us"].get<long long>() - lastRecv[e["conn"]]));
   }
   return out;
 }
@@ -96,14 +97,14 @@ void Fail(benchmark::State& state, const std::string& name, const char* why, int
   state.SkipWithError(why);
 }
 
-void Report(benchmark::State& state, const std::string& name, VirtualPrinter& printer,
-            const std::vector<double>& rtt) {
+void Report(benchmark::State& state, const std::string& name, VirtualPrinter& printer, const std::vector<double>& rtt) {
   Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
   std::vector<double> lat = PrinterLatencies(printer.ReadLog());
   state.counters["printer_p50_us"] = Percentile(lat, 0.50);
   state.counters["printer_p99_us"] = Percentile(lat, 0.99);
   state.counters["printer_max_us"] = lat.empty() ? 0 : *std::max_element(lat.begin(), lat.end());
-  state.counters["over_1ms"] = static_cast<double>(std::count_if(lat.begin(), lat.end(), [](double us) { return us > 1000; }));
+  state.counters["over_1ms"] =
+      static_cast<double>(std::count_if(lat.begin(), lat.end(), [](double us) { return us > 1000; }));
   state.counters["replies"] = static_cast<double>(lat.size());
   state.counters["rtt_p50_us"] = Percentile(rtt, 0.50);
   state.counters["rtt_p99_us"] = Percentile(rtt, 0.99);
@@ -236,13 +237,14 @@ void RunFloor(benchmark::State& state, const std::string& name, int intervalMs, 
   }
   std::vector<double> rtt;
   std::function<void()> sendJob;
-  if (!job.empty()) sendJob = [&] {
-    int fd = ConnectLoopback(floor.Port());
-    if (fd >= 0) {
-      WriteAll(fd, job);
-      ::close(fd);
-    }
-  };
+  if (!job.empty())
+    sendJob = [&] {
+      int fd = ConnectLoopback(floor.Port());
+      if (fd >= 0) {
+        WriteAll(fd, job);
+        ::close(fd);
+      }
+    };
   if (!PacedQueries(state, floor.Port(), intervalMs, sendJob, rtt))
     Fail(state, name, "the floor server gave a wrong reply", 2);
   Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
@@ -269,13 +271,9 @@ BENCHMARK(BM_Query100ConnectionsPerSecond)->UseManualTime()->Iterations(500)->Un
 const char* LABEL_JOB =
     "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
     "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n";
-void BM_FloorAmidLabelTraffic(benchmark::State& state) {
-  RunFloor(state, "BM_FloorAmidLabelTraffic", 10, LABEL_JOB);
-}
+void BM_FloorAmidLabelTraffic(benchmark::State& state) { RunFloor(state, "BM_FloorAmidLabelTraffic", 10, LABEL_JOB); }
 BENCHMARK(BM_FloorAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
-void BM_QueryAmidLabelTraffic(benchmark::State& state) {
-  RunQueries(state, "BM_QueryAmidLabelTraffic", 10, LABEL_JOB);
-}
+void BM_QueryAmidLabelTraffic(benchmark::State& state) { RunQueries(state, "BM_QueryAmidLabelTraffic", 10, LABEL_JOB); }
 BENCHMARK(BM_QueryAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // A stream of junk, then a query, on one connection: the time until the
@@ -388,9 +386,10 @@ int Judge() {
     const double got = it->second.rttP50, base = f->rttP50, budget = OwnBudget(name);
     const double own = base > 0 ? (got - base) / base : 1e9;
     const bool ok = own <= budget;
-    std::printf("%s p50: round trip %.0f us, floor %.0f us, own cost %.2f floors (budget %.2f): %s; p99 %.0f us, "
-                "floor %.0f us\n",
-                name, got, base, own, budget, ok ? "ok" : "MISSED", it->second.rttP99, f->rttP99);
+    std::printf(
+        "%s p50: round trip %.0f us, floor %.0f us, own cost %.2f floors (budget %.2f): %s; p99 %.0f us, "
+        "floor %.0f us\n",
+        name, got, base, own, budget, ok ? "ok" : "MISSED", it->second.rttP99, f->rttP99);
     if (!ok) result = std::max(result, 1);
   }
   auto junk = r.find("BM_JunkThroughPrinter");

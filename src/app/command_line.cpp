@@ -1,10 +1,9 @@
 #include "app/command_line.h"
 
-#include <optional>
-
 #include <QCommandLineParser>
 #include <QFile>
 #include <QRegularExpression>
+#include <optional>
 
 #include "platform/network_address.h"
 
@@ -36,25 +35,27 @@ bool ParseCommandLine(const std::vector<std::string>& argumentBytes, CommandLine
   QStringList arguments;
   for (const std::string& a : argumentBytes) arguments << FromArgument(a);
   QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Tagwright: set up, calibrate and test thermal label printers."));
+  parser.setApplicationDescription(QStringLiteral("Tagwright: set up, calibrate and test thermal label printers."));
   QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
   QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version."));
   QCommandLineOption port(QStringLiteral("port"),
                           QStringLiteral("Map a port name to a device, e.g. COM1:=/dev/ttyUSB3 or LPT1:=/dev/lp1. "
                                          "May be given more than once."),
                           QStringLiteral("NAME=DEVICE"));
-  QCommandLineOption serial(QStringLiteral("serial"), QStringLiteral("Open preset to the serial port NAME (COM1: to COM10:)."),
+  QCommandLineOption serial(QStringLiteral("serial"),
+                            QStringLiteral("Open preset to the serial port NAME (COM1: to COM10:)."),
                             QStringLiteral("NAME"));
   QCommandLineOption baud(QStringLiteral("baud"), QStringLiteral("Serial speed: 9600, 19200, 38400, 57600 or 115200."),
                           QStringLiteral("RATE"));
-  QCommandLineOption parallel(QStringLiteral("parallel"), QStringLiteral("Open preset to the parallel port NAME (LPT1: to LPT4:)."),
+  QCommandLineOption parallel(QStringLiteral("parallel"),
+                              QStringLiteral("Open preset to the parallel port NAME (LPT1: to LPT4:)."),
                               QStringLiteral("NAME"));
   QCommandLineOption usb(QStringLiteral("usb"), QStringLiteral("Open preset to USB."));
-  QCommandLineOption ethernet(QStringLiteral("ethernet"),
-                              QStringLiteral("Open preset to Ethernet at ADDRESS:PORT: an IPv4 address, an IPv6 address in "
-                                             "brackets or a host name, e.g. [::1]:9100."),
-                              QStringLiteral("ADDRESS:PORT"));
+  QCommandLineOption ethernet(
+      QStringLiteral("ethernet"),
+      QStringLiteral("Open preset to Ethernet at ADDRESS:PORT: an IPv4 address, an IPv6 address in "
+                     "brackets or a host name, e.g. [::1]:9100."),
+      QStringLiteral("ADDRESS:PORT"));
   QCommandLineOption defaults(QStringLiteral("defaults"),
                               QStringLiteral("Open with the default settings rather than those of the last "
                                              "connection, and start every window from its defaults."));

@@ -9,8 +9,8 @@ namespace tagwright {
 namespace {
 
 const QStringList INTERFACES = {"serial", "parallel", "usb", "ethernet"};
-const QStringList COM_PORTS = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:",
-                               "COM6:", "COM7:", "COM8:", "COM9:", "COM10:"};
+const QStringList COM_PORTS = {
+    "COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:", "COM7:", "COM8:", "COM9:", "COM10:"};
 const QStringList LPT_PORTS = {"LPT1:", "LPT2:", "LPT3:", "LPT4:"};
 const QStringList BAUD_RATES = {"9600", "19200", "38400", "57600", "115200"};
 const QStringList DATA_BITS = {"7", "8"};

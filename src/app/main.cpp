@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -5,7 +7,6 @@
 #include <QPixmap>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <unistd.h>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,8 +22,8 @@
 #include "app/tool_windows.h"
 #include "app/ui_port_alerts.h"
 #include "platform/linux/linux_platform.h"
-#include "port/byte_trace.h"
 #include "platform/linux/spooler_linux.h"
+#include "port/byte_trace.h"
 #include "port/printer_port.h"
 #include "preview/label_files.h"
 #include "ui/responsive_clock.h"
@@ -101,8 +102,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
 
   if (!linux_platform::PrepareProcessForSockets()) {
-    ui::Messages().Show(nullptr,
-                        QStringLiteral("Tagwright cannot prepare its network connections and will close."),
+    ui::Messages().Show(nullptr, QStringLiteral("Tagwright cannot prepare its network connections and will close."),
                         ui::APPLICATION_NAME, ui::MessageIcon::Error);
     return 1;
   }
@@ -129,18 +129,18 @@ int main(int argc, char** argv) {
   PrinterPort port(platform.Get(), alerts);
   std::unique_ptr<JsonLineTrace> trace;
   if (traceFile) {
-    trace = std::make_unique<JsonLineTrace>(traceFile, SystemClock(),
-                                            options.traceFile == QStringLiteral("-") ? std::string("standard error")
-                                                                                    : ToArgument(options.traceFile));
+    trace = std::make_unique<JsonLineTrace>(
+        traceFile, SystemClock(),
+        options.traceFile == QStringLiteral("-") ? std::string("standard error") : ToArgument(options.traceFile));
     port.SetTraceSink(trace.get());
   }
 
   ui::SetStoredValuesIgnored(options.useDefaults);
   ToolWindowTable tools;
   RegisterToolWindows(tools, port);
-  MainWindow window(port, tools, &guard,
-                    [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
-                    options.preset);
+  MainWindow window(
+      port, tools, &guard, [&platform](const std::string& name) { return platform.Names().DeviceFor(name); },
+      options.preset);
   window.SetOpenedHandler(StoreConnection);
   window.SetDeviceDescriber([](const std::string& device) {
     return DeviceDescription{::access(device.c_str(), F_OK) == 0, linux_platform::SerialDeviceName(device)};

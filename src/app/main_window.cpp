@@ -1,7 +1,6 @@
 #include "app/main_window.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,11 +11,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "calibration/core/calibration_operations.h"
+#include "platform/network_address.h"
 #include "port/connection_settings.h"
 #include "port/printer_port.h"
-#include "platform/network_address.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 #include "version.h"
@@ -215,9 +215,8 @@ void MainWindow::BuildControls() {
   connect(exit_, &QPushButton::clicked, this, &MainWindow::Exit);
 
   // Keyboard order follows the layout.
-  std::vector<QWidget*> order = {radios_[0], radios_[1], radios_[2],   radios_[3],   lptPort_,     comPort_,
-                                 baudRate_,  dataBits_,  parity_,      stopBits_,    ip_,          tcpPort_,
-                                 connect_,   disconnect_};
+  std::vector<QWidget*> order = {radios_[0], radios_[1], radios_[2], radios_[3], lptPort_, comPort_, baudRate_,
+                                 dataBits_,  parity_,    stopBits_,  ip_,        tcpPort_, connect_, disconnect_};
   order.insert(order.end(), toolButtons_.begin(), toolButtons_.end());
   order.push_back(exit_);
   for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
@@ -231,8 +230,8 @@ void MainWindow::DescribePortEntries() {
     for (int i = 0; i < combo->count(); ++i) {
       const QString name = combo->itemData(i, Qt::UserRole).toString();
       const std::string device = deviceFor_(name.toStdString());
-      const DeviceDescription about = describeDevice_ ? describeDevice_(device)
-                                                      : DeviceDescription{!device.empty(), std::string()};
+      const DeviceDescription about =
+          describeDevice_ ? describeDevice_(device) : DeviceDescription{!device.empty(), std::string()};
       QString text = name;
       if (device.empty() || !about.present) {
         text += QStringLiteral("  (no device)");
@@ -386,9 +385,7 @@ void MainWindow::ApplyConnectedState() {
       break;
     }
     case USB: line = QStringLiteral("USB"); break;
-    case ETHERNET:
-      line = QString::fromStdString(FormatNetworkTarget(addressText_, values_.tcpPort));
-      break;
+    case ETHERNET: line = QString::fromStdString(FormatNetworkTarget(addressText_, values_.tcpPort)); break;
     default: break;
   }
   connectedTo_->SetValue(line);

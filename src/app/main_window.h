@@ -33,13 +33,13 @@ struct DeviceDescription {
 
 // How the window opens: the defaults, or what the command line asked for.
 struct MainWindowPreset {
-  int interfaceChoice = 0;  // 0 Serial, 1 Parallel, 2 USB, 3 Ethernet
-  int comIndex = 0;         // "COM1:"
-  int lptIndex = 0;         // "LPT1:"
-  int baudIndex = 4;        // 115200
-  int dataBitsIndex = 1;    // 8
-  int parityIndex = 0;      // None
-  int stopBitsIndex = 0;    // 1
+  int interfaceChoice = 0;                        // 0 Serial, 1 Parallel, 2 USB, 3 Ethernet
+  int comIndex = 0;                               // "COM1:"
+  int lptIndex = 0;                               // "LPT1:"
+  int baudIndex = 4;                              // 115200
+  int dataBitsIndex = 1;                          // 8
+  int parityIndex = 0;                            // None
+  int stopBitsIndex = 0;                          // 1
   std::string address = DEFAULT_PRINTER_ADDRESS;  // a number or a host name
   int tcpPort = DEFAULT_PRINTER_TCP_PORT;
 };
@@ -49,8 +49,8 @@ class MainWindow : public QDialog {
  public:
   // deviceFor tells which device a COM or LPT name stands for (tooltips).
   MainWindow(PrinterPort& port, ToolWindowTable tools, SpoolerGuard* guard = nullptr,
-             std::function<std::string(const std::string&)> deviceFor = {},
-             const MainWindowPreset& preset = {}, QWidget* parent = nullptr);
+             std::function<std::string(const std::string&)> deviceFor = {}, const MainWindowPreset& preset = {},
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The window's values, as the exchange moves them.

@@ -12,9 +12,9 @@
 #include "calibration/core/calibration_operations.h"
 #include "calibration/core/sensing_analysis.h"
 #include "port/settings_exchange.h"
+#include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
-#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -22,7 +22,8 @@ namespace tagwright {
 namespace {
 // A peak's count, cyan on navy, named after its level; it reads as its number.
 ui::ValueLabel* NewCountLabel(QWidget* parent, unsigned count, const QString& level) {
-  auto* label = new ui::ValueLabel(QStringLiteral("Count at level %1").arg(ui::AccessibleNameFromCaption(level)), parent);
+  auto* label =
+      new ui::ValueLabel(QStringLiteral("Count at level %1").arg(ui::AccessibleNameFromCaption(level)), parent);
   label->SetValue(QString::fromLatin1(ExtraCountText(count).c_str()));
   label->setAutoFillBackground(true);
   label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);

@@ -17,9 +17,9 @@ namespace tagwright {
 class PrinterPort;
 
 struct CalibrationExtraInputs {
-  int lo = 0, hi = 0;               // the peak levels
+  int lo = 0, hi = 0;  // the peak levels
   unsigned loCount = 0, hiCount = 0;
-  int sensingType = 0;              // 0 G, 1 B
+  int sensingType = 0;  // 0 G, 1 B
   int gapCount = 7;
 };
 

@@ -20,7 +20,7 @@ class PrinterPort;
 
 struct ManualCalibrationValues {
   ManualMedia mediaType = ManualMedia::Gap;
-  std::string labelLengthText = "1500";   // as typed
+  std::string labelLengthText = "1500";  // as typed
 };
 
 class ManualCalibrationPage : public QWidget {

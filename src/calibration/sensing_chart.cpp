@@ -33,8 +33,8 @@ void SensingChart::ShowIdle() {
   update();
 }
 
-void SensingChart::ShowDistribution(const SensingCounts& counts, int lo, int hi, int firstCandidate,
-                                    int lastCandidate, int threshold) {
+void SensingChart::ShowDistribution(const SensingCounts& counts, int lo, int hi, int firstCandidate, int lastCandidate,
+                                    int threshold) {
   measured_ = true;
   counts_ = counts;
   lo_ = lo;

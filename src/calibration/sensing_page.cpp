@@ -15,12 +15,12 @@
 
 #include "calibration/calibration_extra_window.h"
 #include "calibration/core/calibration_commands.h"
+#include "calibration/core/calibration_operations.h"
 #include "calibration/sensing_chart.h"
 #include "port/printer_port.h"
-#include "calibration/core/calibration_operations.h"
+#include "ui/builder_widgets.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
-#include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

@@ -23,11 +23,11 @@ class PrinterPort;
 class SensingChart;
 
 struct SensingValues {
-  int labelLength = 150;        // millimetres
+  int labelLength = 150;  // millimetres
   int sensingType = SENSING_GAP;
-  int selectedLevel = -1;       // the checked level, -1 for none
-  int middleGapValue = 0;       // threshold to save
-  int gapCountIndex = 3;        // gap count = index + 4 ("7")
+  int selectedLevel = -1;  // the checked level, -1 for none
+  int middleGapValue = 0;  // threshold to save
+  int gapCountIndex = 3;   // gap count = index + 4 ("7")
   SensingCounts counts{};
   std::array<bool, SENSING_LEVELS> peakMarks{};
   std::array<std::string, SENSING_LEVELS> valueTexts;

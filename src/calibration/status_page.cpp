@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
-#include "port/printer_port.h"
 #include "calibration/core/calibration_operations.h"
+#include "port/printer_port.h"
 #include "ui/page_controls.h"
 #include "ui/services.h"
 

@@ -47,8 +47,8 @@ bool NumberOption(const ArgumentReader& reader, const std::string& name, int64_t
                   int64_t& value, UsageError& error) {
   if (!reader.Has(name)) return true;
   if (ParseNumber(reader.Value(name), minimum, maximum, value)) return true;
-  error.message = name + " wants a whole number from " + std::to_string(minimum) + " to " +
-                  std::to_string(maximum) + ", not '" + reader.Value(name) + "'";
+  error.message = name + " wants a whole number from " + std::to_string(minimum) + " to " + std::to_string(maximum) +
+                  ", not '" + reader.Value(name) + "'";
   return false;
 }
 

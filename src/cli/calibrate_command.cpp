@@ -88,7 +88,8 @@ Subcommand CalibrateMeasureSubcommand() {
                "threshold; --json as {\"counts\": [...], \"peaks\": {\"low\": L, \"high\": H},\n"
                "\"threshold\": T, \"whole_reply\": true|false}. Exit status 1 when the reply\n"
                "was not whole (\"Sensing Data Read Fail!\").\n") +
-           NOT_ON_ETHERNET + "Example: tagwright-cli --serial /dev/ttyUSB0 calibrate measure --media gap --length 100\n";
+           NOT_ON_ETHERNET +
+           "Example: tagwright-cli --serial /dev/ttyUSB0 calibrate measure --media gap --length 100\n";
   s.parse = [](const std::vector<std::string>& arguments, UsageError& error) -> std::unique_ptr<Job> {
     ArgumentReader reader({"--json"}, {"--media", "--length"});
     if (!reader.Read(arguments, error) || !NoPositional(reader, "calibrate measure", error)) return nullptr;
@@ -118,7 +119,8 @@ Subcommand CalibrateSaveSubcommand() {
                "\n"
                "\"Save Calibration\": stores the threshold N (as calibrate measure proposes it)\n"
                "with the gap count (4 to 10).\n") +
-           NOT_ON_ETHERNET + "Example: tagwright-cli --serial /dev/ttyUSB0 calibrate save --threshold 96 --gap-count 4\n";
+           NOT_ON_ETHERNET +
+           "Example: tagwright-cli --serial /dev/ttyUSB0 calibrate save --threshold 96 --gap-count 4\n";
   s.parse = [](const std::vector<std::string>& arguments, UsageError& error) -> std::unique_ptr<Job> {
     ArgumentReader reader({}, {"--threshold", "--gap-count"});
     if (!reader.Read(arguments, error) || !NoPositional(reader, "calibrate save", error)) return nullptr;

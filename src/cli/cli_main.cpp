@@ -93,7 +93,8 @@ int RunSingle(const GlobalOptions& options, Job& job) {
 
   std::unique_ptr<RunSpoolerGuard> guard;
   const PortKind kind = usesPrinter ? options.printer->connection.kind : PortKind::Ethernet;
-  if (usesPrinter && (kind == PortKind::Serial || kind == PortKind::Parallel)) guard = std::make_unique<RunSpoolerGuard>();
+  if (usesPrinter && (kind == PortKind::Serial || kind == PortKind::Parallel))
+    guard = std::make_unique<RunSpoolerGuard>();
   std::unique_ptr<JsonLineTrace> trace;
   if (traceFile) trace = std::make_unique<JsonLineTrace>(traceFile, clock);
 
@@ -122,7 +123,8 @@ int RunSingle(const GlobalOptions& options, Job& job) {
     wake.Signal();
   });
   PollWaiter waiter(wake.Fd(), quitFd);
-  const RunOutcome outcome = Supervise(clock, waiter, [&] { return finished.load(); }, options.timeoutMs, start);
+  const RunOutcome outcome = Supervise(
+      clock, waiter, [&] { return finished.load(); }, options.timeoutMs, start);
   if (outcome.end == RunEnd::Finished) {
     worker.join();
     if (guard) guard->Close();
@@ -221,7 +223,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   }
   if (job->UsesPrinter()) {
     if (!options.printer) {
-      error.message = "no connection: give one of --ethernet, --serial, --parallel and --usb before " + subcommand->name;
+      error.message =
+          "no connection: give one of --ethernet, --serial, --parallel and --usb before " + subcommand->name;
       return Usage(error);
     }
     if (const std::string refusal = job->EthernetRefusal();

@@ -5,7 +5,8 @@
 namespace tagwright::cli {
 
 std::string UsageErrorLine(const UsageError& error) {
-  const std::string help = error.subcommand.empty() ? "tagwright-cli --help" : "tagwright-cli " + error.subcommand + " --help";
+  const std::string help =
+      error.subcommand.empty() ? "tagwright-cli --help" : "tagwright-cli " + error.subcommand + " --help";
   return "tagwright-cli: " + error.message + " (see " + help + ")";
 }
 
@@ -36,8 +37,8 @@ class ConnectionParser {
       name = name.substr(0, eq);
       inlineValue = true;
     }
-    static const char* WITH_VALUE[] = {"--ethernet", "--serial", "--parallel", "--baud", "--parity",
-                                       "--data-bits", "--stop-bits", "--flow"};
+    static const char* WITH_VALUE[] = {"--ethernet", "--serial",    "--parallel",  "--baud",
+                                       "--parity",   "--data-bits", "--stop-bits", "--flow"};
     const bool wantsValue = std::find_if(std::begin(WITH_VALUE), std::end(WITH_VALUE),
                                          [&](const char* n) { return name == n; }) != std::end(WITH_VALUE);
     if (!wantsValue && name != "--usb") return 0;
@@ -109,9 +110,10 @@ class ConnectionParser {
       c.kind = PortKind::Ethernet;
       c.portName = "ETHERNET";
       if (!ParseEthernetTarget(value, DEFAULT_PRINTER_TCP_PORT, c.address, c.tcpPort)) {
-        error = "--ethernet wants ADDRESS[:PORT] with an IP address or host name (127.0.0.1:9100, [::1]:9100, "
-                "printer-3:9100), not '" +
-                value + "'";
+        error =
+            "--ethernet wants ADDRESS[:PORT] with an IP address or host name (127.0.0.1:9100, [::1]:9100, "
+            "printer-3:9100), not '" +
+            value + "'";
         return false;
       }
       return true;
@@ -142,9 +144,9 @@ class ConnectionParser {
     serialOptions_ = true;
     if (name == "--baud") {
       int64_t rate = 0;
-      const bool known = ParseNumber(value, 1, 1000000, rate) &&
-                         std::find(std::begin(SERIAL_BAUD_RATES), std::end(SERIAL_BAUD_RATES), rate) !=
-                             std::end(SERIAL_BAUD_RATES);
+      const bool known =
+          ParseNumber(value, 1, 1000000, rate) &&
+          std::find(std::begin(SERIAL_BAUD_RATES), std::end(SERIAL_BAUD_RATES), rate) != std::end(SERIAL_BAUD_RATES);
       if (!known) {
         error = "--baud wants 9600, 19200, 38400, 57600 or 115200, not '" + value + "'";
         return false;
@@ -182,8 +184,7 @@ class ConnectionParser {
     // --flow: the printer paces the line with its handshake lines; the
     // connection always honours them.
     if (value != "hardware") {
-      error = "--flow wants hardware: the printer paces the serial line with its handshake lines, not '" + value +
-              "'";
+      error = "--flow wants hardware: the printer paces the serial line with its handshake lines, not '" + value + "'";
       return false;
     }
     return true;

@@ -60,5 +60,4 @@ bool ParseConnectionLine(const std::vector<std::string>& words, PrinterTarget& t
 // Whole decimal numbers within [minimum, maximum]; nothing else.
 bool ParseNumber(const std::string& text, int64_t minimum, int64_t maximum, int64_t& value);
 
-
 }  // namespace tagwright::cli

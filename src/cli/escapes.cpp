@@ -54,7 +54,8 @@ bool DecodeEscapes(const std::string& text, std::string& bytes, std::string& err
 bool EncodeTextIn(const std::string& codePage, const std::string& text, std::string& bytes, std::string& error) {
   const CodePage* page = FindTextCodePage(codePage);
   if (page == nullptr) {
-    error = "--code-page does not know \"" + codePage + "\" (a name of the printer's code page list, or PC437, WPC1252, BIG5 ...)";
+    error = "--code-page does not know \"" + codePage +
+            "\" (a name of the printer's code page list, or PC437, WPC1252, BIG5 ...)";
     return false;
   }
   std::string encoded;

@@ -44,7 +44,8 @@ std::vector<std::string> Words(const std::string& line) {
 std::string FileStem(const std::string& line, std::map<std::string, int>& used) {
   std::string stem;
   for (char c : line) {
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    const bool keep =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-';
     if (keep)
       stem += c;
     else if (!stem.empty() && stem.back() != '_')
@@ -118,7 +119,10 @@ class Fleet {
  public:
   Fleet(const GlobalOptions& options, const Subcommand& subcommand, const std::vector<std::string>& arguments,
         std::vector<FleetPrinter> printers)
-      : options_(options), subcommand_(subcommand), arguments_(arguments), printers_(std::move(printers)),
+      : options_(options),
+        subcommand_(subcommand),
+        arguments_(arguments),
+        printers_(std::move(printers)),
         slots_(printers_.size()) {}
 
   int Run() {
@@ -164,7 +168,8 @@ class Fleet {
         return 0;
       }
     } waiter(*this, quitFd);
-    const RunOutcome outcome = Supervise(clock, waiter, [this] { return Finished(); }, options_.timeoutMs, start);
+    const RunOutcome outcome = Supervise(
+        clock, waiter, [this] { return Finished(); }, options_.timeoutMs, start);
     if (outcome.end == RunEnd::Finished) {
       for (std::thread& t : pool) t.join();
       if (guard_) guard_->Close();
@@ -283,7 +288,8 @@ class Fleet {
       }
       const nlohmann::ordered_json parsed =
           j && j->JsonOutput() ? nlohmann::ordered_json::parse(out, nullptr, false) : nlohmann::ordered_json();
-      result = !parsed.is_discarded() && !parsed.is_null() ? parsed : nlohmann::ordered_json{{"output", Latin1ToUtf8(out)}};
+      result =
+          !parsed.is_discarded() && !parsed.is_null() ? parsed : nlohmann::ordered_json{{"output", Latin1ToUtf8(out)}};
     }
     std::lock_guard<std::mutex> lock(mutex_);
     const int64_t ms = SystemClock().NowMs() - slots_[index].startMs;
@@ -293,8 +299,8 @@ class Fleet {
     ++done_;
     if (!ok) ++failed_;
     if (closed_) return;
-    PrintRecord(index, Record(index, ok, status == EXIT_INTERRUPTED ? -1 : status, ms,
-                              hasResult ? &result : nullptr, ok ? std::string() : messages));
+    PrintRecord(index, Record(index, ok, status == EXIT_INTERRUPTED ? -1 : status, ms, hasResult ? &result : nullptr,
+                              ok ? std::string() : messages));
   }
 
   std::string Record(size_t index, bool ok, int status, int64_t ms, const nlohmann::ordered_json* result,
@@ -323,7 +329,9 @@ class Fleet {
     std::lock_guard<std::mutex> lock(mutex_);
     if (options_.summary) {
       nlohmann::ordered_json s;
-      s["summary"] = {{"printers", printers_.size()}, {"ok", printed_ - printedFailed_}, {"failed", printers_.size() - (printed_ - printedFailed_)}};
+      s["summary"] = {{"printers", printers_.size()},
+                      {"ok", printed_ - printedFailed_},
+                      {"failed", printers_.size() - (printed_ - printedFailed_)}};
       const std::string line = s.dump() + "\n";
       std::fwrite(line.data(), 1, line.size(), stdout);
     }

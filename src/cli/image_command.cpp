@@ -37,7 +37,9 @@ bool NameUsable(const std::string& name) {
 }
 
 int CommandStatus(ImageCommandResult result) {
-  return result == ImageCommandResult::Sent ? EXIT_OK : result == ImageCommandResult::NoName ? EXIT_USAGE : EXIT_PRINTER;
+  return result == ImageCommandResult::Sent     ? EXIT_OK
+         : result == ImageCommandResult::NoName ? EXIT_USAGE
+                                                : EXIT_PRINTER;
 }
 
 class StoreJob : public Job {
@@ -76,7 +78,8 @@ class DeleteJob : public Job {
 
 class RecallJob : public Job {
  public:
-  RecallJob(std::string name, std::string x, std::string y) : name_(std::move(name)), x_(std::move(x)), y_(std::move(y)) {}
+  RecallJob(std::string name, std::string x, std::string y)
+      : name_(std::move(name)), x_(std::move(x)), y_(std::move(y)) {}
   int Run(JobContext& context) override {
     MessageDownloadNotices notices(context.io);
     return CommandStatus(RecallImage(context.Port(), name_, x_, y_, notices));
@@ -117,11 +120,13 @@ Subcommand ImageStoreSubcommand() {
       return nullptr;
     }
     ::close(opened.fd);
-    const std::string name = reader.Has("--name") ? reader.Value("--name")
-                                                  : ImageNameFromFileName(std::filesystem::path(file).filename().string());
+    const std::string name = reader.Has("--name")
+                                 ? reader.Value("--name")
+                                 : ImageNameFromFileName(std::filesystem::path(file).filename().string());
     if (!NameUsable(name)) {
-      error.message = std::string(reader.Has("--name") ? "--name: " : "the file's name gives no image name (give --name): ") +
-                      NAME_RULE;
+      error.message =
+          std::string(reader.Has("--name") ? "--name: " : "the file's name gives no image name (give --name): ") +
+          NAME_RULE;
       return nullptr;
     }
     return std::make_unique<StoreJob>(file, name);

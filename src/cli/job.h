@@ -58,8 +58,8 @@ class MessageNotices : public Notices {
 
 // What connecting and the job need to know about the printer line.
 struct JobContext {
-  PrinterPort* port;              // null for a job that uses no printer
-  const PrinterTarget* target;    // likewise
+  PrinterPort* port;            // null for a job that uses no printer
+  const PrinterTarget* target;  // likewise
   JobIo& io;
   PrinterPort& Port() { return *port; }
 };

@@ -72,8 +72,7 @@ class PrinterSession::OneUsbDevice : public UsbBus {
   std::string node_;
 };
 
-PrinterSession::PrinterSession(const PrinterTarget& target, RunSpoolerGuard* guard, TraceSink* trace,
-                               Message message)
+PrinterSession::PrinterSession(const PrinterTarget& target, RunSpoolerGuard* guard, TraceSink* trace, Message message)
     : target_(target), guard_(guard), message_(std::move(message)), alerts_(std::make_unique<Alerts>(message_)) {
   const PortKind kind = target.connection.kind;
   // Ethernet needs no device names: the scan of /dev is left out.

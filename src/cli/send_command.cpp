@@ -1,8 +1,8 @@
 // send FILE... / send -: each file's bytes unchanged, as "File Transfer
 // Manager" sends them.
-#include <atomic>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 

@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 
 #include "cli/arguments.h"
@@ -186,7 +186,8 @@ class RestoreJob : public Job {
       if (writing_[field.id]) fields += "\n  " + FieldLabel(field);
     if (fields.empty()) return {};
     return "tagwright-cli: the restore was cut short while these fields were being written; any of them may "
-           "hold its old or its new value:" + fields;
+           "hold its old or its new value:" +
+           fields;
   }
 
  private:

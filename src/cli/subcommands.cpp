@@ -7,10 +7,10 @@ namespace tagwright::cli {
 
 const std::vector<Subcommand>& Subcommands() {
   static const std::vector<Subcommand> table = {
-      SendSubcommand(),           QuerySubcommand(),          StatusSubcommand(),
+      SendSubcommand(),           QuerySubcommand(),           StatusSubcommand(),
       SettingsBackupSubcommand(), SettingsRestoreSubcommand(), CalibrateMeasureSubcommand(),
       CalibrateSaveSubcommand(),  CalibrateCancelSubcommand(), RfidConfigGetSubcommand(),
-      RfidReadSubcommand(),       ImageStoreSubcommand(),     ImageDeleteSubcommand(),
+      RfidReadSubcommand(),       ImageStoreSubcommand(),      ImageDeleteSubcommand(),
       ImageRecallSubcommand(),    RenderSubcommand(),
   };
   return table;

@@ -14,10 +14,10 @@
 #include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 #include "download/download_file.h"
-#include "ui/file_widgets.h"
 #include "download/transfer_progress.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
+#include "ui/file_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

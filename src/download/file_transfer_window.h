@@ -19,8 +19,8 @@ class FileTransferWindow : public QDialog {
   Q_OBJECT
  public:
   struct Values {
-    QString path;                    // full path of the chosen file
-    QString fileName;                // without the folder
+    QString path;      // full path of the chosen file
+    QString fileName;  // without the folder
     std::string sizeText;
     bool fileChosen = false;
   };

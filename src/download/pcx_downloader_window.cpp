@@ -15,11 +15,11 @@
 #include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 #include "download/download_file.h"
-#include "ui/file_widgets.h"
 #include "download/pcx_preview.h"
 #include "download/transfer_progress.h"
 #include "port/printer_port.h"
 #include "ui/builder_widgets.h"
+#include "ui/file_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
@@ -90,8 +90,7 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   QLineEdit* x = NewEdit(recall);
   QLineEdit* y = NewEdit(recall);
   auto* recallButton = ui::NewButton(recall, QStringLiteral("Image Recall"));
-  QGridLayout* recallGrid =
-      EditRows(recall, {{"Image Name :", recallName}, {"X Position :", x}, {"Y Position :", y}});
+  QGridLayout* recallGrid = EditRows(recall, {{"Image Name :", recallName}, {"X Position :", x}, {"Y Position :", y}});
   recallGrid->addWidget(recallButton, 0, 2);
 
   auto* close = ui::NewButton(this, QStringLiteral("CLOSE"));
@@ -123,8 +122,8 @@ PcxDownloaderWindow::PcxDownloaderWindow(PrinterPort& port, QWidget* parent) : Q
   layout->addLayout(fileRow);
   layout->addLayout(commands);
   layout->addLayout(bottom);
-  ui::ChainTabOrder({path_, storeName, chooser.choose, downLoad, transfer_.cancel, deleteName, deleteOne, deleteAll, informationButton,
-                 recallName, x, y, recallButton, close});
+  ui::ChainTabOrder({path_, storeName, chooser.choose, downLoad, transfer_.cancel, deleteName, deleteOne, deleteAll,
+                     informationButton, recallName, x, y, recallButton, close});
 
   exchange_.Text(storeName, &values_.storeName);
   exchange_.Text(deleteName, &values_.deleteName);

@@ -98,8 +98,7 @@ bool TransferProgress::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-      return watched != parts_.cancel;
+    case QEvent::ContextMenu: return watched != parts_.cancel;
     case QEvent::Close: return true;  // no window closes under a transfer
     default: return false;
   }

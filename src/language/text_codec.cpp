@@ -122,9 +122,7 @@ void TextCodec::Add(unsigned lead, unsigned trail, char16_t c) {
   }
 }
 
-void TextCodec::Decode(std::string_view bytes, std::u16string& out) const {
-  DecodePiece(bytes, bytes.size(), out);
-}
+void TextCodec::Decode(std::string_view bytes, std::u16string& out) const { DecodePiece(bytes, bytes.size(), out); }
 
 size_t TextCodec::DecodePiece(std::string_view bytes, size_t room, std::u16string& out) const {
   out.reserve(out.size() + std::min(room, bytes.size()) + 1);

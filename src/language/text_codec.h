@@ -18,7 +18,7 @@ namespace tagwright {
 
 // The first character of a text that a code page cannot write.
 struct Unencodable {
-  size_t index = 0;       // its place in the UTF-16 text
+  size_t index = 0;  // its place in the UTF-16 text
   char32_t character = 0;
 };
 

@@ -27,10 +27,8 @@ bool OnKernelFileSystem(int fd) {
     case CGROUP_SUPER_MAGIC:
     case CGROUP2_SUPER_MAGIC:
     case SECURITYFS_MAGIC:
-    case CONFIGFS_MAGIC_NUMBER:
-      return true;
-    default:
-      return false;
+    case CONFIGFS_MAGIC_NUMBER: return true;
+    default: return false;
   }
 }
 

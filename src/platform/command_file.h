@@ -26,9 +26,9 @@ inline constexpr int64_t COMMAND_FILE_MAX_BYTES = int64_t{16} * 1024 * 1024;
 
 struct OpenedFile {
   FileFault fault = FileFault::None;
-  int fd = -1;        // open for reading when fault is None; the caller closes it
-  int64_t size = 0;   // the size the file reports
-  int error = 0;      // errno of CannotOpen
+  int fd = -1;       // open for reading when fault is None; the caller closes it
+  int64_t size = 0;  // the size the file reports
+  int error = 0;     // errno of CannotOpen
 };
 
 // Opens path for reading when it is a plain file. Nothing else is opened:

@@ -75,9 +75,9 @@ struct DeviceHolder {
 
 // What the last device open found out, so that a refused open can say why.
 struct DeviceOpenReport {
-  std::string device;  // the node it tried; empty when the port name stands for none
-  int error = 0;       // the system's error number (errno) when it failed, else 0
-  std::string group;   // the group that owns the node, when there is one
+  std::string device;                 // the node it tried; empty when the port name stands for none
+  int error = 0;                      // the system's error number (errno) when it failed, else 0
+  std::string group;                  // the group that owns the node, when there is one
   std::vector<DeviceHolder> holders;  // who else has it open, when it was busy
 };
 

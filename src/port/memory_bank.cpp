@@ -6,13 +6,10 @@ namespace tagwright {
 
 char ReplyChannel(PortKind kind) {
   switch (kind) {
-    case PortKind::Serial:
-      return '1';
-    case PortKind::Usb:
-      return '3';
+    case PortKind::Serial: return '1';
+    case PortKind::Usb: return '3';
     case PortKind::Parallel:
-    case PortKind::Ethernet:
-      return '2';
+    case PortKind::Ethernet: return '2';
   }
   return '2';
 }

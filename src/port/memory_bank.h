@@ -14,8 +14,8 @@ char ReplyChannel(PortKind kind);
 
 // One memory-bank byte as MemoryBankRead returned it.
 struct BankByte {
-  long count = 0;      // the read's count; 1 is success
-  uint8_t value = 0;   // the bank's raw value when count is 1
+  long count = 0;     // the read's count; 1 is success
+  uint8_t value = 0;  // the bank's raw value when count is 1
   bool Ok() const { return count == 1; }
 };
 

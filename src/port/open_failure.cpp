@@ -43,26 +43,19 @@ std::string DeviceOpenText(const DeviceOpenReport& d) {
              ". Add your user to that group (sudo adduser $USER " + d.group + ") and log in again.";
     case EBUSY:
     case EWOULDBLOCK:
-      if (d.holders.empty())
-        return path + " is in use by another program. Close that program and connect again.";
-      return path + " is in use by another program: " + Holders(d.holders) +
-             ". Close it and connect again.";
+      if (d.holders.empty()) return path + " is in use by another program. Close that program and connect again.";
+      return path + " is in use by another program: " + Holders(d.holders) + ". Close it and connect again.";
     case ENOENT:
     case ENODEV:
-    case ENXIO:
-      return "There is no device " + path + ": nothing is plugged in there.";
-    case ENOTTY:
-      return path + " is not a serial port.";
-    case 0:
-      return path + " cannot be opened.";
-    default:
-      return path + " cannot be opened: " + SystemText(d.error) + ".";
+    case ENXIO: return "There is no device " + path + ": nothing is plugged in there.";
+    case ENOTTY: return path + " is not a serial port.";
+    case 0: return path + " cannot be opened.";
+    default: return path + " cannot be opened: " + SystemText(d.error) + ".";
   }
 }
 
 std::string UsbNotFoundText(const std::vector<SeenUsbInterface>& seen) {
-  if (seen.empty())
-    return "No USB printer is plugged in: the system shows no USB printer interface (/dev/usb/lp*).";
+  if (seen.empty()) return "No USB printer is plugged in: the system shows no USB printer interface (/dev/usb/lp*).";
   std::string list;
   for (const SeenUsbInterface& s : seen) {
     if (!list.empty()) list += ", ";
@@ -78,10 +71,12 @@ std::string ConnectText(const OpenFailure& f) {
     if (f.tcpPort < 1 || f.tcpPort > 65535)
       return "The TCP port " + std::to_string(f.tcpPort) + " is not between 1 and 65535.";
     return Quoted(f.address) +
-           " is neither an IP address (such as 192.168.100.185 or ::1) nor a host name (such as printer-3.example.com).";
+           " is neither an IP address (such as 192.168.100.185 or ::1) nor a host name (such as "
+           "printer-3.example.com).";
   }
   if (f.connect == ConnectResult::UnknownHost)
-    return "No address is known for the name " + Quoted(f.address) + ". Check its spelling, or give the printer's IP address.";
+    return "No address is known for the name " + Quoted(f.address) +
+           ". Check its spelling, or give the printer's IP address.";
   if (f.connect == ConnectResult::TimedOut)
     return "No answer from " + where + " within " + Seconds(f.connectTimeoutMs) +
            ". Check the address, the cable and that the printer is switched on.";
@@ -97,8 +92,7 @@ std::string ConnectText(const OpenFailure& f) {
     case ECONNREFUSED:
       return f.address + " refused the connection on port " + std::to_string(f.tcpPort) +
              ": nothing listens there. Check the port (the printer's raw port is normally 9100).";
-    default:
-      return "The connection to " + where + " failed: " + SystemText(f.socketError) + ".";
+    default: return "The connection to " + where + " failed: " + SystemText(f.socketError) + ".";
   }
 }
 
@@ -108,16 +102,15 @@ std::string SerialSettingsText(const SerialSettings& s) {
   const int p = static_cast<int>(s.parity), b = static_cast<int>(s.stopBits);
   std::string parity = p >= 0 && p <= 2 ? PARITY[p] : "unknown";
   std::string stop = b >= 0 && b <= 2 ? STOP[b] : "unknown";
-  return std::to_string(s.baudRate) + " bit/s, " + std::to_string(s.dataBits) + " data bits, " + parity +
-         " parity, " + stop + " stop bits";
+  return std::to_string(s.baudRate) + " bit/s, " + std::to_string(s.dataBits) + " data bits, " + parity + " parity, " +
+         stop + " stop bits";
 }
 
 }  // namespace
 
 std::string UsbIdForPeople(const std::string& deviceId) {
   // "vid_" 4 hex "&pid_" 4 hex
-  if (deviceId.size() != 17 || deviceId.compare(0, 4, "vid_") != 0 || deviceId.compare(8, 5, "&pid_") != 0)
-    return {};
+  if (deviceId.size() != 17 || deviceId.compare(0, 4, "vid_") != 0 || deviceId.compare(8, 5, "&pid_") != 0) return {};
   return deviceId.substr(4, 4) + ":" + deviceId.substr(13, 4);
 }
 
@@ -126,7 +119,8 @@ std::string DescribeOpenFailure(const OpenFailure& f) {
   switch (f.cause) {
     case OpenFailureCause::None: return {};
     case OpenFailureCause::NoDeviceForName:
-      return f.portName + " stands for no device: fewer serial devices were present when Tagwright started. "
+      return f.portName +
+             " stands for no device: fewer serial devices were present when Tagwright started. "
              "Plug the adapter in and start Tagwright again, or name the device with --port " +
              f.portName + "=/dev/ttyUSB0.";
     case OpenFailureCause::DeviceOpen: return DeviceOpenText(f.device);
@@ -137,7 +131,8 @@ std::string DescribeOpenFailure(const OpenFailure& f) {
     case OpenFailureCause::ModemUnreadable:
       return "The handshake lines (CTS, DSR) of " + path + " cannot be read: it is not a serial port with modem lines.";
     case OpenFailureCause::LineSettings:
-      if (f.serial.stopBits == StopBits::OneAndAHalf) return "Serial ports on Linux have no 1.5 stop bits: choose 1 or 2.";
+      if (f.serial.stopBits == StopBits::OneAndAHalf)
+        return "Serial ports on Linux have no 1.5 stop bits: choose 1 or 2.";
       return path + " refused the line settings (" + SerialSettingsText(f.serial) + ").";
     case OpenFailureCause::NotReady:
       return "The printer on " + path + " is not ready: it is off line, out of paper, busy or reports an error.";

@@ -33,15 +33,15 @@ struct SeenUsbInterface {
 
 struct OpenFailure {
   OpenFailureCause cause = OpenFailureCause::None;
-  std::string portName;       // "COM1:", "LPT1:", "USB", "ETHERNET"
-  DeviceOpenReport device;    // the device, its group and holders, the errno
-  SerialSettings serial;      // the settings tried (LineSettings)
+  std::string portName;     // "COM1:", "LPT1:", "USB", "ETHERNET"
+  DeviceOpenReport device;  // the device, its group and holders, the errno
+  SerialSettings serial;    // the settings tried (LineSettings)
   std::vector<SeenUsbInterface> usbSeen;
   ConnectResult connect = ConnectResult::Connected;
-  int socketError = 0;        // errno of the socket create or connect
-  std::string address;        // Ethernet target
+  int socketError = 0;  // errno of the socket create or connect
+  std::string address;  // Ethernet target
   int tcpPort = 0;
-  int connectTimeoutMs = 0;   // the bound of the connect
+  int connectTimeoutMs = 0;  // the bound of the connect
 };
 
 // One paragraph for the box's second line; empty for OpenFailureCause::None.

@@ -46,8 +46,8 @@ int PrinterPort::Open() {
 void PrinterPort::Trace(TraceDirection direction, const char* data, long count) {
   static const char* INTERFACES[] = {"serial", "parallel", "usb", "ethernet"};
   if (!trace_ || count <= 0) return;
-  trace_->Transfer({direction, INTERFACES[static_cast<int>(kind_) & 3], tracePeer_, traceConn_, data,
-                    static_cast<size_t>(count)});
+  trace_->Transfer(
+      {direction, INTERFACES[static_cast<int>(kind_) & 3], tracePeer_, traceConn_, data, static_cast<size_t>(count)});
 }
 
 int PrinterPort::OpenTransport() {
@@ -229,8 +229,7 @@ long PrinterPort::Read(char* buffer, long maximum) {
       // that came back empty at once (parallel and USB nodes, or a serial
       // port whose time-outs were set to return at once) is paced instead
       // of spun.
-      if (platform_.clock->NowMs() - readStart < EMPTY_READ_PAUSE_MS)
-        platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
+      if (platform_.clock->NowMs() - readStart < EMPTY_READ_PAUSE_MS) platform_.clock->SleepMs(EMPTY_READ_PAUSE_MS);
     }
     Trace(TraceDirection::Receive, buffer, count);
     if (count < 0) {

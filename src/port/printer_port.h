@@ -6,8 +6,8 @@
 
 #include "platform/platform.h"
 #include "port/open_failure.h"
-#include "port/port_kind.h"
 #include "port/port_alerts.h"
+#include "port/port_kind.h"
 #include "port/printer_socket.h"
 #include "port/trace_sink.h"
 
@@ -103,8 +103,8 @@ class PrinterPort {
   PrinterSocket socket_;
   OpenFailure openFailure_;
   TraceSink* trace_ = nullptr;
-  int traceConn_ = 0;       // opens so far: the trace's connection number
-  std::string tracePeer_;   // the device or address:port of the open connection
+  int traceConn_ = 0;      // opens so far: the trace's connection number
+  std::string tracePeer_;  // the device or address:port of the open connection
 };
 
 }  // namespace tagwright

@@ -26,8 +26,7 @@ int PrinterSocket::ConnectToPrinter() {
   }
   // Bounded, so that an address that never answers cannot freeze the
   // window; a time-out counts as a failed connect.
-  if (ConnectResult result = socket->Connect(address_, port_, CONNECT_TIMEOUT_MS);
-      result != ConnectResult::Connected) {
+  if (ConnectResult result = socket->Connect(address_, port_, CONNECT_TIMEOUT_MS); result != ConnectResult::Connected) {
     lastFailure_ = {false, result, socket->LastError()};
     socket->Close();
     alerts_.Alert(SOCKET_CONNECT_ERROR_TEXT, "Error", AlertIcon::Error);

@@ -88,7 +88,7 @@ class PrinterSocket {
   int port_ = DEFAULT_PRINTER_TCP_PORT;
   int sendTimeoutMs_ = SEND_TIMEOUT_MS;
   std::unique_ptr<TcpSocket> socket_;
-  bool failed_ = false;   // a send on it failed
+  bool failed_ = false;  // a send on it failed
   ConnectFailure lastFailure_;
 };
 

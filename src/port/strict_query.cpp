@@ -5,8 +5,7 @@
 namespace tagwright {
 
 StrictReply StrictQuery(PrinterPort& port, const std::string& command, int64_t pauseMs, int expectedLength,
-                        const std::string& failureText, const FailureNotice& notify,
-                        const StrictReplyCheck& check) {
+                        const std::string& failureText, const FailureNotice& notify, const StrictReplyCheck& check) {
   StrictReply result;
   expectedLength = std::max(expectedLength, 0);
   QueryReply reply = Query(port, command, pauseMs, expectedLength);

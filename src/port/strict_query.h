@@ -18,12 +18,12 @@ struct StrictReply {
   // without clearing it, so bytes of the first read beyond what the
   // re-read brought stay in place.
   std::string buffer;
-  long count = 0;          // count of the first read
-  long secondCount = 0;    // count of the re-read after a failure (0 when none was made)
-  bool passed = false;     // the first read had the expected length and passed the check
-  bool reread = false;     // a re-read was made
-  std::string firstBytes;  // what the first read delivered
-  std::string secondBytes; // what the re-read delivered
+  long count = 0;           // count of the first read
+  long secondCount = 0;     // count of the re-read after a failure (0 when none was made)
+  bool passed = false;      // the first read had the expected length and passed the check
+  bool reread = false;      // a re-read was made
+  std::string firstBytes;   // what the first read delivered
+  std::string secondBytes;  // what the re-read delivered
 };
 // Extra acceptance test on the first reply (buffer, count).
 using StrictReplyCheck = std::function<bool(const std::string& buffer, long count)>;

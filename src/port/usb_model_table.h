@@ -6,9 +6,9 @@
 namespace tagwright {
 
 struct UsbModel {
-  const char* lowerId;   // "vid_xxxx&pid_xxxx", compared with interface device IDs
+  const char* lowerId;  // "vid_xxxx&pid_xxxx", compared with interface device IDs
   const char* modelName;
-  bool hasOldKeyName;    // rows 0 to 3 also carry the older driver's key name
+  bool hasOldKeyName;  // rows 0 to 3 also carry the older driver's key name
 };
 
 constexpr int USB_MODEL_COUNT = 8;

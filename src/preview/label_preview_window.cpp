@@ -244,11 +244,11 @@ void LabelPreviewWindow::ShowLabels() {
     LabelSheet* sheet = sheetWidgets_[static_cast<size_t>(i)];
     sheet->Show(label.image, scale_);
     sheet->setAccessibleName(QStringLiteral("Label %1").arg(i + 1));
-    sheet->setAccessibleDescription(QStringLiteral("%1; %2 by %3 mm (%4 by %5 dots)")
-                                        .arg(caption, Millimetres(label.image.width()),
-                                             Millimetres(label.image.height()))
-                                        .arg(label.image.width())
-                                        .arg(label.image.height()));
+    sheet->setAccessibleDescription(
+        QStringLiteral("%1; %2 by %3 mm (%4 by %5 dots)")
+            .arg(caption, Millimetres(label.image.width()), Millimetres(label.image.height()))
+            .arg(label.image.width())
+            .arg(label.image.height()));
     setTabOrder(previous, sheet);
     previous = sheet;
   }

@@ -6,10 +6,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <cctype>
 #include <QPainterPath>
 #include <QPen>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -321,7 +321,8 @@ void DrawBarcode2D(QPainter& p, const LabelPage& page, const LabelItem& item, co
       const std::string primary = parts[2] + parts[1] + parts[0];
       const bool numeric = !parts[2].empty() && parts[2].find_first_not_of("0123456789") == std::string::npos;
       z.sym->option_1 = numeric ? 2 : 3;
-      if (primary.size() < sizeof z.sym->primary) std::snprintf(z.sym->primary, sizeof z.sym->primary, "%s", primary.c_str());
+      if (primary.size() < sizeof z.sym->primary)
+        std::snprintf(z.sym->primary, sizeof z.sym->primary, "%s", primary.c_str());
       data = at < data.size() ? data.substr(at) : std::string();
     }
   } else if (b.symbology == 'P') {
@@ -374,12 +375,8 @@ void DrawBlock(QPainter& p, QImage& image, const LabelPage& page, const BlockIte
   p.save();
   p.translate(page.marginX, page.marginY);
   switch (b.type) {
-    case 'O':
-      p.fillRect(box, Qt::black);
-      break;
-    case 'D':
-      p.fillRect(box, Qt::white);
-      break;
+    case 'O': p.fillRect(box, Qt::black); break;
+    case 'D': p.fillRect(box, Qt::white); break;
     case 'S': {
       QPen pen(Qt::black, std::max(1, b.thickness), Qt::SolidLine, Qt::FlatCap);
       p.setPen(pen);
@@ -413,7 +410,8 @@ void DrawRecall(QPainter& p, LabelRenderer::Impl& cache, const LabelPage& page, 
   const QRect frame(0, 0, 240, 120);
   p.drawRect(frame);
   p.setFont(cache.Font(SANS, 22, false, false).font);
-  p.drawText(frame, Qt::AlignCenter | Qt::TextWordWrap, QStringLiteral("stored image\n'%1'").arg(TextOf(r.name, *cache.codec)));
+  p.drawText(frame, Qt::AlignCenter | Qt::TextWordWrap,
+             QStringLiteral("stored image\n'%1'").arg(TextOf(r.name, *cache.codec)));
   p.restore();
 }
 

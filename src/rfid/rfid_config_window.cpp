@@ -70,7 +70,7 @@ RfidConfigWindow::RfidConfigWindow(PrinterPort& port, QWidget* parent) : QDialog
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(group);
   ui::ChainTabOrder({tagType_, power_, position_, retries_, labels_, validCount_, voidCount_, reset_, get, set_,
-                 defaults, calibration, close});
+                     defaults, calibration, close});
 
   exchange_.ComboIndex(tagType_, &values_.tagType);
   exchange_.ComboIndex(power_, &values_.powerPosition);

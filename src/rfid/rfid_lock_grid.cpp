@@ -23,8 +23,8 @@ RfidLockGrid::RfidLockGrid(QWidget* parent) : QWidget(parent) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(6);
   for (int c = 0; c < RfidLockPayload::COLUMNS; ++c) {
-    auto* head = new QLabel(QStringLiteral("%1\n%2").arg(QLatin1String(HEADS[c].top), QLatin1String(HEADS[c].bottom)),
-                            this);
+    auto* head =
+        new QLabel(QStringLiteral("%1\n%2").arg(QLatin1String(HEADS[c].top), QLatin1String(HEADS[c].bottom)), this);
     head->setAlignment(Qt::AlignCenter);
     grid->addWidget(head, 0, 1 + c * 2, 1, 2, Qt::AlignHCenter | Qt::AlignBottom);
   }
@@ -34,11 +34,10 @@ RfidLockGrid::RfidLockGrid(QWidget* parent) : QWidget(parent) {
       for (int b = 0; b < RfidLockPayload::BOXES; ++b) {
         auto* box = new QCheckBox(this);
         // The boxes have no caption of their own: their row, column and bit name them.
-        box->setAccessibleName(QStringLiteral("%1 %2 %3 %4")
-                                   .arg(QLatin1String(ROWS[r]), QLatin1String(HEADS[c].top),
-                                        QLatin1String(HEADS[c].bottom),
-                                        b == RfidLockPayload::LOCK ? QStringLiteral("lock")
-                                                                   : QStringLiteral("permalock")));
+        box->setAccessibleName(
+            QStringLiteral("%1 %2 %3 %4")
+                .arg(QLatin1String(ROWS[r]), QLatin1String(HEADS[c].top), QLatin1String(HEADS[c].bottom),
+                     b == RfidLockPayload::LOCK ? QStringLiteral("lock") : QStringLiteral("permalock")));
         grid->addWidget(box, 1 + r, 1 + c * 2 + b, Qt::AlignHCenter);
         boxes_[static_cast<size_t>(RfidLockPayload::FlagIndex(r, c, b))] = box;
       }

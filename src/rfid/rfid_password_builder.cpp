@@ -21,10 +21,11 @@ RfidPasswordBuilder::RfidPasswordBuilder(PrinterPort& port, QWidget* parent) : u
   auto* close = NewCloseButton();
 
   auto* layout = new QVBoxLayout(this);
-  layout->addLayout(ui::CommandFieldGrid(this,
-                                     {{QStringLiteral(">RFZ,'00000000,00000000,"), QStringLiteral("Access"), access_},
-                                      {QStringLiteral(","), QStringLiteral("Kill"), kill_}},
-                                     2, QStringLiteral("'")));
+  layout->addLayout(
+      ui::CommandFieldGrid(this,
+                           {{QStringLiteral(">RFZ,'00000000,00000000,"), QStringLiteral("Access"), access_},
+                            {QStringLiteral(","), QStringLiteral("Kill"), kill_}},
+                           2, QStringLiteral("'")));
   layout->addWidget(new QLabel(RFID_PASSWORD_HINT, this));
   layout->addWidget(new QLabel(RFID_PASSWORD_EXAMPLE, this));
   layout->addLayout(ui::ButtonRow({insert, close}));

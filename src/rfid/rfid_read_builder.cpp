@@ -21,11 +21,11 @@ RfidReadBuilder::RfidReadBuilder(PrinterPort& port, QWidget* parent) : ui::Comma
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(ui::CommandFieldGrid(this,
-                                     {{QStringLiteral(">RFR,"), QStringLiteral("Data Type"), type},
-                                      {QStringLiteral(","), QStringLiteral("Start Block Number"), start},
-                                      {QStringLiteral(","), QStringLiteral("Number of Byte"), count},
-                                      {QStringLiteral(","), QStringLiteral("Output Type"), output}},
-                                     4));
+                                         {{QStringLiteral(">RFR,"), QStringLiteral("Data Type"), type},
+                                          {QStringLiteral(","), QStringLiteral("Start Block Number"), start},
+                                          {QStringLiteral(","), QStringLiteral("Number of Byte"), count},
+                                          {QStringLiteral(","), QStringLiteral("Output Type"), output}},
+                                         4));
   layout->addLayout(ui::ButtonRow({insert, close}));
   ui::ChainTabOrder({type, start, count, output, insert, close});
 

@@ -11,9 +11,9 @@ class RfidReadBuilder : public ui::CommandBuilder {
  public:
   struct Values {
     RfidDataFormat dataType = RFID_HEX;  // "H", "A"
-    int startPosition = 0;      // "4","5","6","7","9","10": block sent = position + 4
-    int byteCountPosition = 11; // "1".."12": count = position + 1
-    int outputType = 0;         // "S", "P"
+    int startPosition = 0;               // "4","5","6","7","9","10": block sent = position + 4
+    int byteCountPosition = 11;          // "1".."12": count = position + 1
+    int outputType = 0;                  // "S", "P"
   };
 
   RfidReadBuilder(PrinterPort& port, QWidget* parent = nullptr);

@@ -2,9 +2,9 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QLabel>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,8 +56,8 @@ RfidReadWindow::RfidReadWindow(PrinterPort& port, QWidget* parent) : QDialog(par
   layout->addWidget(group);
   layout->addLayout(ui::ButtonRow({close}));
 
-  std::vector<QWidget*> order = {tagKind_[0], tagKind_[1], start_, count_, memory_[0], memory_[1], format_,
-                                 read, print};
+  std::vector<QWidget*> order = {tagKind_[0], tagKind_[1], start_, count_, memory_[0],
+                                 memory_[1],  format_,     read,   print};
   for (QLineEdit* box : grid_->Boxes()) order.push_back(box);
   order.push_back(close);
   ui::ChainTabOrder(order);

@@ -53,9 +53,9 @@ RfidSecurityBuilder::RfidSecurityBuilder(PrinterPort& port, QWidget* parent) : u
 
   std::vector<QWidget*> order = {payloadMode, unlock_};
   for (QCheckBox* box : grid_->Boxes()) order.push_back(box);
-  for (QWidget* w : {static_cast<QWidget*>(autoMode), static_cast<QWidget*>(lockChoice_[0]),
-                     static_cast<QWidget*>(lockChoice_[1]), static_cast<QWidget*>(insert),
-                     static_cast<QWidget*>(close)})
+  for (QWidget* w :
+       {static_cast<QWidget*>(autoMode), static_cast<QWidget*>(lockChoice_[0]), static_cast<QWidget*>(lockChoice_[1]),
+        static_cast<QWidget*>(insert), static_cast<QWidget*>(close)})
     order.push_back(w);
   ui::ChainTabOrder(order);
 

@@ -30,10 +30,10 @@ RfidWriteBuilder::RfidWriteBuilder(PrinterPort& port, QWidget* parent) : ui::Com
 
   auto* head = new QHBoxLayout;
   head->addLayout(ui::CommandFieldGrid(this,
-                                   {{QStringLiteral(">RFW,"), QStringLiteral("Data Type"), type_},
-                                    {QStringLiteral(","), QStringLiteral("Start Block Number"), start_},
-                                    {QStringLiteral(","), QStringLiteral("Number of Byte"), count_}},
-                                   3, QStringLiteral(",")));
+                                       {{QStringLiteral(">RFW,"), QStringLiteral("Data Type"), type_},
+                                        {QStringLiteral(","), QStringLiteral("Start Block Number"), start_},
+                                        {QStringLiteral(","), QStringLiteral("Number of Byte"), count_}},
+                                       3, QStringLiteral(",")));
   head->addWidget(setData_, 0, Qt::AlignBottom);
   head->addWidget(resetData_, 0, Qt::AlignBottom);
   head->addStretch(1);

@@ -19,8 +19,8 @@ class RfidWriteBuilder : public ui::CommandBuilder {
  public:
   struct Values {
     RfidDataFormat dataType = RFID_HEX;  // "H", "A"
-    int startPosition = 0;         // "4".."10": block = position + 4
-    int byteCountPosition = 11;    // "1".."12": count = position + 1
+    int startPosition = 0;               // "4".."10": block = position + 4
+    int byteCountPosition = 11;          // "1".."12": count = position + 1
     std::array<std::string, RFID_BUILDER_BOXES> boxes;
     int charsPerBox = 0;
 

@@ -94,8 +94,8 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   auto* popup = ui::NewButton(this, QStringLiteral("Popup RFID Read Dialog"));
   auto* close = ui::NewButton(this, QStringLiteral("Close"));
   auto* writeRow = new QHBoxLayout;
-  for (QWidget* w : {static_cast<QWidget*>(unlock_), static_cast<QWidget*>(data_),
-                     static_cast<QWidget*>(lockCommand_), static_cast<QWidget*>(write_)})
+  for (QWidget* w : {static_cast<QWidget*>(unlock_), static_cast<QWidget*>(data_), static_cast<QWidget*>(lockCommand_),
+                     static_cast<QWidget*>(write_)})
     writeRow->addWidget(w);
   writeRow->addStretch(1);
 
@@ -106,13 +106,12 @@ RfidWriteWindow::RfidWriteWindow(PrinterPort& port, QWidget* parent) : QDialog(p
   layout->addLayout(writeRow);
   layout->addLayout(ui::ButtonRow({popup, close}));
 
-  std::vector<QWidget*> order = {access_, kill_, password, tagKind_[0], tagKind_[1], start_, count_,
-                                 memory_[0], memory_[1], format_, setData_, resetData_};
+  std::vector<QWidget*> order = {access_, kill_,      password,   tagKind_[0], tagKind_[1], start_,
+                                 count_,  memory_[0], memory_[1], format_,     setData_,    resetData_};
   for (QLineEdit* box : grid_->Boxes()) order.push_back(box);
   for (QCheckBox* box : lockGrid_->Boxes()) order.push_back(box);
-  for (QWidget* w : {static_cast<QWidget*>(unlock_), static_cast<QWidget*>(data_),
-                     static_cast<QWidget*>(lockCommand_), static_cast<QWidget*>(write_),
-                     static_cast<QWidget*>(popup), static_cast<QWidget*>(close)})
+  for (QWidget* w : {static_cast<QWidget*>(unlock_), static_cast<QWidget*>(data_), static_cast<QWidget*>(lockCommand_),
+                     static_cast<QWidget*>(write_), static_cast<QWidget*>(popup), static_cast<QWidget*>(close)})
     order.push_back(w);
   ui::ChainTabOrder(order);
 
@@ -162,9 +161,7 @@ void RfidWriteWindow::Refresh() {
   otherExchange_.Show();
 }
 
-void RfidWriteWindow::EnableDataSetup(bool enabled) {
-  ui::EnableAll({setData_, start_, count_, format_}, enabled);
-}
+void RfidWriteWindow::EnableDataSetup(bool enabled) { ui::EnableAll({setData_, start_, count_, format_}, enabled); }
 
 void RfidWriteWindow::SetData() {
   TakeValues();

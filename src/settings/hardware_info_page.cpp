@@ -1,25 +1,23 @@
 #include "settings/hardware_info_page.h"
 
-#include <algorithm>
-#include <vector>
-
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "port/printer_port.h"
-#include "ui/page_controls.h"
 #include "settings/core/settings_operations.h"
+#include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
 
-HardwareInfoPage::HardwareInfoPage(PrinterPort& port, QWidget* parent)
-    : QWidget(parent), port_(port), exchange_(this) {
+HardwareInfoPage::HardwareInfoPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port_(port), exchange_(this) {
   auto* layout = new QVBoxLayout(this);
   std::vector<QLabel*> labels;
   for (int n = 0; n < IDENTITY_FIELD_COUNT; ++n) {

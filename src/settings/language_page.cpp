@@ -8,15 +8,14 @@
 #include <QVBoxLayout>
 
 #include "port/printer_port.h"
-#include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
 #include "settings/core/settings_operations.h"
 #include "ui/builder_widgets.h"
+#include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
-
 
 const QStringList& LanguagePage::CodePages() {
   static const QStringList list = ui::ComboItems(CodePageItems());

@@ -31,7 +31,6 @@ QLineEdit* NewRowNumber(QWidget* parent) {
   return edit;
 }
 
-
 // The rows whose setting is one memory-bank byte, and whether the choice
 // shows none while a Get runs.
 struct BankRowRule {
@@ -51,7 +50,6 @@ const BankRowRule& BankRule(int row) {
     if (rule.row == row) return rule;
   return BANK_ROW_RULES[0];
 }
-
 
 }  // namespace
 
@@ -135,8 +133,7 @@ PrintPage::PrintPage(PrinterPort& port, QWidget* parent) : QWidget(parent), port
   bottom->addWidget(ui::NewLabel(this, initLabel, nullptr), 0, 0);
   bottom->addWidget(initializeButton_, 0, 2);
   const QString checkLabel = QStringLiteral("Check Label Length :");
-  QWidget* checkRadios =
-      ui::NewRadioRow(this, ui::ComboItems(LabelLengthItems()), labelLength_);
+  QWidget* checkRadios = ui::NewRadioRow(this, ui::ComboItems(LabelLengthItems()), labelLength_);
   ui::NameControl(checkRadios, checkLabel);
   for (QAbstractButton* b : labelLength_) b->setAccessibleDescription(ui::AccessibleNameFromCaption(checkLabel));
   labelLength_[0]->setChecked(true);
@@ -225,12 +222,9 @@ void PrintPage::SetNumber(int id) {
 
 PrintPage::BankRowControls PrintPage::BankControls(int row) {
   switch (row) {
-    case ROW_STROBE:
-      return {&values_.strobeChoice, strobe_, nullptr};
-    case ROW_GAP_DETECT:
-      return {&values_.gapDetectIndex, {}, gapDetectList_};
-    default:
-      return {&values_.speedIndex, {}, speedList_};
+    case ROW_STROBE: return {&values_.strobeChoice, strobe_, nullptr};
+    case ROW_GAP_DETECT: return {&values_.gapDetectIndex, {}, gapDetectList_};
+    default: return {&values_.speedIndex, {}, speedList_};
   }
 }
 

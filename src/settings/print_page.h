@@ -26,13 +26,13 @@ struct PrintValues {
   int horizontalMargin = 0;
   int verticalMargin = 0;
   int printDensity = 0;
-  int strobeChoice = -1;   // "2", "3", "4"; -1 none
-  int speedIndex = -1;     // "Default", "3ips".."8ips"; -1 none
+  int strobeChoice = -1;  // "2", "3", "4"; -1 none
+  int speedIndex = -1;    // "Default", "3ips".."8ips"; -1 none
   bool offsetNegative = false;
   int printOffset = 0;
   bool tearOffNegative = false;
   int tearOffPosition = 0;
-  int gapDetectIndex = 0;  // "Lower Position of Gap", "Upper Position of Gap"
+  int gapDetectIndex = 0;    // "Lower Position of Gap", "Upper Position of Gap"
   int labelLengthCheck = 0;  // "Disable", "Enable"
 };
 
@@ -43,8 +43,18 @@ class PrintPage : public QWidget {
 
   // Rows with a Get and a Set button, top to bottom.
   enum Row {
-    ROW_PAPER_WIDTH, ROW_PAPER_LENGTH, ROW_GAP_LENGTH, ROW_HORIZONTAL_MARGIN, ROW_VERTICAL_MARGIN,
-    ROW_PRINT_DENSITY, ROW_STROBE, ROW_SPEED, ROW_OFFSET, ROW_TEAR_OFF, ROW_GAP_DETECT, ROW_COUNT
+    ROW_PAPER_WIDTH,
+    ROW_PAPER_LENGTH,
+    ROW_GAP_LENGTH,
+    ROW_HORIZONTAL_MARGIN,
+    ROW_VERTICAL_MARGIN,
+    ROW_PRINT_DENSITY,
+    ROW_STROBE,
+    ROW_SPEED,
+    ROW_OFFSET,
+    ROW_TEAR_OFF,
+    ROW_GAP_DETECT,
+    ROW_COUNT
   };
 
   void GetNumber(int id);

@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "port/printer_port.h"
-#include "ui/builder_widgets.h"
-#include "ui/page_controls.h"
 #include "settings/core/settings_commands.h"
 #include "settings/core/settings_operations.h"
+#include "ui/builder_widgets.h"
+#include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

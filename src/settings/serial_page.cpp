@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "port/printer_port.h"
-#include "ui/page_controls.h"
 #include "settings/core/settings_operations.h"
+#include "ui/page_controls.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

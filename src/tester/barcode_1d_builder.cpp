@@ -1,7 +1,5 @@
 #include "tester/barcode_1d_builder.h"
 
-#include "tester/convert_unit_window.h"
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -12,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tester/convert_unit_window.h"
 #include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
@@ -40,16 +39,17 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : ui::Com
   ui::NameControl(xSpin, QStringLiteral("X pos"));
   ui::NameControl(ySpin, QStringLiteral("Y pos"));
 
-  auto* grid = ui::CommandFieldGrid(fieldsBox, {{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
-                                 {QStringLiteral(","), QStringLiteral("Y pos"), ySpin},
-                                 {QStringLiteral(","), QStringLiteral("Barcode"), barcode_},
-                                 {QStringLiteral(","), QStringLiteral("N-Bar W"), narrow_},
-                                 {QStringLiteral(","), QStringLiteral("W-Bar W"), wide_},
-                                 {QStringLiteral(","), QStringLiteral("Height"), height_},
-                                 {QStringLiteral(","), QStringLiteral("Rotation"), rotation_},
-                                 {QStringLiteral(","), QStringLiteral("HRI"), hri_},
-                                 {QStringLiteral(","), QString(), quietZoneWidth_, nullptr, quietZone_}},
-                                5);
+  auto* grid = ui::CommandFieldGrid(fieldsBox,
+                                    {{QStringLiteral("B1"), QStringLiteral("X pos"), xSpin},
+                                     {QStringLiteral(","), QStringLiteral("Y pos"), ySpin},
+                                     {QStringLiteral(","), QStringLiteral("Barcode"), barcode_},
+                                     {QStringLiteral(","), QStringLiteral("N-Bar W"), narrow_},
+                                     {QStringLiteral(","), QStringLiteral("W-Bar W"), wide_},
+                                     {QStringLiteral(","), QStringLiteral("Height"), height_},
+                                     {QStringLiteral(","), QStringLiteral("Rotation"), rotation_},
+                                     {QStringLiteral(","), QStringLiteral("HRI"), hri_},
+                                     {QStringLiteral(","), QString(), quietZoneWidth_, nullptr, quietZone_}},
+                                    5);
   auto* dataRow = new QHBoxLayout;
   dataRow->addWidget(new QLabel(QStringLiteral(","), fieldsBox));
   dataRow->addWidget(new QLabel(QStringLiteral("'"), fieldsBox));
@@ -59,9 +59,9 @@ Barcode1DBuilder::Barcode1DBuilder(PrinterPort& port, QWidget* parent) : ui::Com
   fieldsLayout->addLayout(grid);
   fieldsLayout->addLayout(dataRow);
 
-  QHBoxLayout* buttons =
-      ui::ButtonRow({NewConvertButton(this), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
-                 NewInsertButton(exchange_), NewCloseButton()});
+  QHBoxLayout* buttons = ui::ButtonRow(
+      {NewConvertButton(this), NewTestPrintButton(exchange_, [this] { return BuildBarcode1DCommand(values_); }),
+       NewInsertButton(exchange_), NewCloseButton()});
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fieldsBox);

@@ -1,7 +1,5 @@
 #include "tester/barcode_2d_builder.h"
 
-#include "tester/convert_unit_window.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,11 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QSignalBlocker>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "tester/convert_unit_window.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -87,20 +86,21 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : ui::Com
   QLabel* moduleLabel = nullptr;
   QLabel* rotationLabel = nullptr;
   const QString comma = QStringLiteral(",");
-  auto* grid = ui::CommandFieldGrid(fieldsBox, {{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
-                                 {comma, QStringLiteral("Start Y"), ySpin},
-                                 {comma, QStringLiteral("Type"), type_},
-                                 {comma, QStringLiteral("Mode"), mode_, &modeLabel_},
-                                 {comma, QStringLiteral("Max Row"), maxRow_, &maxRowLabel},
-                                 {comma, QStringLiteral("Max Col"), maxCol_, &maxColLabel},
-                                 {comma, QStringLiteral("ECL"), ecl_, &eclLabel_},
-                                 {comma, QStringLiteral("Compress"), compress_, &compressLabel},
-                                 {comma, QStringLiteral("HRI"), hri_, &hriLabel},
-                                 {comma, QStringLiteral("Origin"), origin_, &originLabel},
-                                 {comma, QStringLiteral("Module W"), moduleWidth_, &moduleLabel},
-                                 {comma, QStringLiteral("Bar Height"), barHeight_, &barHeightLabel_},
-                                 {comma, QStringLiteral("Rotation"), rotation_, &rotationLabel}},
-                                5);
+  auto* grid = ui::CommandFieldGrid(fieldsBox,
+                                    {{QStringLiteral("B2"), QStringLiteral("Start X"), xSpin},
+                                     {comma, QStringLiteral("Start Y"), ySpin},
+                                     {comma, QStringLiteral("Type"), type_},
+                                     {comma, QStringLiteral("Mode"), mode_, &modeLabel_},
+                                     {comma, QStringLiteral("Max Row"), maxRow_, &maxRowLabel},
+                                     {comma, QStringLiteral("Max Col"), maxCol_, &maxColLabel},
+                                     {comma, QStringLiteral("ECL"), ecl_, &eclLabel_},
+                                     {comma, QStringLiteral("Compress"), compress_, &compressLabel},
+                                     {comma, QStringLiteral("HRI"), hri_, &hriLabel},
+                                     {comma, QStringLiteral("Origin"), origin_, &originLabel},
+                                     {comma, QStringLiteral("Module W"), moduleWidth_, &moduleLabel},
+                                     {comma, QStringLiteral("Bar Height"), barHeight_, &barHeightLabel_},
+                                     {comma, QStringLiteral("Rotation"), rotation_, &rotationLabel}},
+                                    5);
   auto* dataRow = new QHBoxLayout;
   dataRow->addWidget(new QLabel(comma, fieldsBox), 0, Qt::AlignTop);
   dataRow->addWidget(new QLabel(QStringLiteral("'"), fieldsBox), 0, Qt::AlignTop);
@@ -128,16 +128,26 @@ Barcode2DBuilder::Barcode2DBuilder(PrinterPort& port, QWidget* parent) : ui::Com
   layout->addLayout(buttons);
 
   enableTable_ = {
-      {mode_, {MAXICODE, QR_CODE}},      {modeLabel_, {MAXICODE, QR_CODE}},
-      {maxRow_, {PDF417}},               {maxRowLabel, {PDF417}},
-      {maxCol_, {PDF417}},               {maxColLabel, {PDF417}},
-      {ecl_, {PDF417, QR_CODE}},         {eclLabel_, {PDF417, QR_CODE}},
-      {compress_, {PDF417}},             {compressLabel, {PDF417}},
-      {hri_, {PDF417}},                  {hriLabel, {PDF417}},
-      {origin_, {PDF417}},               {originLabel, {PDF417}},
-      {moduleWidth_, {PDF417}},          {moduleLabel, {PDF417}},
-      {barHeight_, {PDF417, QR_CODE}},   {barHeightLabel_, {PDF417, QR_CODE}},
-      {rotation_, {PDF417, QR_CODE}},    {rotationLabel, {PDF417, QR_CODE}},
+      {mode_, {MAXICODE, QR_CODE}},
+      {modeLabel_, {MAXICODE, QR_CODE}},
+      {maxRow_, {PDF417}},
+      {maxRowLabel, {PDF417}},
+      {maxCol_, {PDF417}},
+      {maxColLabel, {PDF417}},
+      {ecl_, {PDF417, QR_CODE}},
+      {eclLabel_, {PDF417, QR_CODE}},
+      {compress_, {PDF417}},
+      {compressLabel, {PDF417}},
+      {hri_, {PDF417}},
+      {hriLabel, {PDF417}},
+      {origin_, {PDF417}},
+      {originLabel, {PDF417}},
+      {moduleWidth_, {PDF417}},
+      {moduleLabel, {PDF417}},
+      {barHeight_, {PDF417, QR_CODE}},
+      {barHeightLabel_, {PDF417, QR_CODE}},
+      {rotation_, {PDF417, QR_CODE}},
+      {rotationLabel, {PDF417, QR_CODE}},
   };
 
   exchange_.Float(x_, &values_.x);

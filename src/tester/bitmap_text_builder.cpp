@@ -5,12 +5,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tester/convert_unit_window.h"
+#include "tester/font_finder_window.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
-
-#include "tester/convert_unit_window.h"
-#include "tester/font_finder_window.h"
 
 namespace tagwright {
 
@@ -18,7 +17,8 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : ui::C
   setWindowTitle(QStringLiteral("Bitmap Text Command"));
   ui::SpinEdit* x = ui::NewSpin(this, 0, 1000);
   ui::SpinEdit* y = ui::NewSpin(this, 0, 1000);
-  QComboBox* font = ui::NewCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f"});
+  QComboBox* font =
+      ui::NewCombo(this, {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "b", "c", "d", "e", "f"});
   ui::SpinEdit* hMulti = ui::NewSpin(this, 1, 4);
   ui::SpinEdit* vMulti = ui::NewSpin(this, 1, 4);
   ui::SpinEdit* spaceR = ui::NewSpin(this, 0, 100);
@@ -36,20 +36,20 @@ BitmapTextBuilder::BitmapTextBuilder(PrinterPort& port, QWidget* parent) : ui::C
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(ui::CommandFieldGrid(this,
-                                     {{"T", "X Pos", x},
-                                      {",", "Y Pos", y},
-                                      {",", "Font", font},
-                                      {",", "H Multi", hMulti},
-                                      {",", "V Multi", vMulti},
-                                      {",", "Space_R", spaceR},
-                                      {",", "Rotation", rotation},
-                                      {",", "Reverse", reverse},
-                                      {",", "Bold", bold}},
-                                     5));
+                                         {{"T", "X Pos", x},
+                                          {",", "Y Pos", y},
+                                          {",", "Font", font},
+                                          {",", "H Multi", hMulti},
+                                          {",", "V Multi", vMulti},
+                                          {",", "Space_R", spaceR},
+                                          {",", "Rotation", rotation},
+                                          {",", "Reverse", reverse},
+                                          {",", "Bold", bold}},
+                                         5));
   layout->addLayout(ui::CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
   layout->addLayout(ui::ButtonRow({findFont, convert, testPrint, insert, close}));
-  ui::ChainTabOrder({x, y, font, hMulti, vMulti, spaceR, rotation, reverse, bold, text, findFont, convert, testPrint,
-                 insert, close});
+  ui::ChainTabOrder(
+      {x, y, font, hMulti, vMulti, spaceR, rotation, reverse, bold, text, findFont, convert, testPrint, insert, close});
 
   exchange_.Float(ui::SpinLine(x), &values_.x, 0, 999);
   exchange_.Float(ui::SpinLine(y), &values_.y, 0, 999);

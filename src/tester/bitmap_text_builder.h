@@ -1,7 +1,7 @@
 #pragma once
 // "Bitmap Text": the "T" command, text in a bitmap font.
-#include "ui/command_builder.h"
 #include "tester/core/label_commands.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 namespace tagwright {

@@ -1,11 +1,10 @@
 #include "tester/block_draw_builder.h"
 
-#include "tester/convert_unit_window.h"
-
 #include <QComboBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tester/convert_unit_window.h"
 #include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
@@ -28,13 +27,13 @@ BlockDrawBuilder::BlockDrawBuilder(PrinterPort& port, QWidget* parent) : ui::Com
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(ui::CommandFieldGrid(this,
-                                     {{"BD", "Start X", startX},
-                                      {",", "Start Y", startY},
-                                      {",", "End X", endX},
-                                      {",", "End Y", endY},
-                                      {",", "Type", type_},
-                                      {",", "Optional", optional_}},
-                                     6));
+                                         {{"BD", "Start X", startX},
+                                          {",", "Start Y", startY},
+                                          {",", "End X", endX},
+                                          {",", "End Y", endY},
+                                          {",", "Type", type_},
+                                          {",", "Optional", optional_}},
+                                         6));
   layout->addLayout(ui::ButtonRow({testPrint, convert, insert, close}));
   ui::ChainTabOrder({startX, startY, endX, endY, type_, optional_, testPrint, convert, insert, close});
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Line && Box": the "BD" command, a line or block between two points.
-#include "ui/command_builder.h"
 #include "tester/core/label_commands.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 class QComboBox;

@@ -20,13 +20,13 @@ CharacterSetWindow::CharacterSetWindow(PrinterPort& port, QWidget* parent) : QDi
   setWindowTitle(QStringLiteral("Character Set Command"));
 
   auto* setBox = new QGroupBox(QStringLiteral("Character Set"), this);
-  QComboBox* characterSet = ui::NewCombo(setBox, {"U.S.A", "France", "Germany", "U.K", "Denmark I", "Sweden", "Italy",
-                                              "Spain", "Norway", "Denmark II", "Japan", "Spain II", "Latin America",
-                                              "Korea", "Slovenia/Croatia", "China"});
+  QComboBox* characterSet =
+      ui::NewCombo(setBox, {"U.S.A", "France", "Germany", "U.K", "Denmark I", "Sweden", "Italy", "Spain", "Norway",
+                            "Denmark II", "Japan", "Spain II", "Latin America", "Korea", "Slovenia/Croatia", "China"});
   QComboBox* codeTable =
-      ui::NewCombo(setBox, {"PC437",  "PC850",        "PC852", "PC860", "PC863", "PC865", "PC1252", "PC865+PC1252",
-                        "PC857",  "PC737",        "PC1250", "PC1253", "PC1254", "PC855", "PC862", "PC866",
-                        "PC1251", "PC1255",       "PC928", "PC864", "PC775", "WPC1257", "CP858"});
+      ui::NewCombo(setBox, {"PC437",  "PC850",  "PC852",  "PC860",  "PC863",  "PC865",   "PC1252", "PC865+PC1252",
+                            "PC857",  "PC737",  "PC1250", "PC1253", "PC1254", "PC855",   "PC862",  "PC866",
+                            "PC1251", "PC1255", "PC928",  "PC864",  "PC775",  "WPC1257", "CP858"});
   auto* setGrid = new QGridLayout(setBox);
   // The caption reads "International" over "Character Set".
   setGrid->addWidget(ui::NewLabel(setBox, QStringLiteral("International\nCharacter Set"), characterSet), 0, 0);

@@ -19,8 +19,8 @@ void CommandTextLayout::documentChanged(int from, int charsRemoved, int charsAdd
   const QTextBlock last = doc->findBlock(std::max(0, from + std::max(charsRemoved, charsAdded) - 1));
   // Everything else (lines added or removed, the first change) goes the
   // plain layout's way, which also keeps its own count of the lines.
-  if (blockCount_ < 0 || doc->blockCount() != blockCount_ || first != last || !first.isValid() ||
-      first.length() == 0 || !first.isVisible()) {
+  if (blockCount_ < 0 || doc->blockCount() != blockCount_ || first != last || !first.isValid() || first.length() == 0 ||
+      !first.isVisible()) {
     QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     blockCount_ = doc->blockCount();
     return;

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "ui/builder_widgets.h"
 #include "tester/core/label_commands.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/widgets.h"
 

@@ -3,8 +3,8 @@
 // margins, in inch, mm or dots.
 #include <vector>
 
-#include "ui/command_builder.h"
 #include "tester/core/label_commands.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 class QAbstractButton;

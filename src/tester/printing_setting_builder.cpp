@@ -52,8 +52,8 @@ PrintingSettingBuilder::PrintingSettingBuilder(PrinterPort& port, QWidget* paren
   directionCol->addStretch(1);
 
   // Its "Test Print" sends the sample label, which carries its own print.
-  auto* testPrint = NewSendButton(QStringLiteral("Test Print"), exchange_,
-                                  [this] { return BuildPrintingSettingTestPrint(values_); });
+  auto* testPrint =
+      NewSendButton(QStringLiteral("Test Print"), exchange_, [this] { return BuildPrintingSettingTestPrint(values_); });
   auto* insert = NewInsertButton(exchange_);
   auto* close = NewCloseButton();
 

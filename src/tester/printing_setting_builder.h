@@ -3,8 +3,8 @@
 // a sample label that applies and shows them.
 #include <vector>
 
-#include "ui/command_builder.h"
 #include "tester/core/label_commands.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 class QSlider;

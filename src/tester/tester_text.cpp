@@ -8,9 +8,7 @@ bool IsLineBreak(QChar c) {
 }
 }  // namespace
 
-bool IsBoxLineCharacter(QChar c) {
-  return IsLineBreak(c) || c == QChar(LONE_CR_SYMBOL) || c == QChar(LONE_LF_SYMBOL);
-}
+bool IsBoxLineCharacter(QChar c) { return IsLineBreak(c) || c == QChar(LONE_CR_SYMBOL) || c == QChar(LONE_LF_SYMBOL); }
 
 QString CharactersToBox(std::u16string_view characters) {
   QString out;

@@ -3,11 +3,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
-#include <QKeyEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,36 +23,36 @@
 #include "platform/command_file.h"
 #include "platform/whole_file_save.h"
 #include "port/printer_port.h"
-#include "tester/command_text_layout.h"
+#include "tester/barcode_1d_builder.h"
+#include "tester/barcode_2d_builder.h"
 #include "tester/bitmap_text_builder.h"
 #include "tester/block_draw_builder.h"
-#include "ui/builder_widgets.h"
+#include "tester/box_text_source.h"
 #include "tester/character_set_window.h"
+#include "tester/command_text_layout.h"
 #include "tester/convert_unit_window.h"
-#include "tester/label_setting_builder.h"
 #include "tester/core/multi_send.h"
+#include "tester/label_setting_builder.h"
 #include "tester/printing_copies_builder.h"
 #include "tester/printing_setting_builder.h"
 #include "tester/tester_text.h"
+#include "tester/two_byte_codepage_window.h"
 #include "tester/vector_text_builder.h"
+#include "ui/builder_widgets.h"
 #include "ui/services.h"
 #include "ui/stored_settings.h"
 #include "ui/widgets.h"
-
-#include "tester/barcode_1d_builder.h"
-#include "tester/barcode_2d_builder.h"
-#include "tester/box_text_source.h"
-#include "tester/two_byte_codepage_window.h"
 
 namespace tagwright {
 
 namespace {
 
 QString TooLargeText(const QString& name, qint64 size) {
-  return QStringLiteral("The file \"%1\" is too large to load: it holds %2 bytes, and the tester loads up to "
-                        "16 MB (%3 bytes).")
+  return QStringLiteral(
+             "The file \"%1\" is too large to load: it holds %2 bytes, and the tester loads up to "
+             "16 MB (%3 bytes).")
       .arg(name, size > TesterWindow::MAX_LOAD_BYTES ? QString::number(size)
-                                                    : QStringLiteral("more than %1").arg(TesterWindow::MAX_LOAD_BYTES))
+                                                     : QStringLiteral("more than %1").arg(TesterWindow::MAX_LOAD_BYTES))
       .arg(TesterWindow::MAX_LOAD_BYTES);
 }
 
@@ -114,19 +114,40 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   codePageList_->setCurrentText(ItemText(codec_->Page()));
 
   std::vector<QPushButton*> b;
-  QGroupBox* printing = ui::NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
+  QGroupBox* printing =
+      ui::NewButtonBox(this, QStringLiteral("Printing Setting"), {"Speed && Density && Direction"}, 1, b);
   QGroupBox* paper = ui::NewButtonBox(this, QStringLiteral("Paper Setting"), {"Margin && Width && Length"}, 1, b);
-  QGroupBox* module =
-      ui::NewButtonBox(this, QStringLiteral("Printing Module"), {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"}, 2, b);
-  QGroupBox* editing = ui::NewButtonBox(this, QStringLiteral("KAVO Command Edit"), {"Cut", "Copy", "Paste", "Clean"}, 2, b);
+  QGroupBox* module = ui::NewButtonBox(
+      this, QStringLiteral("Printing Module"),
+      {"Line && Box", "1D Barcode", "2D Barcode", "Copies", "Bitmap Text", "Vector Text", "Character Set"}, 2, b);
+  QGroupBox* editing =
+      ui::NewButtonBox(this, QStringLiteral("KAVO Command Edit"), {"Cut", "Copy", "Paste", "Clean"}, 2, b);
   QGroupBox* status = ui::NewButtonBox(this, QStringLiteral("Printer Status"), {"Check Printer Status"}, 1, b);
   QGroupBox* codes = ui::NewButtonBox(this, QStringLiteral("2Byte Code"), {"Print Codes"}, 1, b);
-  QGroupBox* rfid =
-      ui::NewButtonBox(this, QStringLiteral("RFID Write and Read"), {"Write", "Read", "Password", "Security", "Kill"}, 3, b);
+  QGroupBox* rfid = ui::NewButtonBox(this, QStringLiteral("RFID Write and Read"),
+                                     {"Write", "Read", "Password", "Security", "Kill"}, 3, b);
   for (QPushButton* button : b) button->setAutoDefault(false);
   enum {
-    SPEED, MARGIN, LINE_BOX, BARCODE_1D, BARCODE_2D, COPIES, BITMAP_TEXT, VECTOR_TEXT, CHARACTER_SET,
-    CUT, COPY, PASTE, CLEAN, CHECK_STATUS, PRINT_CODES, RFID_WRITE, RFID_READ, RFID_PASSWORD, RFID_SECURITY, RFID_KILL
+    SPEED,
+    MARGIN,
+    LINE_BOX,
+    BARCODE_1D,
+    BARCODE_2D,
+    COPIES,
+    BITMAP_TEXT,
+    VECTOR_TEXT,
+    CHARACTER_SET,
+    CUT,
+    COPY,
+    PASTE,
+    CLEAN,
+    CHECK_STATUS,
+    PRINT_CODES,
+    RFID_WRITE,
+    RFID_READ,
+    RFID_PASSWORD,
+    RFID_SECURITY,
+    RFID_KILL
   };
 
   auto* multiSend = ui::NewButton(this, QStringLiteral("Multi Send"));
@@ -188,9 +209,8 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   connect(b[CLEAN], &QPushButton::clicked, this, &TesterWindow::Clean);
   connect(b[CHECK_STATUS], &QPushButton::clicked, this, &TesterWindow::OpenPrinterStatus);
   connect(b[PRINT_CODES], &QPushButton::clicked, this, &TesterWindow::OpenTwoByteCodes);
-  const TesterOpeners::BuilderRunner* rfidRunners[] = {&openers_.rfidWrite, &openers_.rfidRead,
-                                                        &openers_.rfidPassword, &openers_.rfidSecurity,
-                                                        &openers_.rfidKill};
+  const TesterOpeners::BuilderRunner* rfidRunners[] = {&openers_.rfidWrite, &openers_.rfidRead, &openers_.rfidPassword,
+                                                       &openers_.rfidSecurity, &openers_.rfidKill};
   for (int i = 0; i < 5; ++i) {
     const TesterOpeners::BuilderRunner* runner = rfidRunners[i];
     connect(b[RFID_WRITE + i], &QPushButton::clicked, this, [this, runner] { RunBuilder(*runner); });
@@ -226,8 +246,9 @@ void TesterWindow::MarkClean() {
 
 bool TesterWindow::MayClose() {
   if (!HasUnsavedChanges()) return true;
-  switch (ui::Messages().Show(this, QStringLiteral("The command text has changes that are not saved.\n\n"
-                                                   "Save them before the tester closes?"),
+  switch (ui::Messages().Show(this,
+                              QStringLiteral("The command text has changes that are not saved.\n\n"
+                                             "Save them before the tester closes?"),
                               windowTitle(), ui::MessageIcon::Question, ui::MessageButtons::SaveDiscardCancel)) {
     case ui::RESULT_SAVE: return Save();
     case ui::RESULT_DISCARD: return true;
@@ -420,13 +441,13 @@ void TesterWindow::ShowLoaded(const QString& name, std::string bytes) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   const std::u16string characters = Utf16OfUtf8(text).value_or(std::u16string());
   const QString page = ItemText(codec_->Page());
-  const QString question =
-      QStringLiteral("The file \"%1\" holds UTF-8 text, as an editor of this system writes it.\n\n"
-                     "Its first line as UTF-8 text:\n%2\n\nIts first line as the bytes of %3:\n%4\n\n"
-                     "Convert the text to the code page \"%3\"? (No keeps the file's bytes as they are.)")
-          .arg(name, FirstLine(characters), page, FirstLine(codec_->Decode(bytes)));
-  if (ui::Messages().Show(this, question, ui::APPLICATION_NAME, ui::MessageIcon::Question,
-                          ui::MessageButtons::YesNo) == ui::RESULT_YES) {
+  const QString question = QStringLiteral(
+                               "The file \"%1\" holds UTF-8 text, as an editor of this system writes it.\n\n"
+                               "Its first line as UTF-8 text:\n%2\n\nIts first line as the bytes of %3:\n%4\n\n"
+                               "Convert the text to the code page \"%3\"? (No keeps the file's bytes as they are.)")
+                               .arg(name, FirstLine(characters), page, FirstLine(codec_->Decode(bytes)));
+  if (ui::Messages().Show(this, question, ui::APPLICATION_NAME, ui::MessageIcon::Question, ui::MessageButtons::YesNo) ==
+      ui::RESULT_YES) {
     ShowBox(CharactersToBox(characters));
   } else {
     ShowBytes(std::move(bytes));
@@ -499,8 +520,7 @@ void TesterWindow::MarkUnencodable(int from, int to) {
   marked.setUnderlineColor(Qt::red);
   marked.setToolTip(QStringLiteral("Not in the code page %1").arg(ItemText(codec_->Page())));
   std::string scratch;
-  for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to;
-       block = block.next()) {
+  for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= to; block = block.next()) {
     const QString text = block.text();
     int runStart = -1;
     for (int k = 0; k <= text.size(); ++k) {
@@ -587,15 +607,12 @@ bool TesterWindow::Save() {
   // A save that fails leaves the old file as it was; one that succeeds
   // keeps the file's owner, mode and other names.
   switch (SaveWholeFile(QFile::encodeName(*name).toStdString(), text).fault) {
-    case SaveFault::None:
-      MarkClean();
-      return true;
+    case SaveFault::None: MarkClean(); return true;
     case SaveFault::NotPlainFile:
     case SaveFault::CannotCreate:
       ui::ShowWarning(this, QStringLiteral("Cannot create the file \"%1\".").arg(*name));
       return false;
-    case SaveFault::CannotWrite:
-      break;
+    case SaveFault::CannotWrite: break;
   }
   ui::ShowWarning(this, QStringLiteral("Cannot write the file \"%1\".").arg(*name));
   return false;
@@ -611,14 +628,12 @@ void TesterWindow::Load() {
   }
   CommandFileRead file = ReadCommandFile(QFile::encodeName(*name).toStdString(), MAX_LOAD_BYTES);
   switch (file.fault) {
-    case FileFault::None:
-      break;
-    case FileFault::TooLarge:
-      ui::ShowWarning(this, TooLargeText(*name, file.size));
-      return;
+    case FileFault::None: break;
+    case FileFault::TooLarge: ui::ShowWarning(this, TooLargeText(*name, file.size)); return;
     case FileFault::KernelFileOfUnknownSize:
       ui::ShowWarning(this, QStringLiteral("The file \"%1\" is a system file whose size is not known; it is not "
-                                           "loaded.").arg(*name));
+                                           "loaded.")
+                                .arg(*name));
       return;
     case FileFault::CannotRead:
       ui::ShowWarning(this, QStringLiteral("Cannot read the file \"%1\".").arg(*name));

@@ -136,7 +136,7 @@ class TesterWindow : public QDialog, public ui::CommandTextHost {
   ui::ValueLabel* counter_ = nullptr;
   ui::CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time
-  bool showing_ = false;  // the text is being put into the box
+  bool showing_ = false;       // the text is being put into the box
   // The text as last loaded, saved or emptied, by its size and hash: the
   // box's modified flag says whether to look, these whether it differs.
   size_t cleanSize_ = 0;

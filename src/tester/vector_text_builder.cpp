@@ -1,12 +1,11 @@
 #include "tester/vector_text_builder.h"
 
-#include "tester/convert_unit_window.h"
-
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "tester/convert_unit_window.h"
 #include "ui/builder_widgets.h"
 #include "ui/widgets.h"
 
@@ -36,23 +35,23 @@ VectorTextBuilder::VectorTextBuilder(PrinterPort& port, QWidget* parent) : ui::C
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(ui::CommandFieldGrid(this,
-                                     {{"V", "X Pos", x},
-                                      {",", "Y Pos", y},
-                                      {",", "Font", font},
-                                      {",", "Width", width},
-                                      {",", "Height", height},
-                                      {",", "Font Space", fontSpace},
-                                      {",", "Bold", bold},
-                                      {",", "Reverse", reverse},
-                                      {",", "Italic", italic},
-                                      {",", "Rotation", rotation},
-                                      {",", "Justification", justification},
-                                      {",", "Text Direction", direction}},
-                                     6));
+                                         {{"V", "X Pos", x},
+                                          {",", "Y Pos", y},
+                                          {",", "Font", font},
+                                          {",", "Width", width},
+                                          {",", "Height", height},
+                                          {",", "Font Space", fontSpace},
+                                          {",", "Bold", bold},
+                                          {",", "Reverse", reverse},
+                                          {",", "Italic", italic},
+                                          {",", "Rotation", rotation},
+                                          {",", "Justification", justification},
+                                          {",", "Text Direction", direction}},
+                                         6));
   layout->addLayout(ui::CommandFieldGrid(this, {{",'", QString(), text}}, 1, "'"));
   layout->addLayout(ui::ButtonRow({convert, testPrint, insert, close}));
-  ui::ChainTabOrder({x, y, font, width, height, fontSpace, bold, reverse, italic, rotation, justification, direction, text,
-                 convert, testPrint, insert, close});
+  ui::ChainTabOrder({x, y, font, width, height, fontSpace, bold, reverse, italic, rotation, justification, direction,
+                     text, convert, testPrint, insert, close});
 
   exchange_.Float(ui::SpinLine(x), &values_.x);
   exchange_.Float(ui::SpinLine(y), &values_.y);

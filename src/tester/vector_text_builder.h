@@ -1,7 +1,7 @@
 #pragma once
 // "Vector Text": the "V" command, text in the scalable font.
-#include "ui/command_builder.h"
 #include "tester/core/label_commands.h"
+#include "ui/command_builder.h"
 #include "ui/exchange.h"
 
 namespace tagwright {

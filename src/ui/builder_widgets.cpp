@@ -131,8 +131,7 @@ QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& 
   return grid;
 }
 
-void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control,
-                  int columnSpan) {
+void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control, int columnSpan) {
   grid->addWidget(NewLabel(grid->parentWidget(), caption, control), row, column);
   grid->addWidget(control, row, column + 1, 1, columnSpan);
 }

@@ -22,7 +22,6 @@ namespace tagwright::ui {
 
 class SpinEdit;
 
-
 // What a spin field holds: a whole number (anything can be typed, the
 // exchange judges it), digits only, or a decimal number (a position in
 // units), which gets room for its fraction.
@@ -69,8 +68,7 @@ QGridLayout* CommandFieldGrid(QWidget* parent, const std::vector<CommandField>& 
                               const QString& trailer = QString());
 // A caption in front of its control in a grid: the caption at (row, column),
 // the control beside it over columnSpan columns; the caption names it.
-void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control,
-                  int columnSpan = 1);
+void AddCaptioned(QGridLayout* grid, int row, int column, const QString& caption, QWidget* control, int columnSpan = 1);
 // Changes a caption and the accessible name of the control it names.
 void SetCaption(QLabel* label, QWidget* control, const QString& caption);
 

@@ -46,8 +46,7 @@ class CommandBuilder : public QDialog {
   // "Test Print" takes the fields and prints command() with the trailer;
   QPushButton* NewTestPrintButton(DataExchange& exchange, std::function<std::string()> command);
   // "Test Print" that takes the fields and writes buffer() as it is;
-  QPushButton* NewSendButton(const QString& caption, DataExchange& exchange,
-                             std::function<std::string()> buffer);
+  QPushButton* NewSendButton(const QString& caption, DataExchange& exchange, std::function<std::string()> buffer);
   // "Insert to label" takes the fields and inserts;
   QPushButton* NewInsertButton(DataExchange& exchange);
   // "Close" closes without inserting; it is the default button, so Enter

@@ -192,8 +192,8 @@ void DataExchange::TextIn(QLineEdit* edit, std::string* value, const CodePage* c
         if (room != nullptr && *room > 0 && bytes.size() > static_cast<size_t>(*room) && !text.isEmpty()) {
           const size_t last = static_cast<size_t>(text.size()) - 1;
           const size_t at = last > 0 && text[static_cast<qsizetype>(last)].isLowSurrogate() ? last - 1 : last;
-          ShowWarning(owner_, QString::fromStdString(TooWideMessage(**page, CharacterAt(Units(text), at),
-                                                                    bytes.size(), static_cast<size_t>(*room))));
+          ShowWarning(owner_, QString::fromStdString(TooWideMessage(**page, CharacterAt(Units(text), at), bytes.size(),
+                                                                    static_cast<size_t>(*room))));
           edit->setFocus(Qt::OtherFocusReason);
           textRefused_ = true;
           return false;

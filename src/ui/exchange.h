@@ -23,11 +23,11 @@ namespace tagwright::ui {
 class SpinEdit;
 
 // The standard prompts.
-QString IntegerPrompt();                  // "Please enter an integer."
+QString IntegerPrompt();  // "Please enter an integer."
 QString IntegerRangePrompt(int min, int max);
-QString NumberPrompt();                   // "Please enter a number."
+QString NumberPrompt();  // "Please enter a number."
 QString NumberRangePrompt(double min, double max);
-QString TextLengthPrompt(int maxChars);   // "Please enter no more than N characters."
+QString TextLengthPrompt(int maxChars);  // "Please enter no more than N characters."
 
 // Parsing as the exchange does it: optional blanks around an optionally
 // signed decimal number, nothing else.
@@ -71,15 +71,13 @@ class DataExchange {
   // without a button or item checks none; taken with none chosen, the field
   // keeps its value.
   template <class E>
-    requires std::is_enum_v<E>
+  requires std::is_enum_v<E>
   void Radio(const std::vector<QAbstractButton*>& buttons, E* choice) {
     RadioPosition(buttons, EnumGetter(choice), EnumSetter(choice));
   }
   template <class E>
-    requires std::is_enum_v<E>
-  void ComboIndex(QComboBox* combo, E* choice) {
-    ComboPosition(combo, EnumGetter(choice), EnumSetter(choice));
-  }
+  requires std::is_enum_v<E>
+  void ComboIndex(QComboBox* combo, E* choice) { ComboPosition(combo, EnumGetter(choice), EnumSetter(choice)); }
   void Check(QAbstractButton* box, bool* flag);
   void Slider(QAbstractSlider* slider, int* position);
 

@@ -1,9 +1,9 @@
 #include "ui/page_controls.h"
 
 #include <QAbstractButton>
-#include <QHBoxLayout>
 #include <QComboBox>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -52,18 +52,10 @@ FailureNotice PlainBoxNotice(QWidget* owner) {
 void BoxNotices::Notify(NoticeKind kind, const std::string& text) {
   const QString shown = FromBytes(text);
   switch (kind) {
-    case NoticeKind::Information:
-      ShowInformation(owner_, shown);
-      break;
-    case NoticeKind::ExchangeFailure:
-      ShowExchangeFailure(owner_, shown);
-      break;
-    case NoticeKind::Warning:
-      ShowWarning(owner_, shown);
-      break;
-    case NoticeKind::Plain:
-      ShowPlain(owner_, shown);
-      break;
+    case NoticeKind::Information: ShowInformation(owner_, shown); break;
+    case NoticeKind::ExchangeFailure: ShowExchangeFailure(owner_, shown); break;
+    case NoticeKind::Warning: ShowWarning(owner_, shown); break;
+    case NoticeKind::Plain: ShowPlain(owner_, shown); break;
   }
 }
 

@@ -1,18 +1,18 @@
 #include "ui/services.h"
 
-#include "ui/stored_settings.h"
-
 #include <QApplication>
 #include <QClipboard>
 #include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QStringList>
+
+#include "ui/stored_settings.h"
 
 namespace tagwright::ui {
 namespace {
@@ -23,8 +23,8 @@ class QtMessageService : public MessageService {
            MessageButtons buttons) override {
     return ShowWithDetail(owner, text, QString(), title, icon, buttons);
   }
-  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
-                     MessageIcon icon, MessageButtons buttons) override {
+  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title, MessageIcon icon,
+                     MessageButtons buttons) override {
     QMessageBox box(owner);
     box.setWindowTitle(title);
     box.setText(text);
@@ -66,16 +66,14 @@ class QtMessageService : public MessageService {
 
 class QtFileDialogService : public FileDialogService {
  public:
-  std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName,
-                                         const QString& filter) override {
+  std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName, const QString& filter) override {
     QString name = QFileDialog::getSaveFileName(owner, QString(), FileDialogStart(owner, initialName),
                                                 QtFilterFromList(filter), nullptr, QFileDialog::DontConfirmOverwrite);
     if (name.isEmpty()) return std::nullopt;
     RememberFileDialogFolder(owner, name);
     return name;
   }
-  std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName,
-                                         const QString& filter) override {
+  std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName, const QString& filter) override {
     QString name =
         QFileDialog::getOpenFileName(owner, QString(), FileDialogStart(owner, initialName), QtFilterFromList(filter));
     if (name.isEmpty()) return std::nullopt;
@@ -88,8 +86,9 @@ class QtFileDialogService : public FileDialogService {
 QString FolderKey(const QWidget* owner) {
   const QWidget* window = owner ? owner->window() : nullptr;
   return QStringLiteral("folders/%1")
-      .arg(window ? QString::fromLatin1(window->metaObject()->className()).replace(QLatin1String("::"), QLatin1String("."))
-                  : QStringLiteral("none"));
+      .arg(window
+               ? QString::fromLatin1(window->metaObject()->className()).replace(QLatin1String("::"), QLatin1String("."))
+               : QStringLiteral("none"));
 }
 
 class QtClipboard : public ClipboardService {
@@ -192,8 +191,7 @@ std::string ToBytes(const QString& text) {
 }
 
 WaitCursor::WaitCursor() {
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()))
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 WaitCursor::~WaitCursor() {
   if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::restoreOverrideCursor();

@@ -14,7 +14,14 @@ namespace tagwright::ui {
 enum class MessageIcon { None, Information, Exclamation, Error, Question };
 enum class MessageButtons { Ok, YesNo, SaveDiscardCancel };
 // Results of Show, as the standard buttons report them.
-enum MessageResult { RESULT_OK = 1, RESULT_CANCEL = 2, RESULT_YES = 6, RESULT_NO = 7, RESULT_SAVE = 10, RESULT_DISCARD = 11 };
+enum MessageResult {
+  RESULT_OK = 1,
+  RESULT_CANCEL = 2,
+  RESULT_YES = 6,
+  RESULT_NO = 7,
+  RESULT_SAVE = 10,
+  RESULT_DISCARD = 11
+};
 
 // The application's name: the title of plain message boxes and prompts.
 inline const QString APPLICATION_NAME = QStringLiteral("Tagwright");
@@ -38,10 +45,8 @@ class FileDialogService {
  public:
   virtual ~FileDialogService() = default;
   // filter uses the "Name(*.ext)|*.ext|...||" list form; nullopt when cancelled.
-  virtual std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName,
-                                                 const QString& filter) = 0;
-  virtual std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName,
-                                                 const QString& filter) = 0;
+  virtual std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName, const QString& filter) = 0;
+  virtual std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName, const QString& filter) = 0;
 };
 
 class ClipboardService {

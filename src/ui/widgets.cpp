@@ -1,16 +1,15 @@
 #include "ui/widgets.h"
 
-#include <QScreen>
-#include <algorithm>
-#include <QScrollArea>
-#include <QVBoxLayout>
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/exchange.h"
 
@@ -38,7 +37,6 @@ class DigitsOnlyFilter : public QObject {
 }  // namespace
 
 void MakeDigitsOnly(QWidget* edit) { edit->installEventFilter(new DigitsOnlyFilter(edit)); }
-
 
 SpinEdit::SpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   setButtonSymbols(QAbstractSpinBox::UpDownArrows);
@@ -79,7 +77,6 @@ void SpinEdit::stepBy(int steps) {
   SetText(QString::number(next));
   emit TextEdited(Text());
 }
-
 
 QAbstractSpinBox::StepEnabled SpinEdit::stepEnabled() const {
   if (!isEnabled()) return StepNone;
@@ -268,7 +265,8 @@ void PlaceBeside(QWidget* window, const QWidget* anchor) {
     x = beside.left() - size.width() - frame.width();
   else
     x = free.right() - size.width() - frame.width();
-  const int y = std::clamp(beside.top(), free.top(), std::max(free.top(), free.bottom() - size.height() - frame.height()));
+  const int y =
+      std::clamp(beside.top(), free.top(), std::max(free.top(), free.bottom() - size.height() - frame.height()));
   window->resize(size);
   window->move(x, y);
 }

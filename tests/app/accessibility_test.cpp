@@ -4,21 +4,19 @@
 // value is found by its caption and read as its content.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-
-#include <QKeyEvent>
-
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
-#include <QLayout>
-#include <QAccessible>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabBar>
@@ -33,10 +31,10 @@
 #include "calibration/printer_status_window.h"
 #include "doubles/fake_platform.h"
 #include "doubles/fixed_command_text.h"
+#include "doubles/recording_services.h"
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
 #include "preview/label_preview_window.h"
-#include "settings/printer_info_page.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_kill_builder.h"
 #include "rfid/rfid_password_builder.h"
@@ -45,6 +43,7 @@
 #include "rfid/rfid_security_builder.h"
 #include "rfid/rfid_write_builder.h"
 #include "rfid/rfid_write_window.h"
+#include "settings/printer_info_page.h"
 #include "settings/user_setting_manager.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
@@ -59,7 +58,6 @@
 #include "tester/tester_window.h"
 #include "tester/two_byte_codepage_window.h"
 #include "tester/vector_text_builder.h"
-#include "doubles/recording_services.h"
 #include "ui/widgets.h"
 
 namespace tagwright {
@@ -103,8 +101,7 @@ TEST_P(Accessibility, LabelsNameTheirControlsAndTheKeyboardReachesThem) {
   }
   for (QWidget* w : window->findChildren<QWidget*>()) {
     // The line edit inside a spin or combo box belongs to its owner.
-    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
-      continue;
+    if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget())) continue;
     if (IsInput(w)) {
       EXPECT_FALSE(w->accessibleName().isEmpty())
           << GetParam().name << ": unnamed " << w->metaObject()->className() << " " << w->objectName().toStdString();
@@ -208,9 +205,7 @@ QString Content(QAccessibleInterface* node) {
 
 // A picture frame: a label of fixed size holding no text, whose content is
 // an image (described in its accessible description), not a value.
-bool IsPictureFrame(QLabel* label) {
-  return label->text().isEmpty() && label->minimumSize() == label->maximumSize();
-}
+bool IsPictureFrame(QLabel* label) { return label->text().isEmpty() && label->minimumSize() == label->maximumSize(); }
 
 // A control that shows a value rather than takes one: a label given a name
 // of its own, or a read-only field.
@@ -276,7 +271,9 @@ TEST_P(AccessibleValues, ShownAfterUseReadBackByCaption) {
   }
 }
 
-void Click(QWidget& window, const QString& caption) { EXPECT_TRUE(ui::ClickButton(window, caption)) << caption.toStdString(); }
+void Click(QWidget& window, const QString& caption) {
+  EXPECT_TRUE(ui::ClickButton(window, caption)) << caption.toStdString();
+}
 void Type(QWidget& window, const QString& name, const QString& text) {
   QWidget* w = ui::FindControl(window, name);
   if (auto* spin = qobject_cast<ui::SpinEdit*>(w)) return spin->SetText(text);
@@ -294,8 +291,8 @@ Shown ManagerAfterGets(QWidget& w, test::DeviceScript& script) {
   auto& manager = static_cast<UserSettingManager&>(w);
   script.replies = {"KV-412\r\n", "DT\r\n", "V2.10\r\n", "35\r\n"};
   manager.PrinterInfo()->Get();
-  return {{"Model Name", "KV-412"}, {"Model Type", "DT"}, {"Firmware Version", "V2.10"},
-          {"TPH Temperature", "35 Celsius"}};
+  return {
+      {"Model Name", "KV-412"}, {"Model Type", "DT"}, {"Firmware Version", "V2.10"}, {"TPH Temperature", "35 Celsius"}};
 }
 
 Shown DensityAtPositionFive(QWidget& w, test::DeviceScript&) {
@@ -305,7 +302,10 @@ Shown DensityAtPositionFive(QWidget& w, test::DeviceScript&) {
 
 Shown LabelSettingInMm(QWidget& w, test::DeviceScript&) {
   Click(w, "mm");
-  return {{"Width unit", "mm"}, {"Length unit", "mm"}, {"X Margin unit", "mm"}, {"Y Margin unit", "mm"},
+  return {{"Width unit", "mm"},
+          {"Length unit", "mm"},
+          {"X Margin unit", "mm"},
+          {"Y Margin unit", "mm"},
           {"Width", "101.6"}};
 }
 
@@ -367,26 +367,25 @@ INSTANTIATE_TEST_SUITE_P(
                      return std::unique_ptr<QWidget>(new CalibrationExtraWindow(port, CalibrationExtraInputs{}));
                    }},
         Window<RfidConfigWindow>("RfidConfigWindow"), Window<RfidWriteWindow>("RfidWriteWindow"),
-        Window<RfidReadWindow>("RfidReadWindow"),
-        Window<RfidWriteBuilder>("RfidWriteBuilder"), Window<RfidReadBuilder>("RfidReadBuilder"),
-        Window<RfidPasswordBuilder>("RfidPasswordBuilder"), Window<RfidSecurityBuilder>("RfidSecurityBuilder"),
-        Window<RfidKillBuilder>("RfidKillBuilder"), Window<FileTransferWindow>("FileTransferWindow"),
-        Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
+        Window<RfidReadWindow>("RfidReadWindow"), Window<RfidWriteBuilder>("RfidWriteBuilder"),
+        Window<RfidReadBuilder>("RfidReadBuilder"), Window<RfidPasswordBuilder>("RfidPasswordBuilder"),
+        Window<RfidSecurityBuilder>("RfidSecurityBuilder"), Window<RfidKillBuilder>("RfidKillBuilder"),
+        Window<FileTransferWindow>("FileTransferWindow"), Window<PcxDownloaderWindow>("PcxDownloaderWindow")),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 // The windows that show values of their own, each after a typical use.
 INSTANTIATE_TEST_SUITE_P(
     Windows, AccessibleValues,
-    ::testing::Values(
-        WindowCase{"ConvertUnitWindow", [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); },
-                   TwoInchesInMm},
-        Window<UserSettingManager>("UserSettingManager", ManagerAfterGets),
-        Window<TesterWindow>("TesterWindow", TesterAfterThreeSends),
-        Window<LabelSettingBuilder>("LabelSettingBuilder", LabelSettingInMm),
-        Window<PrintingSettingBuilder>("PrintingSettingBuilder", DensityAtPositionFive),
-        Window<Barcode2DBuilder>("Barcode2DBuilder", QrCodeChosen),
-        Window<FontFinderWindow>("FontFinderWindow", FontsFound),
-        Window<TwoByteCodepageWindow>("TwoByteCodepageWindow", JisChosen)),
+    ::testing::Values(WindowCase{"ConvertUnitWindow",
+                                 [](PrinterPort&) { return std::unique_ptr<QWidget>(new ConvertUnitWindow); },
+                                 TwoInchesInMm},
+                      Window<UserSettingManager>("UserSettingManager", ManagerAfterGets),
+                      Window<TesterWindow>("TesterWindow", TesterAfterThreeSends),
+                      Window<LabelSettingBuilder>("LabelSettingBuilder", LabelSettingInMm),
+                      Window<PrintingSettingBuilder>("PrintingSettingBuilder", DensityAtPositionFive),
+                      Window<Barcode2DBuilder>("Barcode2DBuilder", QrCodeChosen),
+                      Window<FontFinderWindow>("FontFinderWindow", FontsFound),
+                      Window<TwoByteCodepageWindow>("TwoByteCodepageWindow", JisChosen)),
     [](const ::testing::TestParamInfo<WindowCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

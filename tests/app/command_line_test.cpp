@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "app/command_line.h"
+
+#include <gtest/gtest.h>
 
 namespace tagwright {
 namespace {
@@ -31,9 +31,9 @@ TEST(CommandLine, NoOptionsKeepTheWindowDefaults) {
 TEST(CommandLine, PresetsAndPortMappings) {
   CommandLineOptions o;
   QString error;
-  ASSERT_TRUE(Parse({"--ethernet", "127.0.0.1:9101", "--port", "COM1:=/dev/ttyUSB3", "--port", "LPT2:=/dev/lp7",
-                     "--connect"},
-                    o, error))
+  ASSERT_TRUE(
+      Parse({"--ethernet", "127.0.0.1:9101", "--port", "COM1:=/dev/ttyUSB3", "--port", "LPT2:=/dev/lp7", "--connect"},
+            o, error))
       << error.toStdString();
   EXPECT_EQ(o.preset.interfaceChoice, 3);
   EXPECT_EQ(o.preset.address, "127.0.0.1");
@@ -43,8 +43,8 @@ TEST(CommandLine, PresetsAndPortMappings) {
   EXPECT_TRUE(o.connectAtStart);
 
   // IPv6 numbers in brackets and host names, as the window takes them.
-  for (const auto& [typed, host] : {std::pair<std::string, std::string>{"[::1]:9100", "::1"},
-                                    {"localhost:9100", "localhost"}}) {
+  for (const auto& [typed, host] :
+       {std::pair<std::string, std::string>{"[::1]:9100", "::1"}, {"localhost:9100", "localhost"}}) {
     CommandLineOptions e;
     ASSERT_TRUE(Parse({"--ethernet", typed}, e, error)) << typed;
     EXPECT_EQ(e.preset.address, host);
@@ -72,16 +72,30 @@ TEST(CommandLine, TraceGoesToAFileOrStandardError) {
 }
 
 TEST(CommandLine, RefusesWrongValuesWithAMessage) {
-  const std::vector<std::string> bad[] = {
-      {"--ethernet", "127.0.0.1"},       {"--ethernet", "300.0.0.1:9100"}, {"--ethernet", "127.0.0.1:70000"},
-      {"--ethernet", "127.0.0.1:80\n"}, {"--ethernet", "127.0.0.1\n:80"}, {"--ethernet", "\n127.0.0.1:80"},
-      {"--ethernet", " 127.0.0.1:80"},   {"--ethernet", "127.0.0.1:80 "},  {"--ethernet", "127.0.0.\xd9\xa1:80"},
-      {"--ethernet", "::1:9100"},        {"--ethernet", "bad..name:80"},
-      {"--serial", "COM11:"},            {"--serial", "COM1:\n"},         {"--baud", "1200"},
-      {"--baud", "9600\n"},             {"--port", "COM1:"},              {"--port", "USB=/dev/x"},
-      {"--port", "COM1:\n=/dev/x"},     {"--port", "\nLPT1:=/dev/x"},    {"--serial", "COM1:", "--usb"},
-      {"--bogus"},                       {"stray"},                        {"--trace"},
-      {"--trace", ""}};
+  const std::vector<std::string> bad[] = {{"--ethernet", "127.0.0.1"},
+                                          {"--ethernet", "300.0.0.1:9100"},
+                                          {"--ethernet", "127.0.0.1:70000"},
+                                          {"--ethernet", "127.0.0.1:80\n"},
+                                          {"--ethernet", "127.0.0.1\n:80"},
+                                          {"--ethernet", "\n127.0.0.1:80"},
+                                          {"--ethernet", " 127.0.0.1:80"},
+                                          {"--ethernet", "127.0.0.1:80 "},
+                                          {"--ethernet", "127.0.0.\xd9\xa1:80"},
+                                          {"--ethernet", "::1:9100"},
+                                          {"--ethernet", "bad..name:80"},
+                                          {"--serial", "COM11:"},
+                                          {"--serial", "COM1:\n"},
+                                          {"--baud", "1200"},
+                                          {"--baud", "9600\n"},
+                                          {"--port", "COM1:"},
+                                          {"--port", "USB=/dev/x"},
+                                          {"--port", "COM1:\n=/dev/x"},
+                                          {"--port", "\nLPT1:=/dev/x"},
+                                          {"--serial", "COM1:", "--usb"},
+                                          {"--bogus"},
+                                          {"stray"},
+                                          {"--trace"},
+                                          {"--trace", ""}};
   for (const std::vector<std::string>& args : bad) {
     CommandLineOptions o;
     QString error;
@@ -91,8 +105,8 @@ TEST(CommandLine, RefusesWrongValuesWithAMessage) {
 }
 
 TEST(CommandLine, DevicePathsStayTheBytesGiven) {
-  const std::string devices[] = {"/dev/ttyUSB3", "/tmp/caf\xe9-port", "/tmp/\xff\xfe\x80", "/tmp/\xc3\xa9t\xc3\xa9",
-                                 "/tmp/a=b", "/tmp/line\nend"};
+  const std::string devices[] = {"/dev/ttyUSB3",           "/tmp/caf\xe9-port", "/tmp/\xff\xfe\x80",
+                                 "/tmp/\xc3\xa9t\xc3\xa9", "/tmp/a=b",          "/tmp/line\nend"};
   for (const std::string& device : devices) {
     CommandLineOptions o;
     QString error;

@@ -1,5 +1,7 @@
 // The connection a run remembers, read back by the next one. The test
 // program runs with a configuration folder of its own (qt_test_main).
+#include "app/connection_memory.h"
+
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -8,7 +10,6 @@
 #include <QSettings>
 
 #include "app/command_line.h"
-#include "app/connection_memory.h"
 #include "app/main_window.h"
 #include "doubles/fake_platform.h"
 #include "doubles/recording_services.h"

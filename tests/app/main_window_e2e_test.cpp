@@ -8,16 +8,18 @@
 #include "app/main_window.h"
 #include "doubles/fake_platform.h"
 #include "doubles/loopback.h"
+#include "doubles/recording_services.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
-#include "doubles/recording_services.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
 namespace {
 
-const char* const TOOLS[] = {"User Setting Manager", "Calibration Setting Manager", "PCX File Downloader",
-                             "File Transfer Manager", "Set Configuration", "Write/Read", "KAVO Tester"};
+const char* const TOOLS[] = {"User Setting Manager", "Calibration Setting Manager",
+                             "PCX File Downloader",  "File Transfer Manager",
+                             "Set Configuration",    "Write/Read",
+                             "KAVO Tester"};
 
 class MainWindowEndToEnd : public ::testing::Test {
  protected:

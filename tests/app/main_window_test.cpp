@@ -1,24 +1,24 @@
+#include "app/main_window.h"
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <functional>
-#include <map>
-#include <set>
-
+#include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QAccessible>
-#include <QApplication>
 #include <QTest>
+#include <cerrno>
+#include <functional>
+#include <map>
+#include <set>
 
-#include "app/main_window.h"
-#include "version.h"
 #include "doubles/fake_platform.h"
 #include "doubles/recording_services.h"
+#include "version.h"
 
 namespace tagwright {
 namespace {
@@ -54,8 +54,10 @@ class MainWindowTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 };
 
-const QStringList TOOLS = {"User Setting Manager", "Calibration Setting Manager", "PCX File Downloader",
-                           "File Transfer Manager", "Set Configuration", "Write/Read", "KAVO Tester"};
+const QStringList TOOLS = {"User Setting Manager", "Calibration Setting Manager",
+                           "PCX File Downloader",  "File Transfer Manager",
+                           "Set Configuration",    "Write/Read",
+                           "KAVO Tester"};
 
 TEST_F(MainWindowTest, OpensWithTheDefaults) {
   EXPECT_EQ(window_->windowTitle(), QStringLiteral("Tagwright  (Version %1)").arg(PROGRAM_VERSION));
@@ -178,7 +180,8 @@ TEST_F(MainWindowTest, ConnectedAndDisconnectedStatesOfEachInterface) {
 
     Control<QPushButton>("Disconnect")->click();
     ASSERT_FALSE(window_->IsConnected()) << what;
-    for (const QString& list : serialLists) EXPECT_EQ(Enabled(list), c.serialAfter) << what << " " << list.toStdString();
+    for (const QString& list : serialLists)
+      EXPECT_EQ(Enabled(list), c.serialAfter) << what << " " << list.toStdString();
     EXPECT_EQ(Enabled("LPT Port"), c.lptAfter) << what;
     for (const char* on : {"Serial", "Parallel", "USB", "Ethernet", "Connect"})
       EXPECT_TRUE(Enabled(on)) << what << " " << on;
@@ -234,7 +237,9 @@ TEST_F(MainWindowTest, RefusedConnectGivesTheReasonUnderTheBox) {
        },
        "nothing is plugged in"},
       {"no supported USB printer", "USB",
-       [this] { printer_.usb.interfaces = {{"vid_04b8&pid_0202", "sys", "/dev/usb/lp0"}}; },
+       [this] {
+         printer_.usb.interfaces = {{"vid_04b8&pid_0202", "sys", "/dev/usb/lp0"}};
+       },
        "04b8:0202 at /dev/usb/lp0"},
       {"refused connection", "Ethernet",
        [this] {
@@ -358,21 +363,27 @@ TEST(MainWindowConnectedLine, SaysWhatConnectOpened) {
     const char* address;  // what the socket was asked for; "" when not Ethernet
   } cases[] = {
       {"Serial", [](MainWindow&) {}, "COM1: /dev/ttyUSB0, 115200 8N1", ""},
-      {"Serial", [](MainWindow& w) {
+      {"Serial",
+       [](MainWindow& w) {
          qobject_cast<QComboBox*>(ui::FindControl(w, "Baud Rate"))->setCurrentIndex(0);
          qobject_cast<QComboBox*>(ui::FindControl(w, "Data Bits"))->setCurrentIndex(0);
          qobject_cast<QComboBox*>(ui::FindControl(w, "Parity"))->setCurrentIndex(2);
          qobject_cast<QComboBox*>(ui::FindControl(w, "Stop Bits"))->setCurrentIndex(2);
-       }, "COM1: /dev/ttyUSB0, 9600 7E2", ""},
-      {"Serial", [](MainWindow& w) {
+       },
+       "COM1: /dev/ttyUSB0, 9600 7E2", ""},
+      {"Serial",
+       [](MainWindow& w) {
          qobject_cast<QComboBox*>(ui::FindControl(w, "COM Port"))->setCurrentIndex(1);  // mapped to nothing
          qobject_cast<QComboBox*>(ui::FindControl(w, "Parity"))->setCurrentIndex(1);
-       }, "COM2:, 115200 8O1", ""},
+       },
+       "COM2:, 115200 8O1", ""},
       {"Ethernet", [](MainWindow&) {}, "192.168.100.185:9100", "192.168.100.185"},
-      {"Ethernet", [](MainWindow& w) {
+      {"Ethernet",
+       [](MainWindow& w) {
          qobject_cast<QLineEdit*>(ui::FindControl(w, "IP"))->setText("127.0.0.1");
          qobject_cast<QLineEdit*>(ui::FindControl(w, "Port"))->setText("9101");
-       }, "127.0.0.1:9101", "127.0.0.1"},
+       },
+       "127.0.0.1:9101", "127.0.0.1"},
       {"Ethernet", [](MainWindow& w) { qobject_cast<QLineEdit*>(ui::FindControl(w, "IP"))->setText(" [::1] "); },
        "[::1]:9100", "::1"},
       {"Ethernet", [](MainWindow& w) { qobject_cast<QLineEdit*>(ui::FindControl(w, "IP"))->setText("localhost"); },

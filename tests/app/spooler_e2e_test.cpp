@@ -4,6 +4,7 @@
 // device while connected and its own device again after Disconnect, Exit,
 // SIGTERM, and SIGKILL followed by a new start; other queues are never
 // touched.
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
@@ -29,8 +30,6 @@
 #include "port/printer_port.h"
 #include "private_cupsd.h"
 #include "support/temp_folder.h"
-
-#include <cups/cups.h>
 
 namespace tagwright {
 namespace {

@@ -9,18 +9,16 @@
 
 #include <QComboBox>
 #include <QTemporaryDir>
-
 #include <chrono>
 #include <csignal>
-#include <iterator>
-#include <thread>
-
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
-#include <set>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "e2e_fixture.h"
 #include "port/byte_trace.h"

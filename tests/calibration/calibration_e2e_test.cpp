@@ -38,7 +38,7 @@ class FeedSkippingClock : public Clock {
   std::vector<int> sleeps;
 };
 
-const json WORKED = {0, 0, 0, 500, 900, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+const json WORKED = {0, 0, 0, 500, 900, 300, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0,
                      0, 0, 0, 0,   50,  200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 class CalibrationEndToEnd : public EndToEndTest {

@@ -60,18 +60,19 @@ TEST_P(Preset, SelectsTheTableItemsAndExecuteSendsThem) {
   EXPECT_EQ(page.LabelLengthEdit()->text(), "1500");
   EXPECT_TRUE(Writes().empty());  // a preset sends nothing
   page.ExecuteButton()->click();
-  EXPECT_EQ(Writes(), std::vector<std::string>{"^MA" + c.detections.toStdString() + "," + c.margin.toStdString() +
-                                               ",1500\r"});
+  EXPECT_EQ(Writes(),
+            std::vector<std::string>{"^MA" + c.detections.toStdString() + "," + c.margin.toStdString() + ",1500\r"});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, Preset,
-    ::testing::Values(PresetCase{1, 0, "6", "5"}, PresetCase{2, 0, "6", "8"}, PresetCase{3, 0, "8", "5"},
-                      PresetCase{4, 0, "8", "8"}, PresetCase{5, 0, "10", "5"}, PresetCase{6, 0, "10", "8"},
-                      PresetCase{7, 0, "30", "5"}, PresetCase{8, 0, "30", "8"}, PresetCase{1, 1, "4", "5"},
-                      PresetCase{2, 1, "4", "8"}, PresetCase{3, 1, "6", "5"}, PresetCase{4, 1, "6", "8"},
-                      PresetCase{5, 1, "8", "5"}, PresetCase{6, 1, "8", "8"}, PresetCase{7, 1, "20", "5"},
-                      PresetCase{8, 1, "20", "8"}));
+INSTANTIATE_TEST_SUITE_P(Settings, Preset,
+                         ::testing::Values(PresetCase{1, 0, "6", "5"}, PresetCase{2, 0, "6", "8"},
+                                           PresetCase{3, 0, "8", "5"}, PresetCase{4, 0, "8", "8"},
+                                           PresetCase{5, 0, "10", "5"}, PresetCase{6, 0, "10", "8"},
+                                           PresetCase{7, 0, "30", "5"}, PresetCase{8, 0, "30", "8"},
+                                           PresetCase{1, 1, "4", "5"}, PresetCase{2, 1, "4", "8"},
+                                           PresetCase{3, 1, "6", "5"}, PresetCase{4, 1, "6", "8"},
+                                           PresetCase{5, 1, "8", "5"}, PresetCase{6, 1, "8", "8"},
+                                           PresetCase{7, 1, "20", "5"}, PresetCase{8, 1, "20", "8"}));
 
 struct LengthCase {
   const char* typed;

@@ -298,7 +298,7 @@ TEST_F(SensingPageTest, ChartDrawsBarsOnlyWhileMeasured) {
   EXPECT_NE(FootOf(chart, 4), CYAN);
   EXPECT_NE(FootOf(chart, 5), GREY);
   Measure(Reply(WORKED));
-  EXPECT_EQ(FootOf(chart, 4), CYAN);   // a peak, cyan on navy
+  EXPECT_EQ(FootOf(chart, 4), CYAN);  // a peak, cyan on navy
   EXPECT_EQ(FootOf(chart, 21), CYAN);
   EXPECT_EQ(FootOf(chart, 5), GREY);   // an ordinary bar
   EXPECT_NE(FootOf(chart, 10), GREY);  // no count, no bar

@@ -69,7 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectionCase{"--serial /dev/ttyUSB3", PortKind::Serial, "COM1:", "/dev/ttyUSB3", "", 0, D},
         ConnectionCase{"--serial COM4:", PortKind::Serial, "COM4:", "", "", 0, D},
         ConnectionCase{"--serial /dev/ttyS1 --baud 9600 --parity even --data-bits 7 --stop-bits 2 --flow hardware",
-                       PortKind::Serial, "COM1:", "/dev/ttyS1", "", 0, {9600, Parity::Even, 7, StopBits::Two}},
+                       PortKind::Serial,
+                       "COM1:",
+                       "/dev/ttyS1",
+                       "",
+                       0,
+                       {9600, Parity::Even, 7, StopBits::Two}},
         ConnectionCase{"--parallel /dev/lp1", PortKind::Parallel, "LPT1:", "/dev/lp1", "", 0, D},
         ConnectionCase{"--parallel LPT2:", PortKind::Parallel, "LPT2:", "", "", 0, D},
         ConnectionCase{"--usb", PortKind::Usb, "USB", "", "", 0, D},
@@ -108,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"--ethernet 127.0.0.1 --usb query x", "choose one"},
                       RefusedCase{"--timeout 0 query x", "--timeout wants"},
                       RefusedCase{"--timeout 5s query x", "--timeout wants"},
-                      RefusedCase{"--jobs 0 query x", "--jobs wants"},
-                      RefusedCase{"--trace= query x", "--trace wants"},
+                      RefusedCase{"--jobs 0 query x", "--jobs wants"}, RefusedCase{"--trace= query x", "--trace wants"},
                       RefusedCase{"--printers list --ethernet 127.0.0.1 status", "no connection option beside"},
                       RefusedCase{"--verbose query x", "unknown option --verbose"}));
 
@@ -139,8 +143,10 @@ class Escapes : public ::testing::TestWithParam<EscapeCase> {};
 TEST_P(Escapes, GiveTheBytesOrRefuse) {
   std::string bytes, error;
   EXPECT_EQ(DecodeEscapes(GetParam().text, bytes, error), GetParam().ok) << error;
-  if (GetParam().ok) EXPECT_EQ(bytes, GetParam().bytes);
-  else EXPECT_FALSE(error.empty());
+  if (GetParam().ok)
+    EXPECT_EQ(bytes, GetParam().bytes);
+  else
+    EXPECT_FALSE(error.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Escapes,
@@ -148,10 +154,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Escapes,
                                            EscapeCase{"a\\\\b", "a\\b", true},
                                            EscapeCase{"\\x00\\xff\\x0D", std::string("\0\xff\r", 3), true},
                                            EscapeCase{"no escapes", "no escapes", true},
-                                           EscapeCase{"\\\\r", "\\r", true},
-                                           EscapeCase{"\\t", "", false},
-                                           EscapeCase{"end\\", "", false},
-                                           EscapeCase{"\\x4", "", false},
+                                           EscapeCase{"\\\\r", "\\r", true}, EscapeCase{"\\t", "", false},
+                                           EscapeCase{"end\\", "", false}, EscapeCase{"\\x4", "", false},
                                            EscapeCase{"\\xg0", "", false}));
 
 struct CodePageTextCase {
@@ -222,7 +226,8 @@ TEST(Supervise, EndsARunThatOutlastsItsTimeoutAtTheTimeout) {
   FakeWaiter waiter(clock);
   const int64_t start = clock.NowMs();
   clock.Advance(30);  // start-up before the work began
-  const RunOutcome outcome = Supervise(clock, waiter, [] { return false; }, 250, start);
+  const RunOutcome outcome = Supervise(
+      clock, waiter, [] { return false; }, 250, start);
   EXPECT_EQ(outcome.end, RunEnd::TimedOut);
   EXPECT_EQ(clock.NowMs() - start, 250);
   EXPECT_EQ(waiter.waits, (std::vector<int64_t>{220}));
@@ -233,7 +238,8 @@ TEST(Supervise, WaitsWithoutBoundWhenNoTimeoutIsGivenAndEndsWhenTheWorkDoes) {
   test::FakeClock clock;
   FakeWaiter waiter(clock);
   int asked = 0;
-  const RunOutcome outcome = Supervise(clock, waiter, [&] { return ++asked > 3; }, std::nullopt, clock.NowMs());
+  const RunOutcome outcome = Supervise(
+      clock, waiter, [&] { return ++asked > 3; }, std::nullopt, clock.NowMs());
   EXPECT_EQ(outcome.end, RunEnd::Finished);
   EXPECT_EQ(waiter.waits, (std::vector<int64_t>{-1, -1, -1}));
 }
@@ -242,7 +248,8 @@ TEST(Supervise, ReportsTheSignalThatCameFirst) {
   test::FakeClock clock;
   FakeWaiter waiter(clock);
   waiter.waitsUntilSignal = 0;
-  const RunOutcome outcome = Supervise(clock, waiter, [] { return false; }, 5000, clock.NowMs());
+  const RunOutcome outcome = Supervise(
+      clock, waiter, [] { return false; }, 5000, clock.NowMs());
   EXPECT_EQ(outcome.end, RunEnd::Signalled);
   EXPECT_EQ(outcome.signal, 15);
 }
@@ -262,7 +269,8 @@ TEST(TerminalProgress, ShowsBytesShareAndRateAndRedrawsAtItsPace) {
   progress.Update(100, 100);  // the end is always drawn
   EXPECT_EQ(std::count(drawn.begin(), drawn.end(), '\r'), 3);
   progress.Done();
-  EXPECT_EQ(drawn.substr(drawn.rfind('\r', drawn.size() - 2)), "\r" + std::string(drawn.size() - drawn.rfind('\r', drawn.size() - 2) - 2, ' ') + "\r");
+  EXPECT_EQ(drawn.substr(drawn.rfind('\r', drawn.size() - 2)),
+            "\r" + std::string(drawn.size() - drawn.rfind('\r', drawn.size() - 2) - 2, ' ') + "\r");
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ struct QueryCase {
   std::string name;
   bool serial;
   std::vector<std::string> args;
-  std::string out;     // standard output, exactly
-  std::string wire;    // what the printer received
+  std::string out;   // standard output, exactly
+  std::string wire;  // what the printer received
 };
 
 class CliQuery : public CliEndToEnd, public ::testing::WithParamInterface<QueryCase> {};
@@ -78,11 +78,12 @@ TEST_P(CliQuery, WritesTheTextAndPrintsTheReplyExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliQuery,
-    ::testing::Values(QueryCase{"Tcp", false, {"query", "^PI5,0\\r\\n"}, "832\r\n", "^PI5,0\r\n"},
-                      QueryCase{"TcpHex", false, {"query", "--hex", "^PI5,0\\r\\n"}, "38 33 32 0D 0A\n", "^PI5,0\r\n"},
-                      QueryCase{"Pty", true, {"query", "^PI5,0\\r\\n", "--wait", "50", "--bytes", "5"}, "832\r\n", "^PI5,0\r\n"},
-                      QueryCase{"PtyFewBytes", true, {"query", "--bytes=2", "^PI5,0\\r\\n"}, "83", "^PI5,0\r\n"},
-                      QueryCase{"RawBankRead", false, {"query", "--hex", "^MBR4,2"}, "00\n", "^MBR4,2"}),
+    ::testing::Values(
+        QueryCase{"Tcp", false, {"query", "^PI5,0\\r\\n"}, "832\r\n", "^PI5,0\r\n"},
+        QueryCase{"TcpHex", false, {"query", "--hex", "^PI5,0\\r\\n"}, "38 33 32 0D 0A\n", "^PI5,0\r\n"},
+        QueryCase{"Pty", true, {"query", "^PI5,0\\r\\n", "--wait", "50", "--bytes", "5"}, "832\r\n", "^PI5,0\r\n"},
+        QueryCase{"PtyFewBytes", true, {"query", "--bytes=2", "^PI5,0\\r\\n"}, "83", "^PI5,0\r\n"},
+        QueryCase{"RawBankRead", false, {"query", "--hex", "^MBR4,2"}, "00\n", "^MBR4,2"}),
     [](const auto& info) { return info.param.name; });
 
 struct StatusCase {
@@ -90,7 +91,7 @@ struct StatusCase {
   std::vector<std::string> printerArgs;  // faults of the printer
   std::vector<std::string> args;         // after the connection ("-" in place of it: none)
   int status;
-  std::string says;     // on standard error
+  std::string says;  // on standard error
   bool nothingSent;
 };
 
@@ -101,8 +102,10 @@ TEST_P(CliExitStatus, TellsSuccessFromFailureFromMisuse) {
   options.args = GetParam().printerArgs;
   Start(options);
   std::vector<std::string> args = GetParam().args;
-  if (args.empty() || args[0] != "-") args = Join(Ethernet(), args);
-  else args.erase(args.begin());
+  if (args.empty() || args[0] != "-")
+    args = Join(Ethernet(), args);
+  else
+    args.erase(args.begin());
   const CliResult r = Run(args);
   EXPECT_EQ(r.status, GetParam().status) << r.err;
   EXPECT_NE(r.err.find(GetParam().says), std::string::npos) << r.err;
@@ -119,8 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CliExitStatus,
     ::testing::Values(
         StatusCase{"Replied", {}, {"query", "^PI0\\r\\n"}, 0, "", false},
-        StatusCase{"NoReply", {"--fault", "close@^PI0"}, {"query", "--wait=0", "^PI0\\r\\n"}, 1,
-                   "no reply from the printer", false},
+        StatusCase{"NoReply",
+                   {"--fault", "close@^PI0"},
+                   {"query", "--wait=0", "^PI0\\r\\n"},
+                   1,
+                   "no reply from the printer",
+                   false},
         StatusCase{"Refused", {"--refuse-connections"}, {"query", "^PI0\\r\\n"}, 1, "Cannot open port!", true},
         StatusCase{"UnknownSubcommand", {}, {"frobnicate"}, 2, "unknown subcommand frobnicate", true},
         StatusCase{"UnknownOption", {}, {"query", "--loud", "^PI0"}, 2, "(see tagwright-cli query --help)", true},
@@ -128,8 +135,12 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"BadWait", {}, {"query", "--wait", "soon", "^PI0"}, 2, "--wait wants a whole number", true},
         StatusCase{"NoConnection", {}, {"-", "query", "^PI0"}, 2, "no connection", true},
         StatusCase{"NoSubcommand", {}, {}, 2, "no subcommand given", true},
-        StatusCase{"TraceNotWritable", {}, {"--trace", "/nonexistent/t.jsonl", "query", "^PI0"}, 2,
-                   "cannot write the trace to /nonexistent/t.jsonl", true}),
+        StatusCase{"TraceNotWritable",
+                   {},
+                   {"--trace", "/nonexistent/t.jsonl", "query", "^PI0"},
+                   2,
+                   "cannot write the trace to /nonexistent/t.jsonl",
+                   true}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CliEndToEnd, TimeoutEndsARunThatWaitsOnASilentPrinter) {
@@ -221,7 +232,8 @@ TEST_F(CliEndToEnd, SendDeliversFilesAndStandardInputWhole) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find("b.bin: Binary file download is completed."), std::string::npos);
-  EXPECT_TRUE(vp->WaitForLog([&](const test::VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() >= a.size() + b.size(); }));
+  EXPECT_TRUE(vp->WaitForLog(
+      [&](const test::VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() >= a.size() + b.size(); }));
   EXPECT_EQ(vp->ReadLog().ReceivedOverTcp(), a + b);
 
   // Standard input over the pty, in the pieces of a file of its length.
@@ -352,9 +364,10 @@ TEST_F(CliEndToEnd, AStatusPageThatCannotBeReadIsLeftOutAndFailsTheRun) {
 
 TEST_F(CliEndToEnd, CalibrationMeasuresSavesAndCancelsOverSerialOnly) {
   VirtualPrinterOptions options;
-  options.state = {{"sensing", {{"gap", {0, 0, 0, 500, 900, 300, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                         0, 0, 0, 0, 50, 200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-                                {"referenceDots", 40}}}};  // 5 mm at 8 dots a millimetre
+  options.state = {{"sensing",
+                    {{"gap", {0, 0, 0, 500, 900, 300, 0,   0, 0, 0, 0, 0, 0, 0, 0, 0,
+                              0, 0, 0, 0,   50,  200, 150, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                     {"referenceDots", 40}}}};  // 5 mm at 8 dots a millimetre
   Start(options);
   CliResult r = Run(Join(Serial(), {"calibrate", "measure", "--media", "gap", "--length", "5", "--json"}));
   EXPECT_EQ(r.status, 0) << r.err;
@@ -373,9 +386,9 @@ TEST_F(CliEndToEnd, CalibrationMeasuresSavesAndCancelsOverSerialOnly) {
   EXPECT_EQ(state["sensing"]["gapCount"], 7);
 
   const std::string before = AllReceived();
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"calibrate", "cancel"},
-                                               std::vector<std::string>{"calibrate", "measure", "--media", "gap",
-                                                                        "--length", "5"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"calibrate", "cancel"},
+        std::vector<std::string>{"calibrate", "measure", "--media", "gap", "--length", "5"}}) {
     r = Run(Join(Ethernet(), args));
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("Calibration is not supported on Ethernet connection."), std::string::npos) << r.err;
@@ -410,8 +423,8 @@ TEST_F(CliEndToEnd, ImagesAreStoredRecalledAndDeletedWithTheWindowsCommands) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"image", "store", image, "--name", "it's"},
         std::vector<std::string>{"image", "store", (Folder() / ".pcx").string()},
-        std::vector<std::string>{"image", "recall", "logo", "--at", "20"},
-        std::vector<std::string>{"image", "delete"}, std::vector<std::string>{"image", "delete", "a", "--all"}}) {
+        std::vector<std::string>{"image", "recall", "logo", "--at", "20"}, std::vector<std::string>{"image", "delete"},
+        std::vector<std::string>{"image", "delete", "a", "--all"}}) {
     r = Run(Join(Ethernet(), args));
     EXPECT_EQ(r.status, 2) << args.back();
   }

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli_runner.h"
-#include "support/temp_folder.h"
 #include "private_cupsd.h"
+#include "support/temp_folder.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
@@ -145,10 +145,12 @@ TEST_F(CliFleet, BackupWritesOneFilePerPrinterAndACloneGoesToEvery) {
   const json backup = json::parse(in, nullptr, false);
   ASSERT_FALSE(backup.is_discarded());
   EXPECT_EQ(backup["settings"]["Print&Page"]["Paper Width"], 700);
-  EXPECT_TRUE(std::filesystem::exists(Path("backups/ethernet_127.0.0.1_" + std::to_string(printers_[1]->Port()) + ".json")));
+  EXPECT_TRUE(
+      std::filesystem::exists(Path("backups/ethernet_127.0.0.1_" + std::to_string(printers_[1]->Port()) + ".json")));
 
   // One printer's backup cloned to the others; first what would change.
-  run.args = {"--printers", File(b + "\n" + c + "\n"), "settings", "restore", "--dry-run", Path("backups/" + stemA + ".json")};
+  run.args = {"--printers", File(b + "\n" + c + "\n"),         "settings", "restore",
+              "--dry-run",  Path("backups/" + stemA + ".json")};
   r = RunCli(run);
   EXPECT_EQ(r.status, 0) << r.err;
   auto records = Records(r.out);
@@ -182,7 +184,8 @@ TEST_F(CliFleet, SigintGivesBackTheQueuesOfEverySerialLine) {
   std::string whyNot;
   if (!cupsd.Start(&whyNot)) GTEST_SKIP() << "no private cupsd: " << whyNot;
   std::vector<std::unique_ptr<VirtualPrinter>> lines;
-  for (const std::vector<std::string>& faults : {std::vector<std::string>{}, std::vector<std::string>{"--fault", "no-reply"}}) {
+  for (const std::vector<std::string>& faults :
+       {std::vector<std::string>{}, std::vector<std::string>{"--fault", "no-reply"}}) {
     VirtualPrinterOptions options;
     options.pty = true;
     options.args = faults;
@@ -196,7 +199,8 @@ TEST_F(CliFleet, SigintGivesBackTheQueuesOfEverySerialLine) {
   CliRun run;
   run.env = test::ProgramEnvironment(cupsd, Path(""));
   run.args = {"--printers", File("--serial " + lines[0]->PtyPath() + "\n--serial " + lines[1]->PtyPath() + "\n"),
-              "query", "--bytes", "5", "^PI5,0\\r\\n"};
+              "query",      "--bytes",
+              "5",          "^PI5,0\\r\\n"};
   std::string duringA;
   run.when = "\"ok\":true";
   run.then = [&](int pid) {

@@ -75,13 +75,17 @@ CliResult RunCli(const CliRun& run) {
     char buffer[65536];
     if (fds[0].revents) {
       const ssize_t n = ::read(out[0], buffer, sizeof buffer);
-      if (n > 0) result.out.append(buffer, static_cast<size_t>(n));
-      else outOpen = false;
+      if (n > 0)
+        result.out.append(buffer, static_cast<size_t>(n));
+      else
+        outOpen = false;
     }
     if (fds[1].revents) {
       const ssize_t n = ::read(errFd, buffer, sizeof buffer);
-      if (n > 0) result.err.append(buffer, static_cast<size_t>(n));
-      else errOpen = false;  // a pty reads EIO once the program has gone
+      if (n > 0)
+        result.err.append(buffer, static_cast<size_t>(n));
+      else
+        errOpen = false;  // a pty reads EIO once the program has gone
     }
     if (inFd >= 0 && fds[2].revents) {
       const ssize_t n = ::write(inFd, run.input.data() + inputDone, run.input.size() - inputDone);
@@ -92,7 +96,8 @@ CliResult RunCli(const CliRun& run) {
         inFd = -1;
       }
     }
-    if (!triggered && (result.out.find(run.when) != std::string::npos || result.err.find(run.when) != std::string::npos)) {
+    if (!triggered &&
+        (result.out.find(run.when) != std::string::npos || result.err.find(run.when) != std::string::npos)) {
       triggered = true;
       if (run.then) run.then(pid);
     }
@@ -102,8 +107,10 @@ CliResult RunCli(const CliRun& run) {
   ::close(errFd);
   int status = 0;
   ::waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-  else if (WIFSIGNALED(status)) result.status = WTERMSIG(status) == SIGKILL ? -1 : 128 + WTERMSIG(status);
+  if (WIFEXITED(status))
+    result.status = WEXITSTATUS(status);
+  else if (WIFSIGNALED(status))
+    result.status = WTERMSIG(status) == SIGKILL ? -1 : 128 + WTERMSIG(status);
   return result;
 }
 

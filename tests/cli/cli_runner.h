@@ -17,13 +17,14 @@ struct CliRun {
   std::string when;
   std::function<void(int pid)> then;
   int limitMs = 60000;
-  std::vector<std::string> env;  // the environment; empty: this process's  // killed after this long (a test failure, not a time-out under test)
+  std::vector<std::string> env;  // the environment; empty: this process's  // killed after this long (a test failure,
+                                 // not a time-out under test)
 };
 
 struct CliResult {
-  int status = -1;    // exit status, 128 + N for signal N, -1 when it was killed at the limit
-  std::string out;    // standard output
-  std::string err;    // standard error (or what the terminal got)
+  int status = -1;  // exit status, 128 + N for signal N, -1 when it was killed at the limit
+  std::string out;  // standard output
+  std::string err;  // standard error (or what the terminal got)
 };
 
 CliResult RunCli(const CliRun& run);

@@ -21,7 +21,6 @@ using test::VirtualPrinterOptions;
 
 class CliSettings : public ::testing::Test {
  protected:
-
   std::unique_ptr<VirtualPrinter> Printer(json state = json::object(), std::vector<std::string> args = {}) {
     VirtualPrinterOptions options;
     options.pty = true;
@@ -65,7 +64,8 @@ class CliSettings : public ::testing::Test {
 // whole: a byte with both changed shows neither, so they stay as they are.)
 json ChangedState() {
   return {{"banks", {2, 49, 0, 0}},
-          {"paper", {{"width", 640}, {"length", 800}, {"gapLength", 16}, {"density", 14}, {"offset", -12}, {"tearOff", 7}}}};
+          {"paper",
+           {{"width", 640}, {"length", 800}, {"gapLength", 16}, {"density", 14}, {"offset", -12}, {"tearOff", 7}}}};
 }
 
 // Over Ethernet: on a serial line each Get waits out the line's read

@@ -8,16 +8,16 @@
 #include <QTemporaryDir>
 #include <functional>
 
-#include "cli_runner.h"
 #include "calibration/calibration_manager.h"
 #include "calibration/printer_status_window.h"
 #include "calibration/sensing_page.h"
 #include "calibration/status_page.h"
+#include "cli_runner.h"
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
+#include "e2e_fixture.h"
 #include "rfid/rfid_config_window.h"
 #include "rfid/rfid_read_window.h"
-#include "e2e_fixture.h"
 #include "window_driver.h"
 
 namespace tagwright {
@@ -126,7 +126,8 @@ void WindowImageStore(PrinterPort& port, ui::RecordingServices& services, const 
   QFile fixture(QStringLiteral(PCX_FIXTURE_DIR "/palette_8bit.pcx"));
   EXPECT_TRUE(fixture.open(QIODevice::ReadOnly));
   const QByteArray bytes = fixture.readAll();
-  services.files.answers.push_back(WriteFile(folder, "logo.pcx", std::string(bytes.constData(), static_cast<size_t>(bytes.size())) + Pattern(6000)));
+  services.files.answers.push_back(
+      WriteFile(folder, "logo.pcx", std::string(bytes.constData(), static_cast<size_t>(bytes.size())) + Pattern(6000)));
   WindowDriver::Press(w, "...");
   WindowDriver::Press(w, "DownLoad");
 }
@@ -141,7 +142,8 @@ void WindowStatus(PrinterPort& port, ui::RecordingServices&, const QString&) {
   PrinterStatusWindow w(port);
   WindowDriver::Press(*w.Page(PrinterStatusWindow::CP_PAGE), "^CP Command Test");
   WindowDriver::Press(*w.Page(PrinterStatusWindow::CU_PAGE), "^CU Command Test");
-  if (port.GetKind() == PortKind::Serial) WindowDriver::Press(*w.Page(PrinterStatusWindow::EE_PAGE), "^ee Command Test");
+  if (port.GetKind() == PortKind::Serial)
+    WindowDriver::Press(*w.Page(PrinterStatusWindow::EE_PAGE), "^ee Command Test");
   WindowDriver::Press(*w.Page(PrinterStatusWindow::CPS_PAGE), "CPS Command Test");
 }
 
@@ -168,18 +170,18 @@ void WindowRfidRead(PrinterPort& port, ui::RecordingServices&, const QString&) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, CliWindowParity,
-    ::testing::Values(ParityCase{"SendTcp", false, WindowSend, {"send", "{folder}/data.bin"}, {}},
-                      ParityCase{"SendPty", true, WindowSend, {"send", "{folder}/data.bin"}, {}},
-                      ParityCase{"ImageStoreTcp", false, WindowImageStore, {"image", "store", "{folder}/logo.pcx"}, {}},
-                      ParityCase{"ImageStorePty", true, WindowImageStore, {"image", "store", "{folder}/logo.pcx"}, {}},
-                      ParityCase{"DeleteAllImagesTcp", false, WindowDeleteAllImages, {"image", "delete", "--all"}, {}},
-                      ParityCase{"StatusTcp", false, WindowStatus, {"status"}, {}},
-                      ParityCase{"StatusPty", true, WindowStatus, {"status", "--json"}, {}},
-                      ParityCase{"MeasurePty", true, WindowMeasure,
-                                 {"calibrate", "measure", "--media", "gap", "--length", "5"}, {}},
-                      ParityCase{"CancelCalibrationPty", true, WindowCancelCalibration, {"calibrate", "cancel"}, {}},
-                      ParityCase{"RfidConfigTcp", false, WindowRfidConfig, {"rfid", "config", "get"}, {}},
-                      ParityCase{"RfidReadTcp", false, WindowRfidRead, {"rfid", "read"}, {}}),
+    ::testing::Values(
+        ParityCase{"SendTcp", false, WindowSend, {"send", "{folder}/data.bin"}, {}},
+        ParityCase{"SendPty", true, WindowSend, {"send", "{folder}/data.bin"}, {}},
+        ParityCase{"ImageStoreTcp", false, WindowImageStore, {"image", "store", "{folder}/logo.pcx"}, {}},
+        ParityCase{"ImageStorePty", true, WindowImageStore, {"image", "store", "{folder}/logo.pcx"}, {}},
+        ParityCase{"DeleteAllImagesTcp", false, WindowDeleteAllImages, {"image", "delete", "--all"}, {}},
+        ParityCase{"StatusTcp", false, WindowStatus, {"status"}, {}},
+        ParityCase{"StatusPty", true, WindowStatus, {"status", "--json"}, {}},
+        ParityCase{"MeasurePty", true, WindowMeasure, {"calibrate", "measure", "--media", "gap", "--length", "5"}, {}},
+        ParityCase{"CancelCalibrationPty", true, WindowCancelCalibration, {"calibrate", "cancel"}, {}},
+        ParityCase{"RfidConfigTcp", false, WindowRfidConfig, {"rfid", "config", "get"}, {}},
+        ParityCase{"RfidReadTcp", false, WindowRfidRead, {"rfid", "read"}, {}}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -21,8 +21,8 @@ std::vector<std::string> DeviceScript::Writes() const {
 }
 
 int DeviceScript::CountOf(DeviceEvent::Kind kind) const {
-  return static_cast<int>(std::count_if(events.begin(), events.end(),
-                                        [kind](const DeviceEvent& e) { return e.kind == kind; }));
+  return static_cast<int>(
+      std::count_if(events.begin(), events.end(), [kind](const DeviceEvent& e) { return e.kind == kind; }));
 }
 
 FakeDevice::FakeDevice(std::shared_ptr<DeviceScript> script, FakeClock& clock)
@@ -117,9 +117,7 @@ std::unique_ptr<FakeDevice> FakeDeviceOpener::Make(const std::string& name) {
 }
 
 std::unique_ptr<SerialDevice> FakeDeviceOpener::OpenSerial(const std::string& portName) { return Make(portName); }
-std::unique_ptr<ParallelDevice> FakeDeviceOpener::OpenParallel(const std::string& portName) {
-  return Make(portName);
-}
+std::unique_ptr<ParallelDevice> FakeDeviceOpener::OpenParallel(const std::string& portName) { return Make(portName); }
 std::unique_ptr<PortDevice> FakeDeviceOpener::OpenUsb(const std::string& devicePath) {
   auto device = Make(devicePath);
   return std::unique_ptr<PortDevice>(static_cast<SerialDevice*>(device.release()));

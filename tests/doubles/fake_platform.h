@@ -33,8 +33,8 @@ class FakeClock : public Clock {
 struct DeviceEvent {
   enum Kind { Write, Read, Purge, Configure, Timeouts, Close } kind;
   int64_t timeMs;
-  std::string bytes;   // written, or read back
-  long maximum = 0;    // for reads: what was asked for
+  std::string bytes;  // written, or read back
+  long maximum = 0;   // for reads: what was asked for
 };
 
 // What a scripted device does. Shared by the device and the test, so it
@@ -111,7 +111,7 @@ class FakeUsbBus : public UsbBus {
   void ResetConfigFlags(const std::vector<std::string>& keyNames) override { configResets.push_back(keyNames); }
   std::vector<UsbPrinterInterface> interfaces;
   std::vector<std::vector<std::string>> configResets;  // the key names of each reset
-  DeviceOpenReport sharedReport;  // of the last CanOpenShared: EWOULDBLOCK when held
+  DeviceOpenReport sharedReport;                       // of the last CanOpenShared: EWOULDBLOCK when held
   std::vector<std::string> heldExclusively;
   bool listOk = true;
   int sharedOpens = 0;
@@ -140,15 +140,15 @@ struct TcpScript {
   std::vector<Connection> connections;
   bool createOk = true;
   ConnectResult connectResult = ConnectResult::Connected;
-  int connectError = 0;  // what LastError reports
+  int connectError = 0;             // what LastError reports
   std::deque<std::string> replies;  // served to Receive, one piece each
   std::deque<long> sendResults;     // forced Send results; empty: all accepted
   // Served to Unacknowledged in turn, the last one for ever after; empty:
   // everything acknowledged.
   std::deque<SendQueue> queues;
-  std::vector<int> settles;             // the settle time each Unacknowledged was given
-  std::deque<PeerEnd> peerEnds;         // served to WaitPeerEnd likewise; empty: Closed
-  std::vector<int> sendTimeouts;    // the time-out each Send was given
+  std::vector<int> settles;       // the settle time each Unacknowledged was given
+  std::deque<PeerEnd> peerEnds;   // served to WaitPeerEnd likewise; empty: Closed
+  std::vector<int> sendTimeouts;  // the time-out each Send was given
   std::vector<long> receiveMaxima;
   std::function<void()> onSend;  // called after every send
   std::string AllSent() const;

@@ -2,8 +2,8 @@
 // Loopback sockets for tests that play the printer's end of a TCP
 // connection. Everything binds to 127.0.0.1 only.
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <linux/sockios.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>

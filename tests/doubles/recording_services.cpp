@@ -15,8 +15,8 @@ int RecordingMessageService::Show(QWidget* owner, const QString& text, const QSt
   return ShowWithDetail(owner, text, QString(), title, icon, buttons);
 }
 
-int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const QString& detail,
-                                            const QString& title, MessageIcon icon, MessageButtons buttons) {
+int RecordingMessageService::ShowWithDetail(QWidget*, const QString& text, const QString& detail, const QString& title,
+                                            MessageIcon icon, MessageButtons buttons) {
   messages.push_back({text, title, icon, buttons, detail});
   if (onShow) onShow(messages.back());
   if (!answers.empty()) {

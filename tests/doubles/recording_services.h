@@ -23,8 +23,8 @@ class RecordingMessageService : public MessageService {
  public:
   int Show(QWidget* owner, const QString& text, const QString& title, MessageIcon icon,
            MessageButtons buttons) override;
-  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title,
-                     MessageIcon icon, MessageButtons buttons) override;
+  int ShowWithDetail(QWidget* owner, const QString& text, const QString& detail, const QString& title, MessageIcon icon,
+                     MessageButtons buttons) override;
   std::vector<RecordedMessage> messages;
   // Answers given in turn; with the queue empty RESULT_OK (RESULT_YES for
   // a yes-or-no question, RESULT_DISCARD for save-discard-cancel).
@@ -49,10 +49,8 @@ struct RecordedFileRequest {
 
 class RecordingFileDialogService : public FileDialogService {
  public:
-  std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName,
-                                         const QString& filter) override;
-  std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName,
-                                         const QString& filter) override;
+  std::optional<QString> GetSaveFileName(QWidget* owner, const QString& initialName, const QString& filter) override;
+  std::optional<QString> GetOpenFileName(QWidget* owner, const QString& initialName, const QString& filter) override;
   std::vector<RecordedFileRequest> requests;
   // Answers in turn; an empty queue or nullopt means the user cancelled.
   std::deque<std::optional<QString>> answers;

@@ -7,10 +7,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "doubles/loopback.h"
 #include "download/file_transfer_window.h"
 #include "download/pcx_downloader_window.h"
 #include "download/pcx_preview.h"
-#include "doubles/loopback.h"
 #include "e2e_fixture.h"
 #include "window_driver.h"
 
@@ -128,8 +128,7 @@ TEST_F(DownloadEndToEnd, AFileTransferThePrinterRefusesPartWayIsReportedAsFailed
   platform = linux.Get();
   platform.clock = &clock;
   WaitingSockets sockets(*platform.tcp, [this](int n) {
-    if (n == 5)
-      vp->WaitForLog([](const test::VirtualPrinterLog& log) { return !log.Events("fault").empty(); });
+    if (n == 5) vp->WaitForLog([](const test::VirtualPrinterLog& log) { return !log.Events("fault").empty(); });
   });
   platform.tcp = &sockets;
   port = std::make_unique<PrinterPort>(platform, alerts);
@@ -165,10 +164,10 @@ TEST_F(DownloadEndToEnd, AnImageThePrinterResetsInsideAPieceIsReportedAsFailed) 
 // what the printer's side took, and sends nothing after it.
 struct CutCase {
   const char* name;
-  bool image;          // PCX store, else File Transfer
-  size_t size;         // of the file
-  int connection;      // the one that is cut (1 connect, 2 keep-open, then the writes)
-  long readLimit;      // bytes the printer reads of it before the reset
+  bool image;      // PCX store, else File Transfer
+  size_t size;     // of the file
+  int connection;  // the one that is cut (1 connect, 2 keep-open, then the writes)
+  long readLimit;  // bytes the printer reads of it before the reset
   const char* text;
 };
 
@@ -196,20 +195,21 @@ TEST_P(CutTransferTest, IsReportedAsFailedWithATrueCount) {
   EXPECT_TRUE(alerts.entries.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cuts, CutTransferTest,
-    ::testing::Values(
-        // The second piece of four (connection 4) is taken to 1000 bytes.
-        CutCase{"FileInsideAPiece", false, 4096 * 3 + 10, 4, 1000,
-                "Binary file download failed: 4096 of 12298 bytes were sent."},
-        // The first image piece (connection 4, after the header's).
-        CutCase{"ImageInsideAPiece", true, 5120 * 2 + 33, 4, 1000, "PCX file download failed: 0 of 10273 bytes were sent."},
-        // The last piece is read whole and then reset: its bytes may be lost.
-        CutCase{"FileAfterTheLastPiece", false, 4096 + 10, 4, 10,
-                "Binary file download failed: 4096 of 4106 bytes were sent."},
-        // The trailer's connection (header 3, pieces 4 and 5, trailer 6).
-        CutCase{"ImageAfterTheTrailer", true, 5120 + 33, 6, 1, "PCX file download failed: 5153 of 5153 bytes were sent."}),
-    [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cuts, CutTransferTest,
+                         ::testing::Values(
+                             // The second piece of four (connection 4) is taken to 1000 bytes.
+                             CutCase{"FileInsideAPiece", false, 4096 * 3 + 10, 4, 1000,
+                                     "Binary file download failed: 4096 of 12298 bytes were sent."},
+                             // The first image piece (connection 4, after the header's).
+                             CutCase{"ImageInsideAPiece", true, 5120 * 2 + 33, 4, 1000,
+                                     "PCX file download failed: 0 of 10273 bytes were sent."},
+                             // The last piece is read whole and then reset: its bytes may be lost.
+                             CutCase{"FileAfterTheLastPiece", false, 4096 + 10, 4, 10,
+                                     "Binary file download failed: 4096 of 4106 bytes were sent."},
+                             // The trailer's connection (header 3, pieces 4 and 5, trailer 6).
+                             CutCase{"ImageAfterTheTrailer", true, 5120 + 33, 6, 1,
+                                     "PCX file download failed: 5153 of 5153 bytes were sent."}),
+                         [](const ::testing::TestParamInfo<CutCase>& info) { return info.param.name; });
 
 TEST_F(DownloadEndToEnd, OverThePtyAFileGoesWholeAndTheNextWindowStillWorks) {
   ConnectSerial();
@@ -225,9 +225,7 @@ TEST_F(DownloadEndToEnd, OverThePtyAFileGoesWholeAndTheNextWindowStillWorks) {
 
   PcxDownloaderWindow other(*port);
   WindowDriver::Press(other, "Image Information");
-  ASSERT_TRUE(vp->WaitForLog([](const test::VirtualPrinterLog& log) {
-    return !log.Events("images").empty();
-  }));
+  ASSERT_TRUE(vp->WaitForLog([](const test::VirtualPrinterLog& log) { return !log.Events("images").empty(); }));
   EXPECT_EQ(vp->ReadLog().received.at(0), bytes + "II");
   EXPECT_TRUE(alerts.entries.empty());
 }

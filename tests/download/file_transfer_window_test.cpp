@@ -1,19 +1,20 @@
 // "File Transfer": choosing a file, its streamed transfer on every kind of
 // connection with the port's time-outs and keep-open handled around it,
 // the progress, and a transfer that fails or a file that changed.
+#include "download/file_transfer_window.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QPaintEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <sys/stat.h>
 
-#include "download/file_transfer_window.h"
 #include "download/transfer_progress.h"
-#include "ui/widgets.h"
 #include "download_fixture.h"
+#include "ui/widgets.h"
 
 namespace tagwright {
 namespace {
@@ -231,14 +232,13 @@ TEST_P(FileTransferFailure, StopsAtTheFailedPieceSaysHowFarItGotAndRestoresThePo
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FileTransferFailure,
-                         ::testing::Values(FailureCase{"SerialFirst", PortKind::Serial, 0},
-                                           FailureCase{"SerialSecond", PortKind::Serial, 1},
-                                           FailureCase{"ParallelLast", PortKind::Parallel, 3},
-                                           FailureCase{"UsbSecond", PortKind::Usb, 1},
-                                           FailureCase{"EthernetFirst", PortKind::Ethernet, 0},
-                                           FailureCase{"EthernetThird", PortKind::Ethernet, 2}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FileTransferFailure,
+    ::testing::Values(FailureCase{"SerialFirst", PortKind::Serial, 0}, FailureCase{"SerialSecond", PortKind::Serial, 1},
+                      FailureCase{"ParallelLast", PortKind::Parallel, 3}, FailureCase{"UsbSecond", PortKind::Usb, 1},
+                      FailureCase{"EthernetFirst", PortKind::Ethernet, 0},
+                      FailureCase{"EthernetThird", PortKind::Ethernet, 2}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileTransferWindowTest, AFileThatChangedIsSentAsItIsAtDownLoad) {
   auto script = Connect(PortKind::Serial);

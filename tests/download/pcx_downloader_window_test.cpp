@@ -2,6 +2,8 @@
 // preview; the store sends IS, the image in 5120-byte pieces and the test
 // print, and stops at a failed write; delete, recall and information send
 // their commands; empty names are refused.
+#include "download/pcx_downloader_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,7 +13,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "download/pcx_downloader_window.h"
 #include "download/pcx_preview.h"
 #include "download_fixture.h"
 
@@ -156,11 +157,13 @@ TEST_F(PcxDownloaderWindowTest, AnImageSmallerThanAPieceLeavesTheBarEmpty) {
 }
 
 TEST_F(PcxDownloaderWindowTest, EachControlIsInItsGroup) {
-  const std::vector<std::pair<QString, QString>> buttons = {
-      {"...", "Image Store (IS)"},          {"DownLoad", "Image Store (IS)"},
-      {"Delete Image", "Image Delete (ID)"}, {"Delete All Images", "Image Delete (ID)"},
-      {"Image Information", "Image Information (II)"}, {"Image Recall", "Image Recall (IR)"},
-      {"CLOSE", ""}};
+  const std::vector<std::pair<QString, QString>> buttons = {{"...", "Image Store (IS)"},
+                                                            {"DownLoad", "Image Store (IS)"},
+                                                            {"Delete Image", "Image Delete (ID)"},
+                                                            {"Delete All Images", "Image Delete (ID)"},
+                                                            {"Image Information", "Image Information (II)"},
+                                                            {"Image Recall", "Image Recall (IR)"},
+                                                            {"CLOSE", ""}};
   auto groupOf = [](QWidget* w) {
     for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
       if (auto* box = qobject_cast<QGroupBox*>(p)) return box->title();
@@ -314,8 +317,7 @@ TEST_F(PcxDownloaderWindowTest, DeleteRecallAndInformationCommands) {
   Click(*window, "Delete All Images");
   Click(*window, "Image Information");
   Click(*window, "Image Recall");
-  EXPECT_EQ(script->Writes(),
-            (std::vector<std::string>{"ID'logo'II", "ID*II", "II", "IR20,30,'logo'\rP1\r"}));
+  EXPECT_EQ(script->Writes(), (std::vector<std::string>{"ID'logo'II", "ID*II", "II", "IR20,30,'logo'\rP1\r"}));
   EXPECT_EQ(services.messages.messages.size(), 2u);
 }
 

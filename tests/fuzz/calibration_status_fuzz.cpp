@@ -75,8 +75,7 @@ void CheckExtra(int lo, int hi, int type, const std::string& what) {
       continue;
     }
     size_t end = 0;
-    FUZZ_CHECK(NumberAt(captions[j], 0, &end) == c.values[j] && captions[j].compare(end, 2, " :") == 0,
-               captions[j]);
+    FUZZ_CHECK(NumberAt(captions[j], 0, &end) == c.values[j] && captions[j].compare(end, 2, " :") == 0, captions[j]);
     // Neighbouring buttons differ by one, upward for B, downward for G.
     if (j > 0) FUZZ_CHECK(c.values[j] - c.values[j - 1] == (type == SENSING_BLACK_MARK ? 1 : -1), what);
   }
@@ -210,8 +209,7 @@ void CheckDecoder(StatusQuery query, const std::string& reply) {
 }
 
 void CheckWellFormed(const std::string& bytes, long count) {
-  const bool expected =
-      count == 4 && bytes.size() >= 4 && bytes[2] == '\r' && bytes[3] == '\n';
+  const bool expected = count == 4 && bytes.size() >= 4 && bytes[2] == '\r' && bytes[3] == '\n';
   FUZZ_CHECK(EeReplyWellFormed(bytes, count) == expected, Printable(bytes));
 }
 
@@ -223,8 +221,8 @@ void CheckWholeReply(StatusQuery query, FuzzInput& in) {
   const StrictReply reply =
       StrictQuery(port.Port(), info.command, info.pauseMs, info.replyBytes, STATUS_READ_FAIL, {}, check);
   const std::optional<std::string> whole = WholeStatusReply(query, reply);
-  const std::string what = std::string(info.command) + " kind " + std::to_string(static_cast<int>(port.Kind())) + " stream " +
-                           Printable(port.Stream());
+  const std::string what = std::string(info.command) + " kind " + std::to_string(static_cast<int>(port.Kind())) +
+                           " stream " + Printable(port.Stream());
   const std::string delivered = reply.firstBytes + reply.secondBytes;
   if (whole) {
     FUZZ_CHECK(static_cast<int>(whole->size()) == info.replyBytes, what);

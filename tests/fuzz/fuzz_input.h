@@ -76,7 +76,7 @@ inline std::string Printable(std::string_view bytes) {
 }  // namespace tagwright::fuzz
 
 // detail: a std::string shown with the report (use Printable for bytes).
-#define FUZZ_CHECK(cond, detail)                                               \
-  do {                                                                         \
+#define FUZZ_CHECK(cond, detail)                                                 \
+  do {                                                                           \
     if (!(cond)) ::tagwright::fuzz::Violated(#cond, __FILE__, __LINE__, detail); \
   } while (0)

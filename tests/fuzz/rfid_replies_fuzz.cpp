@@ -108,7 +108,8 @@ void CheckConfigGet(FuzzInput& in) {
   RfidConfigValues values;
   if (in.Bool()) ApplyRfidDefaults(values);
   ScriptedPort port(in, 10);
-  const std::string what = "kind " + std::to_string(static_cast<int>(port.Kind())) + " stream " + Printable(port.Stream());
+  const std::string what =
+      "kind " + std::to_string(static_cast<int>(port.Kind())) + " stream " + Printable(port.Stream());
   QueryReply last;
   for (int n = 1; n <= RFID_INFO_QUERY_COUNT; ++n) {
     port.Mark();
@@ -171,9 +172,9 @@ void CheckNumbers(FuzzInput& in) {
   FUZZ_CHECK(SameValues(read, chosen), "list values");
   const std::string set = RfidConfigSetText(read);
   const std::string expected = std::string(">RFS,") + (chosen.tagType == 0 ? "5," : "2,") +
-                               std::to_string(chosen.retryPosition) + "," + std::to_string(chosen.labelPosition) +
-                               "," + std::to_string(chosen.powerPosition + 1) + "\r>RFTP," +
-                               chosen.transponderPosition + "\r";
+                               std::to_string(chosen.retryPosition) + "," + std::to_string(chosen.labelPosition) + "," +
+                               std::to_string(chosen.powerPosition + 1) + "\r>RFTP," + chosen.transponderPosition +
+                               "\r";
   FUZZ_CHECK(set == expected, Printable(set));
 
   // A position typed or received with control bytes in it.
@@ -183,12 +184,13 @@ void CheckNumbers(FuzzInput& in) {
 
 void CheckTagRead(FuzzInput& in) {
   const int dataFormat = in.Range(0, 1);
-  const int startBlock = in.Range(-1, 16);                            // the list, or none
+  const int startBlock = in.Range(-1, 16);                                // the list, or none
   const int byteCount = in.Range(-1, 62) + RFID_WINDOW_FIRST_BYTE_COUNT;  // the same
   ScriptedPort port(in, 20);
   const int replyLength = RfidReplyLength(byteCount, dataFormat);
-  const std::string what = "kind " + std::to_string(static_cast<int>(port.Kind())) + " start " + std::to_string(startBlock) +
-                           " count " + std::to_string(byteCount) + " stream " + Printable(port.Stream());
+  const std::string what = "kind " + std::to_string(static_cast<int>(port.Kind())) + " start " +
+                           std::to_string(startBlock) + " count " + std::to_string(byteCount) + " stream " +
+                           Printable(port.Stream());
   const std::vector<RfidReadStep> plan = RfidReadPlan(port.Kind(), replyLength);
   for (const RfidReadStep& step : plan)
     FUZZ_CHECK(step.offset >= 0 && step.maximum >= 0 && step.offset + step.maximum <= RFID_REPLY_BUFFER, what);
@@ -212,7 +214,7 @@ void CheckTagRead(FuzzInput& in) {
     if (!reads.empty()) FUZZ_CHECK(reply.count == static_cast<long>(reads.back().size()), what);
   } else {
     const long limit = port.Kind() == PortKind::Ethernet ? std::min<long>(replyLength, PrinterSocket::RECEIVE_LIMIT)
-                                               : std::clamp(replyLength, 0, RFID_REPLY_BUFFER);
+                                                         : std::clamp(replyLength, 0, RFID_REPLY_BUFFER);
     FUZZ_CHECK(reply.count <= limit && static_cast<long>(taken.size()) == std::max(reply.count, 0L), what);
     expected.replace(0, taken.size(), taken);
   }

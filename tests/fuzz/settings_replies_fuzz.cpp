@@ -21,8 +21,8 @@
 //    count or the capacity.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -185,8 +185,8 @@ void CheckTypedPosition(const std::string& typed, FuzzInput& in) {
   number.insert(0, static_cast<size_t>(in.Range(0, 2)), '0');  // a leading zero stays
   const int sign = in.Range(0, 2);
   const std::string accepted = Blanks(in) + (sign == 1 ? "+" : sign == 2 ? "-" : "") + number + Blanks(in);
-  FUZZ_CHECK(TypedPositionDigits(accepted) == number, Printable(accepted) + " -> " +
-                                                          Printable(TypedPositionDigits(accepted)));
+  FUZZ_CHECK(TypedPositionDigits(accepted) == number,
+             Printable(accepted) + " -> " + Printable(TypedPositionDigits(accepted)));
 }
 
 void CheckNumberRow(FuzzInput& in) {

@@ -38,8 +38,8 @@ using fuzz::Printable;
 using fuzz::ScriptedPort;
 
 std::string Describe(ScriptedPort& port, long expected) {
-  return "kind " + std::to_string(static_cast<int>(port.Kind())) + ", expected " + std::to_string(expected) + ", stream " +
-         Printable(port.Stream());
+  return "kind " + std::to_string(static_cast<int>(port.Kind())) + ", expected " + std::to_string(expected) +
+         ", stream " + Printable(port.Stream());
 }
 
 long ReadLimit(ScriptedPort& port, long capacity) {
@@ -94,8 +94,9 @@ void RunStrictQuery(FuzzInput& in) {
       return checkMode == 1;
     };
   std::vector<std::string> notices;
-  const StrictReply r = StrictQuery(port.Port(), command, pauseMs, expectedLength, "failed",
-                                    [&](const std::string& text) { notices.push_back(text); }, check);
+  const StrictReply r = StrictQuery(
+      port.Port(), command, pauseMs, expectedLength, "failed",
+      [&](const std::string& text) { notices.push_back(text); }, check);
 
   FUZZ_CHECK(static_cast<long>(r.buffer.size()) == length + 1 && r.buffer.back() == '\0', what);
   CheckCount(port, r.count, length, what);

@@ -38,8 +38,8 @@ constexpr std::size_t PREFIX_STRIDE = 4093;
   std::abort();
 }
 
-#define CHECK_THAT(cond, input) \
-  do {                          \
+#define CHECK_THAT(cond, input)          \
+  do {                                   \
     if (!(cond)) Violated(#cond, input); \
   } while (0)
 

@@ -1,12 +1,13 @@
 // The code pages text is written in: every byte comes back as itself, and
 // known words give the bytes of each code page's standard table.
+#include "language/text_codec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "language/code_pages.h"
-#include "language/text_codec.h"
 
 namespace tagwright::test {
 namespace {
@@ -26,11 +27,11 @@ std::vector<std::string> ShortNames() {
 }
 
 TEST(CodePagesTest, TheTesterListsEveryTableOfTheBankAndTheFourTwoByteTables) {
-  EXPECT_EQ(ShortNames(), (std::vector<std::string>{"PC437",   "PC850",   "PC852",   "PC860",  "PC863",  "PC865",
-                                                    "WPC1252", "PC857",   "PC737",   "WPC1250", "WPC1253", "WPC1254",
-                                                    "PC855",   "PC862",   "PC866",   "WPC1251", "WPC1255", "PC928",
-                                                    "PC864",   "PC775",   "WPC1257", "PC858",   "KS5601",  "GB2312",
-                                                    "BIG5",    "JIS"}));
+  EXPECT_EQ(ShortNames(),
+            (std::vector<std::string>{"PC437", "PC850",   "PC852",   "PC860",   "PC863",   "PC865", "WPC1252",
+                                      "PC857", "PC737",   "WPC1250", "WPC1253", "WPC1254", "PC855", "PC862",
+                                      "PC866", "WPC1251", "WPC1255", "PC928",   "PC864",   "PC775", "WPC1257",
+                                      "PC858", "KS5601",  "GB2312",  "BIG5",    "JIS"}));
   EXPECT_EQ(DefaultTextCodePage().item, "WPC1252 - Latin I");
   EXPECT_EQ(BankCodePages().size(), 24u);
   EXPECT_EQ(BankCodePages()[19].item, "PC928 -  Greek");
@@ -181,11 +182,8 @@ TEST(TextCodecTest, BytesOutsideTheTableStandForThemselves) {
     std::string bytes;
     std::u16string text;
   } cases[] = {
-      {"WPC1252", "\x81\x80", u"\u0081€"},
-      {"KS5601", "\xB0", u"\uF7B0"},
-      {"KS5601", "\xB0\x41", u"\uF7B0A"},
-      {"JIS", "\x81\r\n", u"\u0081\r\n"},
-      {"BIG5", "\xA4\xA4\xA4", u"中\uF7A4"},
+      {"WPC1252", "\x81\x80", u"\u0081€"}, {"KS5601", "\xB0", u"\uF7B0"},         {"KS5601", "\xB0\x41", u"\uF7B0A"},
+      {"JIS", "\x81\r\n", u"\u0081\r\n"},  {"BIG5", "\xA4\xA4\xA4", u"中\uF7A4"},
   };
   for (const auto& c : cases) {
     const TextCodec& codec = TextCodec::Of(*FindTextCodePage(c.page));
@@ -198,13 +196,10 @@ TEST(TextCodecTest, Utf8TextIsToldFromOtherBytes) {
     std::string bytes;
     bool utf8;
   } cases[] = {
-      {"M\xC3\xBCller", true},
-      {"\xEF\xBB\xBFP1", true},  // a byte-order mark before plain ASCII
-      {"P1\r\n", false},         // plain ASCII is the same in every table
-      {"M\xFCller", false},
-      {"\xC3", false},
-      {"\xC0\x80", false},          // an overlong form
-      {"\xED\xA0\x80", false},      // a surrogate
+      {"M\xC3\xBCller", true},    {"\xEF\xBB\xBFP1", true},  // a byte-order mark before plain ASCII
+      {"P1\r\n", false},                                     // plain ASCII is the same in every table
+      {"M\xFCller", false},       {"\xC3", false},          {"\xC0\x80", false},  // an overlong form
+      {"\xED\xA0\x80", false},                                                    // a surrogate
       {"\xF0\x9F\x98\x80", true},
   };
   for (const auto& c : cases) EXPECT_EQ(LooksLikeUtf8Text(c.bytes), c.utf8) << c.bytes;

@@ -206,9 +206,18 @@ TEST(CupsSpoolerUnreachable, ASilentOrMissingSchedulerEndsTheRunWithinTheBoundAn
 
 TEST(CupsSpoolerUnreachable, OnlyASchedulerOnThisMachineIsLocal) {
   const std::pair<const char*, bool> table[] = {
-      {"/run/cups/cups.sock", true}, {"localhost", true}, {"LOCALHOST", true}, {"127.0.0.1", true},
-      {"127.1.2.3", true},           {"::1", true},       {"[::1]", true},     {"printserver.example", false},
-      {"192.0.2.1", false},          {"::ffff:192.0.2.1", false}, {"", false},  {"localhost.example", false},
+      {"/run/cups/cups.sock", true},
+      {"localhost", true},
+      {"LOCALHOST", true},
+      {"127.0.0.1", true},
+      {"127.1.2.3", true},
+      {"::1", true},
+      {"[::1]", true},
+      {"printserver.example", false},
+      {"192.0.2.1", false},
+      {"::ffff:192.0.2.1", false},
+      {"", false},
+      {"localhost.example", false},
   };
   for (const auto& [server, local] : table) EXPECT_EQ(linux_platform::IsLocalSpoolerServer(server), local) << server;
 }

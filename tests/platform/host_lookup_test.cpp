@@ -108,7 +108,7 @@ struct NameTable {
   std::shared_ptr<std::atomic<int>> asked = std::make_shared<std::atomic<int>>(0);
   HostLookup Lookup() const {
     return [names = names, asked = asked](const char* host, const char* service, const addrinfo* hints,
-                                           addrinfo** result) {
+                                          addrinfo** result) {
       ++*asked;
       if ((hints->ai_flags & AI_NUMERICSERV) == 0) return EAI_BADFLAGS;
       auto it = names.find(host);

@@ -2,7 +2,9 @@
 // the test makes: the system's error and the device reach the connection,
 // and the reason names them. Nothing under /dev is touched.
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,9 +12,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -133,8 +132,7 @@ TEST_F(RefusedOpen, PermissionDeniedNamesTheDeviceAndItsGroup) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     ::close(out[0]);
-    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
-      ::_exit(3);
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
     OpenFailure f = OpenSerialAt(path);
     std::string report = std::to_string(f.device.error) + "\n" + f.device.group + "\n" + DescribeOpenFailure(f);
     (void)!::write(out[1], report.data(), report.size());

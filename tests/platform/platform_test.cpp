@@ -3,7 +3,6 @@
 #include <sys/ioctl.h>
 
 #include <cerrno>
-
 #include <filesystem>
 #include <fstream>
 
@@ -48,10 +47,10 @@ TEST(ParallelStatus, OnlySelectedReadyPaperAndNoErrorPasses) {
   } cases[] = {
       {ready, 0x80},
       {ready | LP_PACK, 0x80},
-      {ready & ~LP_PBUSY, 0x00},       // busy
-      {ready | LP_POUTPA, 0x00},       // out of paper
-      {ready & ~LP_PSELECD, 0x00},     // off line
-      {ready & ~LP_PERRORP, 0x00},     // error
+      {ready & ~LP_PBUSY, 0x00},    // busy
+      {ready | LP_POUTPA, 0x00},    // out of paper
+      {ready & ~LP_PSELECD, 0x00},  // off line
+      {ready & ~LP_PERRORP, 0x00},  // error
       {0, 0x00},
   };
   for (const auto& c : cases) EXPECT_EQ(ParallelStatusFromLp(c.lp), c.expected) << std::hex << c.lp;

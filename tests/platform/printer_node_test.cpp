@@ -139,14 +139,20 @@ TEST_P(UsbTransfers, WriteCountsOnlyCompletedTransfersAndCloseWaitsForThem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Nodes, UsbTransfers,
-    ::testing::Values(
-        UsbCase{"CompletesLater", 20000, {200}, false, 20000, {8192, 8192, 3616}, 600, false, 0},
-        UsbCase{"SmallWriteCompletesLater", 6, {40}, false, 6, {6}, 40, false, 0},
-        UsbCase{"NeverCompletes", 100, {NEVER}, false, 0, {100}, 3100, true, 3000},
-        UsbCase{"ThirdTransferNeverCompletes", 20000, {100, 100, NEVER}, false, 16384, {8192, 8192, 3616}, 23000,
-                true, 3000},
-        UsbCase{"CompletesWhileClosing", 100, {5000}, false, 0, {100}, 3100, false, 1900},
-        UsbCase{"Unplugged", 100, {10}, true, -1, {100}, 0, false, 0}),
+    ::testing::Values(UsbCase{"CompletesLater", 20000, {200}, false, 20000, {8192, 8192, 3616}, 600, false, 0},
+                      UsbCase{"SmallWriteCompletesLater", 6, {40}, false, 6, {6}, 40, false, 0},
+                      UsbCase{"NeverCompletes", 100, {NEVER}, false, 0, {100}, 3100, true, 3000},
+                      UsbCase{"ThirdTransferNeverCompletes",
+                              20000,
+                              {100, 100, NEVER},
+                              false,
+                              16384,
+                              {8192, 8192, 3616},
+                              23000,
+                              true,
+                              3000},
+                      UsbCase{"CompletesWhileClosing", 100, {5000}, false, 0, {100}, 3100, false, 1900},
+                      UsbCase{"Unplugged", 100, {10}, true, -1, {100}, 0, false, 0}),
     [](const ::testing::TestParamInfo<UsbCase>& info) { return info.param.name; });
 
 // The connection over such a node: a transfer that never completes fails

@@ -152,15 +152,15 @@ TEST_P(SerialPtyEnding, EveryCountedByteIsDelivered) {
   EXPECT_EQ(ReceiveAtPrinter(data.size()), data);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, SerialPtyEnding,
-    ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000}, EndingCase{"Close6000", Ending::Close, 6000},
-                      EndingCase{"KeepOpenCleared3000", Ending::KeepOpenCleared, 3000},
-                      EndingCase{"KeepOpenCleared6000", Ending::KeepOpenCleared, 6000},
-                      EndingCase{"KeepOpenSet3000", Ending::KeepOpenSet, 3000},
-                      EndingCase{"Destroyed3000", Ending::Destroyed, 3000},
-                      EndingCase{"Destroyed6000", Ending::Destroyed, 6000}),
-    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Endings, SerialPtyEnding,
+                         ::testing::Values(EndingCase{"Close3000", Ending::Close, 3000},
+                                           EndingCase{"Close6000", Ending::Close, 6000},
+                                           EndingCase{"KeepOpenCleared3000", Ending::KeepOpenCleared, 3000},
+                                           EndingCase{"KeepOpenCleared6000", Ending::KeepOpenCleared, 6000},
+                                           EndingCase{"KeepOpenSet3000", Ending::KeepOpenSet, 3000},
+                                           EndingCase{"Destroyed3000", Ending::Destroyed, 3000},
+                                           EndingCase{"Destroyed6000", Ending::Destroyed, 6000}),
+                         [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 // The printer's lines and its end of the output queue. While CTS is low
 // nothing leaves the queue: the bytes a write put there (which the pty hands

@@ -21,9 +21,7 @@ namespace fs = std::filesystem;
 
 class JournalFolder : public ::testing::Test {
  protected:
-  JournalFolder() {
-    folder_ = root_.Path("state/tagwright");
-  }
+  JournalFolder() { folder_ = root_.Path("state/tagwright"); }
   ~JournalFolder() override {
     for (int fd : held_) ::close(fd);
   }
@@ -49,9 +47,9 @@ class JournalFolder : public ::testing::Test {
   test::TempFolder root_{"tagwright-journal"};
   std::string folder_;
   std::vector<int> held_;
-  const JournalRecord record_{"/run/cups/cups.sock",
-                              {{"label", "serial:/dev/ttyUSB0?baud=9600", true},
-                               {"odd \"name\" \\ é", "parallel:/dev/lp0", false}}};
+  const JournalRecord record_{
+      "/run/cups/cups.sock",
+      {{"label", "serial:/dev/ttyUSB0?baud=9600", true}, {"odd \"name\" \\ é", "parallel:/dev/lp0", false}}};
 };
 
 TEST_F(JournalFolder, ARunsJournalIsPrivateHeldWhileItLivesAndRemovedByDiscard) {
@@ -93,8 +91,9 @@ TEST_F(JournalFolder, OtherRunsJournalsAreTakenOnlyWhenWellFormedAndTheirRunIsGo
       {"spooler-guard-302.json", "not json at all"},
       {"spooler-guard-303.json", "{\"spooler\": 5, \"entries\": []}"},
       {"spooler-guard-304.json", "{\"spooler\": \"s\", \"entries\": [{\"queue\": \"q\"}]}"},
-      {"spooler-guard-305.json", "{\"spooler\": \"s\", \"entries\": [{\"queue\": \"q\", \"deviceUri\": \"u\", "
-                                 "\"stoppedByGuard\": \"yes\"}]}"},
+      {"spooler-guard-305.json",
+       "{\"spooler\": \"s\", \"entries\": [{\"queue\": \"q\", \"deviceUri\": \"u\", "
+       "\"stoppedByGuard\": \"yes\"}]}"},
       {"spooler-guard-306.json", std::string(100000, '[') + std::string(100000, ']')},
       {"spooler-guard-307.json", "{\"spooler\": \"" + std::string(300000, 'x') + "\", \"entries\": []}"},
       {"spooler-guard-308.json", "[1, 2, 3]"},
@@ -142,8 +141,7 @@ TEST_F(JournalFolder, AnUnreadableEntrySkipsOnlyItself) {
   journal.ReadOthers(others);
   const std::string said = ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(others.size(), 1u);
-  EXPECT_EQ(others[0].record.entries,
-            (std::vector<JournalEntry>{{"label", "serial:/dev/ttyUSB0", true}}));
+  EXPECT_EQ(others[0].record.entries, (std::vector<JournalEntry>{{"label", "serial:/dev/ttyUSB0", true}}));
   EXPECT_NE(said.find("skipping 3 unreadable entries"), std::string::npos) << said;
 }
 

@@ -1,8 +1,8 @@
 // USB printer discovery through libudev, against devices that umockdev
 // fakes. Runs under umockdev-wrapper, which redirects /sys and /dev.
 #include <fcntl.h>
-#include <poll.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <umockdev.h>
 #include <unistd.h>
@@ -32,16 +32,15 @@ class UdevTest : public ::testing::Test {
   void AddPrinter(const std::string& busId, const char* vendor, const char* product, int lp) {
     gchar* device = umockdev_testbed_add_device(testbed_, "usb", busId.c_str(), nullptr, "idVendor", vendor,
                                                 "idProduct", product, nullptr, "DEVTYPE", "usb_device", nullptr);
-    gchar* interface = umockdev_testbed_add_device(testbed_, "usb", (busId + ":1.0").c_str(), device,
-                                                   "bInterfaceClass", "07", nullptr, "DEVTYPE", "usb_interface",
-                                                   nullptr);
+    gchar* interface = umockdev_testbed_add_device(testbed_, "usb", (busId + ":1.0").c_str(), device, "bInterfaceClass",
+                                                   "07", nullptr, "DEVTYPE", "usb_interface", nullptr);
     // The node is described in umockdev's text form, which also makes the
     // device file under the test bed's /dev.
     std::string name = "lp" + std::to_string(lp);
     std::string parent = interface;
     if (parent.rfind("/sys", 0) == 0) parent = parent.substr(4);
-    std::string description = "P: " + parent + "/usbmisc/" + name + "\nN: usb/" + name +
-                              "\nE: DEVNAME=/dev/usb/" + name + "\nE: SUBSYSTEM=usbmisc\n";
+    std::string description = "P: " + parent + "/usbmisc/" + name + "\nN: usb/" + name + "\nE: DEVNAME=/dev/usb/" +
+                              name + "\nE: SUBSYSTEM=usbmisc\n";
     GError* error = nullptr;
     ASSERT_TRUE(umockdev_testbed_add_from_string(testbed_, description.c_str(), &error))
         << (error ? error->message : "");
@@ -71,9 +70,9 @@ TEST_F(UdevTest, ListsPrintersWithTheirIdsAndNodes) {
 }
 
 TEST_F(UdevTest, SearchSkipsUnknownAndHeldPrinters) {
-  AddPrinter("1-1", "1234", "abcd", 0);                         // unknown model
-  AddPrinter("1-2", "f1b7", "0202", 1);                         // supported, held by another program
-  AddPrinter("1-3", "f1b7", "030c", 2);                         // supported
+  AddPrinter("1-1", "1234", "abcd", 0);  // unknown model
+  AddPrinter("1-2", "f1b7", "0202", 1);  // supported, held by another program
+  AddPrinter("1-3", "f1b7", "030c", 2);  // supported
   UdevUsbBus bus;
   int held = ::open("/dev/usb/lp1", O_RDWR | O_NONBLOCK);
   ASSERT_GE(held, 0);
@@ -95,17 +94,17 @@ TEST_F(UdevTest, SearchSkipsUnknownAndHeldPrinters) {
 gchar* AddAdapter(UMockdevTestbed* testbed, const char* tty) {
   gchar* usb = umockdev_testbed_add_device(testbed, "usb", (std::string("1-") + tty).c_str(), nullptr, "idVendor",
                                            "0403", "idProduct", "6001", nullptr, "DEVTYPE", "usb_device", nullptr);
-  gchar* node = umockdev_testbed_add_device(testbed, "tty", tty, usb, nullptr, "DEVNAME",
-                                            (std::string("/dev/") + tty).c_str(), "ID_VENDOR", "FTDI", "ID_MODEL",
-                                            "FT232R_USB_UART\x01", nullptr);
+  gchar* node =
+      umockdev_testbed_add_device(testbed, "tty", tty, usb, nullptr, "DEVNAME", (std::string("/dev/") + tty).c_str(),
+                                  "ID_VENDOR", "FTDI", "ID_MODEL", "FT232R_USB_UART\x01", nullptr);
   g_free(usb);
   return node;
 }
 
 TEST_F(UdevTest, SerialAdaptersAreNamedAsUdevKnowsThem) {
   g_free(AddAdapter(testbed_, "ttyUSB0"));
-  gchar* builtIn = umockdev_testbed_add_device(testbed_, "tty", "ttyS0", nullptr, nullptr, "DEVNAME", "/dev/ttyS0",
-                                               nullptr);
+  gchar* builtIn =
+      umockdev_testbed_add_device(testbed_, "tty", "ttyS0", nullptr, nullptr, "DEVNAME", "/dev/ttyS0", nullptr);
   g_free(builtIn);
   EXPECT_EQ(SerialDeviceName("/dev/ttyUSB0"), "FTDI FT232R USB UART");  // control bytes dropped
   EXPECT_EQ(SerialDeviceName("/dev/ttyS0"), "");
@@ -132,8 +131,8 @@ TEST_F(UdevTest, PluggingAnAdapterInOrOutIsSeen) {
   EXPECT_TRUE(monitor.TakeEvents());
   // A change of some other kind, or of a device the COM names do not count, is no plug.
   umockdev_testbed_uevent(testbed_, node, "change");
-  gchar* console = umockdev_testbed_add_device(testbed_, "tty", "tty1", nullptr, nullptr, "DEVNAME", "/dev/tty1",
-                                               nullptr);
+  gchar* console =
+      umockdev_testbed_add_device(testbed_, "tty", "tty1", nullptr, nullptr, "DEVNAME", "/dev/tty1", nullptr);
   umockdev_testbed_uevent(testbed_, console, "add");
   ASSERT_TRUE(Readable(monitor.Fd()));
   EXPECT_FALSE(monitor.TakeEvents());

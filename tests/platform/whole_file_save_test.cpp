@@ -1,6 +1,8 @@
 // Saving a user's file: the old file stays the same file (owner, group,
 // mode, hard links, the link that leads to it), and a save that fails leaves
 // the old content and no piece of the new one.
+#include "platform/whole_file_save.h"
+
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -15,7 +17,6 @@
 #include <set>
 #include <string>
 
-#include "platform/whole_file_save.h"
 #include "support/temp_folder.h"
 
 namespace tagwright {

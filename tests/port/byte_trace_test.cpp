@@ -68,12 +68,10 @@ TEST(JsonLineTrace, OneFlushedLinePerTransfer) {
   trace.Transfer({TraceDirection::Receive, "ethernet", peer, 2, reply.data(), reply.size()});
   std::vector<std::string> lines = Lines(file);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_EQ(lines[0],
-            R"({"ms":12,"event":"send","interface":"ethernet","peer":"127.0.0.1:9100","conn":2,"bytes":8,)"
-            R"("hex":"5E5049352C300D0A","text":"^PI5,0\\r\\n"})");
-  EXPECT_EQ(lines[1],
-            R"({"ms":15,"event":"recv","interface":"ethernet","peer":"127.0.0.1:9100","conn":2,"bytes":5,)"
-            R"("hex":"3833320D0A","text":"832\\r\\n"})");
+  EXPECT_EQ(lines[0], R"({"ms":12,"event":"send","interface":"ethernet","peer":"127.0.0.1:9100","conn":2,"bytes":8,)"
+                      R"("hex":"5E5049352C300D0A","text":"^PI5,0\\r\\n"})");
+  EXPECT_EQ(lines[1], R"({"ms":15,"event":"recv","interface":"ethernet","peer":"127.0.0.1:9100","conn":2,"bytes":5,)"
+                      R"("hex":"3833320D0A","text":"832\\r\\n"})");
   std::fclose(file);
 }
 
@@ -90,8 +88,9 @@ TEST(JsonLineTrace, AFailedWriteIsReportedOnceOnTheErrorStream) {
   EXPECT_TRUE(trace.Failed());
   const std::vector<std::string> said = Lines(errors);
   ASSERT_EQ(said.size(), 1u);
-  EXPECT_EQ(said[0], "tagwright: cannot write the trace to /dev/full: No space left on device; its lines from here "
-                     "on may be missing");
+  EXPECT_EQ(said[0],
+            "tagwright: cannot write the trace to /dev/full: No space left on device; its lines from here "
+            "on may be missing");
   std::fclose(full);
   std::fclose(errors);
 

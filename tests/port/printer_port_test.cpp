@@ -37,13 +37,15 @@ TEST_P(PortNameTest, ChoosesTransportFromName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, PortNameTest,
-                         ::testing::Values(NameCase{"COM1:", 1, PortKind::Serial}, NameCase{"COM10:", 1, PortKind::Serial},
+                         ::testing::Values(NameCase{"COM1:", 1, PortKind::Serial},
+                                           NameCase{"COM10:", 1, PortKind::Serial},
                                            NameCase{"COMX", 1, PortKind::Serial},  // any COM name is a serial name
                                            NameCase{"LPT2:", 1, PortKind::Parallel}, NameCase{"USB", 1, PortKind::Usb},
                                            NameCase{"USB0", 0, PortKind::Ethernet},  // USB must match exactly
                                            NameCase{"ETHERNET", 1, PortKind::Ethernet},
                                            NameCase{"ETHERNET2", 1, PortKind::Ethernet},  // prefix match
-                                           NameCase{"ETHER", 0, PortKind::Ethernet}, NameCase{"", 0, PortKind::Ethernet}));
+                                           NameCase{"ETHER", 0, PortKind::Ethernet},
+                                           NameCase{"", 0, PortKind::Ethernet}));
 
 TEST(SerialOpen, AppliesSettingsTimeoutsAndPurges) {
   FakePrinter printer;
@@ -217,15 +219,14 @@ TEST_P(EthernetSendTest, WriteSucceedsOnlyWhenEveryByteWentOut) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pieces, EthernetSendTest,
-    ::testing::Values(SendCase{"AllGoOut", 8192, {}, 8192, 8192},
-                      SendCase{"SecondPieceFails", 10000, {4096, -1}, 4096, 0},
-                      SendCase{"SecondPieceGoesHalf", 8192, {4096, 2048}, 6144, 0},
-                      SendCase{"LastPieceShort", 10000, {4096, 4096, 1000}, 9192, 0},
-                      SendCase{"OnlyPieceFails", 10, {-1}, 0, 0},
-                      SendCase{"OnlyPieceSendsNothing", 10, {0}, 0, 0}),
-    [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Pieces, EthernetSendTest,
+                         ::testing::Values(SendCase{"AllGoOut", 8192, {}, 8192, 8192},
+                                           SendCase{"SecondPieceFails", 10000, {4096, -1}, 4096, 0},
+                                           SendCase{"SecondPieceGoesHalf", 8192, {4096, 2048}, 6144, 0},
+                                           SendCase{"LastPieceShort", 10000, {4096, 4096, 1000}, 9192, 0},
+                                           SendCase{"OnlyPieceFails", 10, {-1}, 0, 0},
+                                           SendCase{"OnlyPieceSendsNothing", 10, {0}, 0, 0}),
+                         [](const ::testing::TestParamInfo<SendCase>& info) { return info.param.name; });
 
 // PrinterPort::Send is the one judgement of a write: true only when every
 // byte was delivered, on every kind of port.
@@ -310,15 +311,14 @@ TEST_P(AcknowledgementTest, APieceCountsWhenItsBytesWereAcknowledged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Queues, AcknowledgementTest,
-    ::testing::Values(
-        AckCase{"AtOnce", 10000, {}, 10000, 3, 0},
-        AckCase{"AfterThreeLooks", 4096, {{4096, false}, {900, false}, {0, false}}, 4096, 1, 1 + 2},
-        // The reset leaves the count the socket last had: only what was
-        // acknowledged before it counts.
-        AckCase{"ResetWhileWaiting", 4096, {{3000, false}, {1000, true}}, 3096, 1, 1},
-        AckCase{"SecondPieceReset", 10000, {{0, false}, {2000, true}}, 4096 + 2096, 2, 0},
-        // A printer that takes nothing more: the wait ends at the deadline.
-        AckCase{"NeverAcknowledged", 4096, {{2500, false}}, 1596, 1, PrinterSocket::SEND_TIMEOUT_MS}),
+    ::testing::Values(AckCase{"AtOnce", 10000, {}, 10000, 3, 0},
+                      AckCase{"AfterThreeLooks", 4096, {{4096, false}, {900, false}, {0, false}}, 4096, 1, 1 + 2},
+                      // The reset leaves the count the socket last had: only what was
+                      // acknowledged before it counts.
+                      AckCase{"ResetWhileWaiting", 4096, {{3000, false}, {1000, true}}, 3096, 1, 1},
+                      AckCase{"SecondPieceReset", 10000, {{0, false}, {2000, true}}, 4096 + 2096, 2, 0},
+                      // A printer that takes nothing more: the wait ends at the deadline.
+                      AckCase{"NeverAcknowledged", 4096, {{2500, false}}, 1596, 1, PrinterSocket::SEND_TIMEOUT_MS}),
     [](const ::testing::TestParamInfo<AckCase>& info) { return info.param.name; });
 
 TEST(Ethernet, AWriteIsDeliveredOnlyWhenAcknowledged) {

@@ -1,8 +1,6 @@
 // The exchange conventions over a real PrinterPort on fake devices and a
 // fake clock: one write, the pause, exactly one read, the capacity.
-#include "port/memory_bank.h"
 #include "port/settings_exchange.h"
-#include "port/strict_query.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +8,8 @@
 #include <string>
 
 #include "doubles/fake_platform.h"
+#include "port/memory_bank.h"
+#include "port/strict_query.h"
 
 namespace tagwright {
 namespace {
@@ -34,7 +34,10 @@ const DeviceEvent& LastWrite(const DeviceScript& s) {
 
 class SerialExchange : public ::testing::Test {
  protected:
-  void SetUp() override { script = printer.ConnectSerial(); script->events.clear(); }
+  void SetUp() override {
+    script = printer.ConnectSerial();
+    script->events.clear();
+  }
   FakePrinter printer;
   std::shared_ptr<DeviceScript> script;
   PrinterPort& port() { return *printer.port; }
@@ -94,9 +97,9 @@ TEST(ReplyText, TrimsEveryTrailingLineEndAndStopsAtZero) {
   struct Case {
     std::string buffer, text;
   } cases[] = {
-      {"\r\n\0"s, ""},           {"abc\r\n\r\r\n\0"s, "abc"}, {"abc\n\r\0"s, "abc"},
-      {"a\rb\r\n\0"s, "a\rb"},   {"ab\0cd\r\n"s, "ab"},       {"\0\r\n"s, ""},
-      {" x \0"s, " x "},         {"\n\n\n\0"s, ""},
+      {"\r\n\0"s, ""},         {"abc\r\n\r\r\n\0"s, "abc"}, {"abc\n\r\0"s, "abc"},
+      {"a\rb\r\n\0"s, "a\rb"}, {"ab\0cd\r\n"s, "ab"},       {"\0\r\n"s, ""},
+      {" x \0"s, " x "},       {"\n\n\n\0"s, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(SettingsExchange::ReplyText(c.buffer), c.text) << c.text;
 }
@@ -112,8 +115,10 @@ TEST_P(ReplyChannelByKind, DigitAndReadCommand) {
   EXPECT_EQ(MemoryBankReadCommand(4, GetParam().kind), GetParam().command);
 }
 INSTANTIATE_TEST_SUITE_P(Kinds, ReplyChannelByKind,
-                         ::testing::Values(ChannelCase{PortKind::Serial, '1', "^MBR4,1"}, ChannelCase{PortKind::Parallel, '2', "^MBR4,2"},
-                                           ChannelCase{PortKind::Usb, '3', "^MBR4,3"}, ChannelCase{PortKind::Ethernet, '2', "^MBR4,2"}));
+                         ::testing::Values(ChannelCase{PortKind::Serial, '1', "^MBR4,1"},
+                                           ChannelCase{PortKind::Parallel, '2', "^MBR4,2"},
+                                           ChannelCase{PortKind::Usb, '3', "^MBR4,3"},
+                                           ChannelCase{PortKind::Ethernet, '2', "^MBR4,2"}));
 
 TEST(MemoryBankCommands, SetAndApplyBytes) {
   EXPECT_EQ(MemoryBankSetCommand(3, 0x40, true), "^MBS3,\x40\r"s);

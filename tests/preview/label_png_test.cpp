@@ -1,11 +1,11 @@
 // The label pictures' PNG form: one bit a dot, read back dot for dot by
 // Qt's own reader, at every width a row of bits can end on.
+#include "preview/label_png.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <cstring>
-
-#include "preview/label_png.h"
 
 namespace tagwright {
 namespace {

@@ -2,13 +2,15 @@
 // after a pause, or at once on request), shows each label at the chosen
 // zoom with its copy count, lists what was not drawn, and is opened by the
 // tester's Preview button through its opener, one at a time.
+#include "preview/label_preview_window.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QPainter>
 #include <QListWidget>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -21,7 +23,6 @@
 #include "doubles/fake_platform.h"
 #include "doubles/fixed_command_text.h"
 #include "doubles/recording_services.h"
-#include "preview/label_preview_window.h"
 #include "support/window_driver.h"
 #include "tester/tester_window.h"
 #include "ui/stored_settings.h"
@@ -80,8 +81,8 @@ TEST_F(PreviewWindowTest, FollowsTheTextAfterThePauseAndListsWhatIsNotDrawn) {
   EXPECT_EQ(source.asked, asked + 1);
   EXPECT_EQ(w.LabelCount(), 1);
   EXPECT_EQ(Captions(w), (QStringList{"Label 1 of 1, not printed yet: no P command"}));
-  EXPECT_EQ(NotDrawn(w), (QStringList{"Line 2: the type field \"Z\" is not one of OEDSB",
-                                      "Line 4: \"XY\" is no label command"}));
+  EXPECT_EQ(NotDrawn(w),
+            (QStringList{"Line 2: the type field \"Z\" is not one of OEDSB", "Line 4: \"XY\" is no label command"}));
 
   // With no pause, the next pass of the event loop draws it.
   w.SetUpdateDelay(0);

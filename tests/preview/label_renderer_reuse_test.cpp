@@ -63,8 +63,7 @@ TEST(LabelRendererReuse, TheDotLimitNamesTheLineOfTheFirstLabelBeyondIt) {
 }
 
 TEST(LabelRendererReuse, LongTextsAreCutWithANote) {
-  const LabelRendering r =
-      RenderLabelCommands("T0,0,0,1,1,0,0,N,N,'" + std::string(5000, 'x') + "'\r\nP1\r\n");
+  const LabelRendering r = RenderLabelCommands("T0,0,0,1,1,0,0,N,N,'" + std::string(5000, 'x') + "'\r\nP1\r\n");
   ASSERT_EQ(r.problems.size(), 1u);
   EXPECT_EQ(r.problems[0].line, 1);
   EXPECT_NE(r.problems[0].text.find("first 2000 characters"), std::string::npos);

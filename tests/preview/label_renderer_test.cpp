@@ -1,6 +1,8 @@
 // The renderer: every symbol the builders make decodes to its data, the
 // drawn fields stand where their commands put them, a few whole labels
 // match their reference images, and no text crashes it.
+#include "preview/label_renderer.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +12,6 @@
 #include <random>
 #include <string>
 
-#include "preview/label_renderer.h"
 #include "tester/core/barcode_commands.h"
 #include "tester/core/label_commands.h"
 
@@ -45,8 +46,7 @@ std::string Decode(const QImage& image, const char* format) {
   if (!reader.waitForFinished(30000)) return "(ZXingReader did not finish)";
   const QString out = QString::fromUtf8(reader.readAllStandardOutput());
   for (const QString& line : out.split(QLatin1Char('\n')))
-    if (line.startsWith(QStringLiteral("Text:")))
-      return line.mid(5).trimmed().remove(QLatin1Char('"')).toStdString();
+    if (line.startsWith(QStringLiteral("Text:"))) return line.mid(5).trimmed().remove(QLatin1Char('"')).toStdString();
   return "(nothing read) " + out.toStdString();
 }
 
@@ -96,7 +96,12 @@ std::string MaxiCodeDefault(int modeIndex) {
 
 // The structured carrier message reads back as postcode (with its
 // extension), country, class and the rest, between group separators.
-std::string Carrier(const std::string& rest) { return "068107317\x1d" "840\x1d" "999\x1d" + rest; }
+std::string Carrier(const std::string& rest) {
+  return "068107317\x1d"
+         "840\x1d"
+         "999\x1d" +
+         rest;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, SymbolsDecode,
@@ -136,8 +141,10 @@ TEST(SymbolProblems, SayInWordsWhatCannotBeDrawn) {
     std::string command;
     const char* says;
   } cases[] = {
-      {"long MaxiCode", TwoD(MAXICODE, std::string(200, 'A')), "MaxiCode cannot encode the data: the data (200 characters) is more than the symbol holds"},
-      {"long QR Code", TwoD(QR_CODE, std::string(8000, '7') + "x"), "QR Code cannot encode the data: the data (8001 characters) is more than the symbol holds"},
+      {"long MaxiCode", TwoD(MAXICODE, std::string(200, 'A')),
+       "MaxiCode cannot encode the data: the data (200 characters) is more than the symbol holds"},
+      {"long QR Code", TwoD(QR_CODE, std::string(8000, '7') + "x"),
+       "QR Code cannot encode the data: the data (8001 characters) is more than the symbol holds"},
       {"letters in EAN-13", OneD(7, "ABCDEFGHIJKL"), "cannot encode the data: "},
   };
   for (const Case& c : cases) {
@@ -179,8 +186,7 @@ TEST(RenderedGeometry, BitmapTextStaysInItsCellsInEveryRotation) {
                {2, QRect(200 - 110, 200 - 26, 110, 26)},
                {3, QRect(200, 200 - 110, 26, 110)}};
   for (const Case& c : cases) {
-    const QImage image =
-        RenderOne("SW500\rSL500\rT200,200,3,2,1,4," + std::to_string(c.rotation) + ",N,N,'ABC'\rP1\r");
+    const QImage image = RenderOne("SW500\rSL500\rT200,200,3,2,1,4," + std::to_string(c.rotation) + ",N,N,'ABC'\rP1\r");
     const QRect inked = Inked(image);
     EXPECT_TRUE(c.cells.adjusted(-1, -1, 1, 1).contains(inked)) << c.rotation;
     // The glyphs fill most of their cells.
@@ -196,8 +202,8 @@ TEST(RenderedGeometry, ReversedTextIsABlackBoxOfItsCells) {
 
 TEST(RenderedGeometry, VectorTextIsJustifiedAroundItsPosition) {
   auto inked = [](char justification) {
-    return Inked(RenderOne(std::string("SW800\rSL300\rV400,100,U,40,40,0,N,N,N,0,") + justification +
-                           ",0,'Label'\rP1\r"));
+    return Inked(
+        RenderOne(std::string("SW800\rSL300\rV400,100,U,40,40,0,N,N,N,0,") + justification + ",0,'Label'\rP1\r"));
   };
   const QRect left = inked('L'), centre = inked('C'), right = inked('R');
   EXPECT_NEAR(left.left(), 400, 4);
@@ -287,16 +293,18 @@ TEST(Rendering, MatchesReferenceImages) {
                   "text-and-box");
   ExpectLooksLike(RenderOne("SW320\rSL320\rT160,40,4,1,1,0,1,N,N,'ROTATED'\rT150,280,2,2,2,0,3,N,B,'UP'\rP1\r"),
                   "rotated-text");
-  ExpectLooksLike(RenderOne("SW400\rSL200\rT20,30,4,1,1,2,0,R,N,'REVERSE'\rV20,110,U,50,50,0,N,R,I,0,L,0,'Field'\rP1\r"),
-                  "reversed-field");
+  ExpectLooksLike(
+      RenderOne("SW400\rSL200\rT20,30,4,1,1,2,0,R,N,'REVERSE'\rV20,110,U,50,50,0,N,R,I,0,L,0,'Field'\rP1\r"),
+      "reversed-field");
 }
 
 // ---- Hostile texts ------------------------------------------------------------
 
 TEST(Rendering, RandomAndTruncatedTextsRenderOrReportNeverCrash) {
-  const std::string seed = "SW400\r\nSL300,24,G\r\nSM8,8\r\nT20,20,3,1,1,0,0,N,N,'it\\'s'\r\n"
-                           "V20,80,U,35,35,1,N,N,N,0,L,0,'v'\r\nB1100,100,1,2,7,50,0,1,'128'\r\n"
-                           "B2100,100,Q,2,M,4,0,'q'\r\nBD10,10,50,50,B,3\r\nIR5,5,'img'\r\nP1,1\r\n";
+  const std::string seed =
+      "SW400\r\nSL300,24,G\r\nSM8,8\r\nT20,20,3,1,1,0,0,N,N,'it\\'s'\r\n"
+      "V20,80,U,35,35,1,N,N,N,0,L,0,'v'\r\nB1100,100,1,2,7,50,0,1,'128'\r\n"
+      "B2100,100,Q,2,M,4,0,'q'\r\nBD10,10,50,50,B,3\r\nIR5,5,'img'\r\nP1,1\r\n";
   for (size_t n = 0; n <= seed.size(); ++n) RenderLabelCommands(seed.substr(0, n));
   std::mt19937 random(20261222);
   const std::string alphabet = "0123456789,'\\\r\nSWLMTVBDIRPQOE-+ \x80\xff";
@@ -308,8 +316,12 @@ TEST(Rendering, RandomAndTruncatedTextsRenderOrReportNeverCrash) {
       const char c = alphabet[random() % alphabet.size()];
       switch (random() % 3) {
         case 0: text.insert(at, 1, c); break;
-        case 1: if (at < text.size()) text.erase(at, 1); break;
-        default: if (at < text.size()) text[at] = c; break;
+        case 1:
+          if (at < text.size()) text.erase(at, 1);
+          break;
+        default:
+          if (at < text.size()) text[at] = c;
+          break;
       }
     }
     const LabelRendering r = RenderLabelCommands(text);

@@ -88,7 +88,7 @@ TEST_F(RenderCommand, WritesOnePictureALabelAndSaysNothing) {
   EXPECT_EQ(first.size(), QSize(400, 240));
   EXPECT_EQ(second.size(), QSize(320, 240));
   EXPECT_EQ(first.dotsPerMeterX(), 8000);
-  EXPECT_LT(qGray(first.pixel(1, 1)), 128);     // the box's frame
+  EXPECT_LT(qGray(first.pixel(1, 1)), 128);      // the box's frame
   EXPECT_GT(qGray(first.pixel(200, 120)), 128);  // inside it
 }
 
@@ -97,8 +97,7 @@ TEST_F(RenderCommand, TwoHundredFullSizeLabelsAreAllWrittenInOneBitADot) {
   // of the window may hold, each written as soon as it is drawn.
   std::string text;
   for (int i = 0; i < 200; ++i)
-    text += "SW812\r\nSL1218,24,G\r\nBD20,20,792,1198,B,6\r\nBD100," + std::to_string(100 + i) +
-            ",300,400,O\r\nP1\r\n";
+    text += "SW812\r\nSL1218,24,G\r\nBD20,20,792,1198,B,6\r\nBD100," + std::to_string(100 + i) + ",300,400,O\r\nP1\r\n";
   Write("many.txt", text);
   const Outcome r = Render(Path("many.txt"), Path("out"));
   EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -115,10 +114,10 @@ TEST_F(RenderCommand, TwoHundredFullSizeLabelsAreAllWrittenInOneBitADot) {
     EXPECT_EQ(head[24], 1) << "bits a dot, label " << n;
     const QImage image(name);
     ASSERT_EQ(image.size(), QSize(812, 1218)) << n;
-    EXPECT_LT(qGray(image.pixel(22, 22)), 128) << n;                  // the frame
-    EXPECT_GT(qGray(image.pixel(400, 600)), 128) << n;                // inside it
-    EXPECT_LT(qGray(image.pixel(150, 100 + n - 1)), 128) << n;        // the fill's first row, its own for each label
-    EXPECT_GT(qGray(image.pixel(150, 100 + n - 2)), 128) << n;        // the row above it
+    EXPECT_LT(qGray(image.pixel(22, 22)), 128) << n;            // the frame
+    EXPECT_GT(qGray(image.pixel(400, 600)), 128) << n;          // inside it
+    EXPECT_LT(qGray(image.pixel(150, 100 + n - 1)), 128) << n;  // the fill's first row, its own for each label
+    EXPECT_GT(qGray(image.pixel(150, 100 + n - 2)), 128) << n;  // the row above it
   }
 }
 
@@ -127,8 +126,8 @@ TEST_F(RenderCommand, LinesNotDrawnGoToStandardErrorWithTheirFileAndLine) {
   const Outcome r = Render(Path("bad.txt"), Path("out"));
   EXPECT_EQ(r.exitCode, 1);
   const std::string file = Path("bad.txt").toStdString();
-  EXPECT_EQ(r.err, file + ":3: \"QQ1\" is no label command\n" + file +
-                       ":4: the type field \"Z\" is not one of OEDSB\n");
+  EXPECT_EQ(r.err,
+            file + ":3: \"QQ1\" is no label command\n" + file + ":4: the type field \"Z\" is not one of OEDSB\n");
   EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files), QStringList{"label-1.png"});
 }
 

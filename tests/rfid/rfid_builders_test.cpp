@@ -1,10 +1,10 @@
 // The tester's RFID builders, alone and through the builder loop.
 #include <QAccessible>
-#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include "rfid/rfid_data_grid.h"
 #include "rfid/rfid_kill_builder.h"
@@ -108,8 +108,10 @@ TEST_F(RfidBuildersTest, WriteBuilderAsciiDataIsOneByteABoxInTheTestersCodePage)
   } cases[] = {
       {"WPC1252", "é€", ">RFW,A,4,2,'\xE9\x80'\r\n", nullptr},
       {"PC866", "Жж", ">RFW,A,4,2,'\x86\xA6'\r\n", nullptr},
-      {"PC437", "a€", ">RFW,A,4,2,'a'\r\n", "The character \"€\" (U+20AC) in line 1 is not in the code page \"PC437 - USA\"."},
-      {"BIG5", "a中", ">RFW,A,4,2,'a'\r\n", "The character \"中\" (U+4E2D) takes 2 bytes in the code page \"BIG5\"; the box holds 1."},
+      {"PC437", "a€", ">RFW,A,4,2,'a'\r\n",
+       "The character \"€\" (U+20AC) in line 1 is not in the code page \"PC437 - USA\"."},
+      {"BIG5", "a中", ">RFW,A,4,2,'a'\r\n",
+       "The character \"中\" (U+4E2D) takes 2 bytes in the code page \"BIG5\"; the box holds 1."},
   };
   for (const auto& c : cases) {
     RfidWriteBuilder b(port());
@@ -292,8 +294,7 @@ TEST_F(RfidSecurityTest, PayloadModeCarriesTheGrid) {
   RfidSecurityBuilder b(port());
   b.LockGrid()->Box(RfidLockPayload::FlagIndex(0, RfidLockPayload::EPC_MEMORY, 0))->click();
   b.LockGrid()->Box(RfidLockPayload::FlagIndex(1, RfidLockPayload::EPC_MEMORY, 0))->click();
-  Loop(b, {Pressing("Insert to label"),
-           [&](QDialog& d) {
+  Loop(b, {Pressing("Insert to label"), [&](QDialog& d) {
              Press(d, "Unlock");
              Press(d, "Insert to label");
              return d.result();

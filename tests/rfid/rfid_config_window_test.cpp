@@ -1,9 +1,10 @@
 // "RFID Cofiguration" driven through its controls on a fake printer.
+#include "rfid/rfid_config_window.h"
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QLineEdit>
 
-#include "rfid/rfid_config_window.h"
 #include "rfid_fixture.h"
 
 namespace tagwright::test {
@@ -15,9 +16,7 @@ const QStringList VALUE_CONTROLS = {"Tag Type", "Writing Power", "Transponder Po
 class RfidConfigTest : public RfidFixture {
  protected:
   // The seven replies of a Get, in query order.
-  void Replies(std::vector<std::string> replies) {
-    script->replies.assign(replies.begin(), replies.end());
-  }
+  void Replies(std::vector<std::string> replies) { script->replies.assign(replies.begin(), replies.end()); }
   void GetWith(RfidConfigWindow& w, std::vector<std::string> replies) {
     Replies(std::move(replies));
     Press(w, "Get");

@@ -218,9 +218,8 @@ TEST_P(RfidEndToEndTcp, MainWindowAndTesterButtonsOpenTheRfidWindows) {
     ASSERT_NE(open, nullptr) << caption;
     (*open)(nullptr);
   }
-  EXPECT_EQ(services.modal.titles,
-            (std::vector<QString>{"RFID Cofiguration", "RFID Write", "KAVO Tester", "RFID Write", "RFID Read",
-                                  "RFID Password", "RFID Security", "RFID Kill"}));
+  EXPECT_EQ(services.modal.titles, (std::vector<QString>{"RFID Cofiguration", "RFID Write", "KAVO Tester", "RFID Write",
+                                                         "RFID Read", "RFID Password", "RFID Security", "RFID Kill"}));
   EXPECT_TRUE(vp->ReadLog().received.empty());
 }
 

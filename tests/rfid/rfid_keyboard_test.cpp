@@ -47,21 +47,19 @@ TEST_P(RfidEnterKey, PressesNoButtonInAnyEditField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, RfidEnterKey,
-    ::testing::Values(
-        EnterCase{"Config",
-                  [](PrinterPort& p) { return std::make_unique<RfidConfigWindow>(p); },
-                  [](QDialog& d, DeviceScript& printer) {
-                    // Unlocked, so that Set and Reset are live.
-                    printer.replies = {"GEN2", "1", "600", "3", "2", "0", "0"};
-                    Controls::Press(d, "Get");
-                  }},
-        EnterCase{"Write",
-                  [](PrinterPort& p) { return std::make_unique<RfidWriteWindow>(p); },
-                  [](QDialog& d, DeviceScript&) {
-                    Controls::Press(d, "Set Data");
-                    Controls::Press(d, "Data");
-                  }},
-        EnterCase{"Read", [](PrinterPort& p) { return std::make_unique<RfidReadWindow>(p); }, [](QDialog&, DeviceScript&) {}}),
+    ::testing::Values(EnterCase{"Config", [](PrinterPort& p) { return std::make_unique<RfidConfigWindow>(p); },
+                                [](QDialog& d, DeviceScript& printer) {
+                                  // Unlocked, so that Set and Reset are live.
+                                  printer.replies = {"GEN2", "1", "600", "3", "2", "0", "0"};
+                                  Controls::Press(d, "Get");
+                                }},
+                      EnterCase{"Write", [](PrinterPort& p) { return std::make_unique<RfidWriteWindow>(p); },
+                                [](QDialog& d, DeviceScript&) {
+                                  Controls::Press(d, "Set Data");
+                                  Controls::Press(d, "Data");
+                                }},
+                      EnterCase{"Read", [](PrinterPort& p) { return std::make_unique<RfidReadWindow>(p); },
+                                [](QDialog&, DeviceScript&) {}}),
     [](const ::testing::TestParamInfo<EnterCase>& info) { return std::string(info.param.window); });
 
 }  // namespace

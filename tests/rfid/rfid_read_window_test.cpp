@@ -1,9 +1,10 @@
 // "RFID Read" driven through its controls on fake printers.
+#include "rfid/rfid_read_window.h"
+
 #include <QAccessible>
 #include <QLineEdit>
 
 #include "rfid/rfid_data_grid.h"
-#include "rfid/rfid_read_window.h"
 #include "rfid_fixture.h"
 
 namespace tagwright::test {

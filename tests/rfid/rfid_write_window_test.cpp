@@ -1,4 +1,6 @@
 // "RFID Write" driven through its controls on a fake printer.
+#include "rfid/rfid_write_window.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -6,7 +8,6 @@
 
 #include "rfid/rfid_data_grid.h"
 #include "rfid/rfid_lock_grid.h"
-#include "rfid/rfid_write_window.h"
 #include "rfid_fixture.h"
 
 namespace tagwright::test {
@@ -269,8 +270,8 @@ TEST_F(RfidWriteEthernetTest, AFailedSendIsReportedAndNoSuccessFollows) {
   printer.tcp.script.sendResults = {0};
   Press(w, "Write");
   ExpectMessages({{"Writing unlock-command is failed", WARNNING}});
-  EXPECT_EQ(TcpSends(), (std::vector<std::string>{">RFW,H,4,12,'0102030405060708090A0B0C'\r",
-                                                  ">RFLP,L,'00,00,00'\r", "P1\r"}));
+  EXPECT_EQ(TcpSends(),
+            (std::vector<std::string>{">RFW,H,4,12,'0102030405060708090A0B0C'\r", ">RFLP,L,'00,00,00'\r", "P1\r"}));
   EXPECT_EQ(EnabledBoxes(w), Range(5, 16));
 
   // Only the print fails: no message of its own, and no success either.

@@ -146,7 +146,9 @@ TEST(HardwareInfoPageCursor, BusyCursorDuringTheStorePauseOnly) {
   ui::RecordingServices services;
   HardwareInfoPage page(port);
   bool busyAtMessage = true;
-  services.messages.onShow = [&](const ui::RecordedMessage&) { busyAtMessage = QApplication::overrideCursor() != nullptr; };
+  services.messages.onShow = [&](const ui::RecordedMessage&) {
+    busyAtMessage = QApplication::overrideCursor() != nullptr;
+  };
   page.Set(1);
   page.Initialize(0);
   EXPECT_EQ(clock.sleeps, (std::vector<int>{5700, 5700}));

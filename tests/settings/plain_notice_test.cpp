@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "page_fixture.h"
-#include "ui/page_controls.h"
 #include "port/strict_query.h"
+#include "ui/page_controls.h"
 
 namespace tagwright::test {
 namespace {

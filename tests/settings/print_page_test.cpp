@@ -116,17 +116,17 @@ TEST_P(NumberRowSet, ValidatesThenSends) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, NumberRowSet,
-    ::testing::Values(
-        NumberSetCase{PAPER_WIDTH, "832", "^MBU0,832\r", "Setting paper width is successful"},
-        NumberSetCase{PAPER_WIDTH, "833", "", "Please enter an integer between 0 and 832."},
-        NumberSetCase{PAPER_LENGTH, "2432", "^MBU2,2432\r", "Setting paper length is successful"},
-        NumberSetCase{PAPER_LENGTH, "2433", "", "Please enter an integer between 0 and 2432."},
-        NumberSetCase{GAP_LENGTH, "-5", "^MBU5,-5\r", "Setting gap length is successful"},
-        NumberSetCase{GAP_LENGTH, "", "", "Please enter an integer."},
-        NumberSetCase{HORIZONTAL_MARGIN, "007", "^MBU3,7\r", "Setting paper horizontal margin is successful"},
-        NumberSetCase{VERTICAL_MARGIN, "12", "^MBU4,12\r", "Setting paper vertical margin is successful"},
-        NumberSetCase{PRINT_DENSITY, "21", "", "Please enter an integer between 0 and 20."},
-        NumberSetCase{PRINT_DENSITY, "20", "^MBU1,20\r", "Setting print density is successful"}));
+    ::testing::Values(NumberSetCase{PAPER_WIDTH, "832", "^MBU0,832\r", "Setting paper width is successful"},
+                      NumberSetCase{PAPER_WIDTH, "833", "", "Please enter an integer between 0 and 832."},
+                      NumberSetCase{PAPER_LENGTH, "2432", "^MBU2,2432\r", "Setting paper length is successful"},
+                      NumberSetCase{PAPER_LENGTH, "2433", "", "Please enter an integer between 0 and 2432."},
+                      NumberSetCase{GAP_LENGTH, "-5", "^MBU5,-5\r", "Setting gap length is successful"},
+                      NumberSetCase{GAP_LENGTH, "", "", "Please enter an integer."},
+                      NumberSetCase{HORIZONTAL_MARGIN, "007", "^MBU3,7\r",
+                                    "Setting paper horizontal margin is successful"},
+                      NumberSetCase{VERTICAL_MARGIN, "12", "^MBU4,12\r", "Setting paper vertical margin is successful"},
+                      NumberSetCase{PRINT_DENSITY, "21", "", "Please enter an integer between 0 and 20."},
+                      NumberSetCase{PRINT_DENSITY, "20", "^MBU1,20\r", "Setting print density is successful"}));
 
 TEST_F(PrintPageTest, ValidationFollowsTheFixedOrder) {
   // Density (5th) and paper width (4th) both bad: the width is prompted.
@@ -168,20 +168,20 @@ TEST_P(BadFieldStops, OnlyTheActionsThatMust) {
     EXPECT_FALSE(Writes().empty());
   }
 }
-INSTANTIATE_TEST_SUITE_P(
-    Actions, BadFieldStops,
-    ::testing::Values(StopCase{"width", [](PrintPage& p) { p.SetNumber(PAPER_WIDTH); }, true},
-                      StopCase{"gap", [](PrintPage& p) { p.SetNumber(GAP_LENGTH); }, true},
-                      StopCase{"offset", [](PrintPage& p) { p.SetPosition(false); }, true},
-                      StopCase{"tearoff", [](PrintPage& p) { p.SetPosition(true); }, true},
-                      StopCase{"strobe", [](PrintPage& p) { p.SetStrobe(); }, false},
-                      StopCase{"speed", [](PrintPage& p) { p.SetSpeed(); }, false},
-                      StopCase{"gapdetect", [](PrintPage& p) { p.SetGapDetect(); }, false},
-                      StopCase{"labellength", [](PrintPage& p) { p.SetLabelLengthCheck(); }, false},
-                      StopCase{"initialize", [](PrintPage& p) { p.Initialize(); }, false},
-                      // A Get prompts too but still queries.
-                      StopCase{"get", [](PrintPage& p) { p.GetNumber(PAPER_WIDTH); }, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Actions, BadFieldStops,
+                         ::testing::Values(StopCase{"width", [](PrintPage& p) { p.SetNumber(PAPER_WIDTH); }, true},
+                                           StopCase{"gap", [](PrintPage& p) { p.SetNumber(GAP_LENGTH); }, true},
+                                           StopCase{"offset", [](PrintPage& p) { p.SetPosition(false); }, true},
+                                           StopCase{"tearoff", [](PrintPage& p) { p.SetPosition(true); }, true},
+                                           StopCase{"strobe", [](PrintPage& p) { p.SetStrobe(); }, false},
+                                           StopCase{"speed", [](PrintPage& p) { p.SetSpeed(); }, false},
+                                           StopCase{"gapdetect", [](PrintPage& p) { p.SetGapDetect(); }, false},
+                                           StopCase{"labellength", [](PrintPage& p) { p.SetLabelLengthCheck(); },
+                                                    false},
+                                           StopCase{"initialize", [](PrintPage& p) { p.Initialize(); }, false},
+                                           // A Get prompts too but still queries.
+                                           StopCase{"get", [](PrintPage& p) { p.GetNumber(PAPER_WIDTH); }, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrintPageTest, StrobeGetAndSet) {
   script->replies.push_back("\x40"s);
@@ -218,7 +218,8 @@ TEST_F(PrintPageTest, StrobeSetSendsTheChoiceOnScreenEvenAfterAPrompt) {
   page.StrobeButtons()[1]->setChecked(true);
   page.SetStrobe();
   EXPECT_EQ(Writes(), (std::vector<std::string>{"^MBS4,\x40\r"s, "^MBA\x04\r"s}));
-  EXPECT_EQ(Texts(), (std::vector<QString>{"Please enter an integer between 0 and 20.", "Setting strobe is successful"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<QString>{"Please enter an integer between 0 and 20.", "Setting strobe is successful"}));
 }
 
 TEST_F(PrintPageTest, FailedStrobeGetKeepsNoChoice) {

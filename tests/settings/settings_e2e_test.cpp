@@ -10,16 +10,16 @@
 #include <memory>
 
 #include "doubles/fake_platform.h"
+#include "doubles/recording_services.h"
+#include "e2e_fixture.h"
 #include "platform/linux/linux_platform.h"
 #include "port/printer_port.h"
+#include "settings/core/settings_fields.h"
 #include "settings/hardware_info_page.h"
 #include "settings/language_page.h"
 #include "settings/print_page.h"
 #include "settings/printer_info_page.h"
 #include "settings/serial_page.h"
-#include "settings/core/settings_fields.h"
-#include "doubles/recording_services.h"
-#include "e2e_fixture.h"
 #include "virtual_printer_harness.h"
 
 namespace tagwright {
@@ -99,8 +99,8 @@ TEST_F(SettingsEndToEnd, LanguagePageGetAndSet) {
 }
 
 TEST_F(SettingsEndToEnd, PrintPageNumbersOffsetAndBanks) {
-  StartPrinter({{"paper", {{"width", 640}, {"density", 12}, {"offset", -12}, {"tearOff", 30}}},
-                {"banks", {0, 0, 0x60, 0x40}}});
+  StartPrinter(
+      {{"paper", {{"width", 640}, {"density", 12}, {"offset", -12}, {"tearOff", 30}}}, {"banks", {0, 0, 0x60, 0x40}}});
   PrintPage page(*port);
   page.GetNumber(PAPER_WIDTH);
   page.GetNumber(PRINT_DENSITY);
@@ -146,8 +146,9 @@ TEST_F(SettingsEndToEnd, PrintPageInitializeRestoresTheFactorySettings) {
 }
 
 TEST_F(SettingsEndToEnd, HardwareInfoPageGetSetAndInitialize) {
-  StartPrinter({{"identity", {{"hardwareVersion", "B7"}, {"serialNumber", "VL0000000042"}, {"printerId", "LINE3"}}},
-                {"identityFactory", {{"hardwareVersion", "A1"}, {"serialNumber", "VL0000000001"}, {"printerId", "PRN0001"}}}});
+  StartPrinter(
+      {{"identity", {{"hardwareVersion", "B7"}, {"serialNumber", "VL0000000042"}, {"printerId", "LINE3"}}},
+       {"identityFactory", {{"hardwareVersion", "A1"}, {"serialNumber", "VL0000000001"}, {"printerId", "PRN0001"}}}});
   HardwareInfoPage page(*port);
   page.Get(1);
   EXPECT_EQ(page.Edit(1)->text(), QStringLiteral("VL0000000042"));

@@ -1,4 +1,6 @@
 // The User Setting Manager: its tabs, how it ends, and its defaults.
+#include "settings/user_setting_manager.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,12 +12,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/tool_windows.h"
 #include "page_fixture.h"
 #include "settings/print_page.h"
 #include "settings/serial_page.h"
-#include "settings/user_setting_manager.h"
 #include "ui/tab_page_host.h"
-#include "app/tool_windows.h"
 
 namespace tagwright::test {
 namespace {

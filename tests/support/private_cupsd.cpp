@@ -3,8 +3,8 @@
 #include <cups/cups.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -68,7 +68,8 @@ bool PrivateCupsd::Start(std::string* whyNot) {
   folder_ = test::MakeTempFolder("tagwright-cupsd");
   if (folder_.empty()) return fail("cannot make a folder");
   ::chmod(folder_.c_str(), 0755);  // the scheduler's helpers run as lp
-  for (const char* sub : {"state", "cache", "spool", "log", "tmp"}) std::filesystem::create_directory(folder_ + "/" + sub);
+  for (const char* sub : {"state", "cache", "spool", "log", "tmp"})
+    std::filesystem::create_directory(folder_ + "/" + sub);
   socket_ = folder_ + "/cups.sock";
   {
     std::ofstream conf(folder_ + "/cupsd.conf");
@@ -97,8 +98,8 @@ bool PrivateCupsd::Start(std::string* whyNot) {
       ::dup2(out, 2);
     }
     // Nothing on the machine's system bus.
-    std::vector<std::string> env = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + folder_ + "/no-bus", "PATH=/usr/sbin:/usr/bin:/sbin:/bin",
-                                    "LANG=C"};
+    std::vector<std::string> env = {"DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + folder_ + "/no-bus",
+                                    "PATH=/usr/sbin:/usr/bin:/sbin:/bin", "LANG=C"};
     std::vector<std::string> argv = {CUPSD, "-f", "-c", folder_ + "/cupsd.conf", "-s", folder_ + "/cups-files.conf"};
     ::execve(CUPSD, Pointers(argv).data(), Pointers(env).data());
     ::_exit(127);
@@ -123,8 +124,10 @@ void PrivateCupsd::Stop() {
     int status = 0;
     bool gone = false;
     for (int i = 0; i < 200 && !gone; ++i) {
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) gone = true;
-      else std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      if (::waitpid(pid_, &status, WNOHANG) == pid_)
+        gone = true;
+      else
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     if (!gone) {
       ::kill(pid_, SIGKILL);

@@ -2,8 +2,9 @@
 // A CUPS scheduler of the test's own: its own folder, a unix socket only,
 // nothing on the network and never the machine's scheduler or queues. It
 // runs as root, so tests that need it skip elsewhere with the reason.
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 namespace tagwright::test {

@@ -2,11 +2,12 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -19,8 +20,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_folder.h"
 
@@ -42,7 +41,8 @@ int RemainingMs(Clock::time_point deadline) {
 
 std::string FromHex(const std::string& hex) {
   std::string out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
   return out;
 }
 
@@ -175,8 +175,8 @@ bool VirtualPrinter::Start(std::string* error) {
     state << options_.state.dump(2);
   }
 
-  std::vector<std::string> args = {BinaryPath(), "--listen", "127.0.0.1:0", "--state", dir_ + "/state.json",
-                                   "--dump", DumpPath()};
+  std::vector<std::string> args = {BinaryPath(),         "--listen", "127.0.0.1:0", "--state",
+                                   dir_ + "/state.json", "--dump",   DumpPath()};
   if (options_.log) args.insert(args.end(), {"--log", LogPath()});
   if (options_.pty) args.push_back("--pty");
   args.insert(args.end(), options_.args.begin(), options_.args.end());
@@ -276,12 +276,18 @@ VirtualPrinterLog VirtualPrinter::ReadLog() const {
     if (ev.is_discarded()) continue;
     std::string kind = ev.value("event", "");
     int conn = ev.value("conn", -1);
-    if (kind == "recv") log.received[conn] += FromHex(ev.value("hex", ""));
-    else if (kind == "send") log.sent[conn] += FromHex(ev.value("hex", ""));
-    else if (kind == "command") log.commands.push_back(ev);
-    else if (kind == "reply") log.replies.push_back(ev);
-    else if (kind == "label") log.labels.push_back(ev);
-    else if (kind == "unparsed") log.unparsed.push_back(ev);
+    if (kind == "recv")
+      log.received[conn] += FromHex(ev.value("hex", ""));
+    else if (kind == "send")
+      log.sent[conn] += FromHex(ev.value("hex", ""));
+    else if (kind == "command")
+      log.commands.push_back(ev);
+    else if (kind == "reply")
+      log.replies.push_back(ev);
+    else if (kind == "label")
+      log.labels.push_back(ev);
+    else if (kind == "unparsed")
+      log.unparsed.push_back(ev);
     log.events.push_back(std::move(ev));
   }
   return log;
@@ -317,9 +323,9 @@ std::string VirtualPrinter::Stderr() const {
 }
 
 std::string VirtualPrinter::SanitizerReport() const {
-  static const char* const MARKS[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
-                                      "WARNING: ThreadSanitizer", "ERROR: UndefinedBehaviorSanitizer",
-                                      "WARNING: MemorySanitizer"};
+  static const char* const MARKS[] = {
+      "ERROR: AddressSanitizer",           "ERROR: LeakSanitizer",    "runtime error:", "WARNING: ThreadSanitizer",
+      "ERROR: UndefinedBehaviorSanitizer", "WARNING: MemorySanitizer"};
   std::string text = Stderr();
   for (const char* mark : MARKS)
     if (text.find(mark) != std::string::npos) return text;
@@ -331,8 +337,8 @@ bool VirtualPrinter::CheckStderr() {
   if (report.empty()) return true;
   if (!stderrReported_) {
     stderrReported_ = true;
-    ADD_FAILURE() << "the virtual printer's standard error holds a sanitizer report (" << StderrPath()
-                  << "):\n" << report;
+    ADD_FAILURE() << "the virtual printer's standard error holds a sanitizer report (" << StderrPath() << "):\n"
+                  << report;
   }
   return false;
 }

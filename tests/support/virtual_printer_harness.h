@@ -27,30 +27,29 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace tagwright::test {
 
 struct VirtualPrinterOptions {
   nlohmann::json state = nlohmann::json::object();  // preset, written to state.json
-  bool pty = false;                                  // also open a pty (see PtyPath)
-  std::vector<std::string> args;                     // more options: "--fault", "no-reply@^PI0", "--idle-ms", "20", ...
-  std::string binary;                                // another printer binary (default BinaryPath())
-  bool log = true;                                   // false: no log is kept (ReadLog finds none), as a bench wants
+  bool pty = false;                                 // also open a pty (see PtyPath)
+  std::vector<std::string> args;                    // more options: "--fault", "no-reply@^PI0", "--idle-ms", "20", ...
+  std::string binary;                               // another printer binary (default BinaryPath())
+  bool log = true;                                  // false: no log is kept (ReadLog finds none), as a bench wants
 };
 
 // The log, parsed back.
 struct VirtualPrinterLog {
-  std::vector<nlohmann::json> events;       // every event, in order
-  std::map<int, std::string> received;      // bytes received, by connection
-  std::map<int, std::string> sent;          // bytes sent, by connection
-  std::vector<nlohmann::json> commands;     // "command" events: key, hex, text, conn
-  std::vector<nlohmann::json> replies;      // "reply" events: key, hex, conn, fault
-  std::vector<nlohmann::json> labels;       // "label" events: number, copies, commands
-  std::vector<nlohmann::json> unparsed;     // "unparsed" events: hex, reason, conn
+  std::vector<nlohmann::json> events;    // every event, in order
+  std::map<int, std::string> received;   // bytes received, by connection
+  std::map<int, std::string> sent;       // bytes sent, by connection
+  std::vector<nlohmann::json> commands;  // "command" events: key, hex, text, conn
+  std::vector<nlohmann::json> replies;   // "reply" events: key, hex, conn, fault
+  std::vector<nlohmann::json> labels;    // "label" events: number, copies, commands
+  std::vector<nlohmann::json> unparsed;  // "unparsed" events: hex, reason, conn
 
   std::vector<std::string> CommandKeys() const;  // keys of `commands`, in order
   // Every byte received over TCP, in the order of the connections (a file

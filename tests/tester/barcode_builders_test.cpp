@@ -4,14 +4,14 @@
 #include <functional>
 #include <memory>
 
-#include "ui/exchange.h"
 #include "barcode_window_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
 #include "tester/bitmap_text_builder.h"
+#include "tester/tester_window.h"
 #include "tester/vector_text_builder.h"
 #include "ui/command_builder.h"
-#include "tester/tester_window.h"
+#include "ui/exchange.h"
 
 namespace tagwright {
 namespace {
@@ -42,8 +42,8 @@ using Barcode1DBuilderTest = BuilderTest<Barcode1DBuilder>;
 
 TEST_F(Barcode1DBuilderTest, OpensWithTheDefaultsAndTheQuietZoneDisabled) {
   EXPECT_EQ(builder.windowTitle(), "1D Barcode Command");
-  EXPECT_EQ(Items(builder, "Barcode"), (QStringList{"Code39", "Code128", "I2of5", "Codabar", "Code93", "UPC-A",
-                                                     "UPC-E", "EAN13", "EAN8", "UCC/EAN128"}));
+  EXPECT_EQ(Items(builder, "Barcode"), (QStringList{"Code39", "Code128", "I2of5", "Codabar", "Code93", "UPC-A", "UPC-E",
+                                                    "EAN13", "EAN8", "UCC/EAN128"}));
   EXPECT_EQ(TextOf(builder, "X pos"), "100");
   EXPECT_EQ(TextOf(builder, "HRI"), "On");
   EXPECT_EQ(TextOf(builder, "Quiet Zone"), "12");
@@ -229,8 +229,7 @@ TEST_F(Barcode2DBuilderTest, AnInsertInPdf417OrMaxiCodeKeepsItsSelectionsAndData
   Choose(builder, "ECL", "5");
   Choose(builder, "Rotation", "270");
   Choose(builder, "Compress", "Binary");
-  EXPECT_EQ(InsertAndReappear(),
-            "B2100,100,P,30,5,5,2,1,1,3,10,3,'VARNELO Label Printer, This is Test Printing.'");
+  EXPECT_EQ(InsertAndReappear(), "B2100,100,P,30,5,5,2,1,1,3,10,3,'VARNELO Label Printer, This is Test Printing.'");
   EXPECT_EQ(TextOf(builder, "ECL"), "5");
   EXPECT_EQ(TextOf(builder, "Rotation"), "270");
 
@@ -339,7 +338,10 @@ class TypedData : public WindowTest, public ::testing::WithParamInterface<TypedD
 TEST_P(TypedData, ArrivesAsTheBytesShown) {
   const TypedDataCase& c = GetParam();
   std::unique_ptr<ui::CommandBuilder> builder = c.make(port);
-  const std::string data = "A\xA0" "B" + HighBytes() + "Z\xA0";
+  const std::string data =
+      "A\xA0"
+      "B" +
+      HighBytes() + "Z\xA0";
   const QString shown = ui::TextOfBytes(data, DefaultTextCodePage());
   QWidget* field = ui::FindControl(*builder, QString::fromLatin1(c.field));
   ASSERT_NE(field, nullptr);
@@ -355,11 +357,10 @@ TEST_P(TypedData, ArrivesAsTheBytesShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Builders, TypedData,
-    ::testing::Values(
-        TypedDataCase{"BitmapText", Make<BitmapTextBuilder>(), "Text", "T20,20,3,1,1,0,0,N,N,'"},
-        TypedDataCase{"VectorText", Make<VectorTextBuilder>(), "Text", "V20,20,U,35,35,1,N,N,N,0,L,0,'"},
-        TypedDataCase{"Barcode1D", Make<Barcode1DBuilder>(), "Data", "B1100,100,0,2,7,100,0,1,'"},
-        TypedDataCase{"Barcode2D", Make<Barcode2DBuilder>(), "Data", "B2100,100,M,0,'"}),
+    ::testing::Values(TypedDataCase{"BitmapText", Make<BitmapTextBuilder>(), "Text", "T20,20,3,1,1,0,0,N,N,'"},
+                      TypedDataCase{"VectorText", Make<VectorTextBuilder>(), "Text", "V20,20,U,35,35,1,N,N,N,0,L,0,'"},
+                      TypedDataCase{"Barcode1D", Make<Barcode1DBuilder>(), "Data", "B1100,100,0,2,7,100,0,1,'"},
+                      TypedDataCase{"Barcode2D", Make<Barcode2DBuilder>(), "Data", "B2100,100,M,0,'"}),
     [](const ::testing::TestParamInfo<TypedDataCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, NonBreakingSpacesTypedIntoThe2DDataKeepTheirByteAcrossLines) {
@@ -367,11 +368,14 @@ TEST_F(WindowTest, NonBreakingSpacesTypedIntoThe2DDataKeepTheirByteAcrossLines) 
   auto* data = Find<QPlainTextEdit>(builder, "Data");
   data->clear();
   data->setFocus();
-  Keys(data, QString::fromLatin1("1\xA0" "2"));
+  Keys(data, QString::fromLatin1("1\xA0"
+                                 "2"));
   Enter(data);
   Keys(data, QString::fromLatin1("\xA0\xE9"));
   Press(builder, "Test Print");
-  EXPECT_EQ(device->Written(), "B2100,100,M,0,'1\xA0" "2\r\n\xA0\xE9'\rP1\r");
+  EXPECT_EQ(device->Written(),
+            "B2100,100,M,0,'1\xA0"
+            "2\r\n\xA0\xE9'\rP1\r");
 }
 
 TEST_F(WindowTest, FindFontAndPrintCodesOpenTheirWindows) {

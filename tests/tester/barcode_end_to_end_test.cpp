@@ -2,12 +2,12 @@
 // the virtual printer byte for byte.
 #include <QPlainTextEdit>
 
-#include "ui/exchange.h"
 #include "barcode_window_fixture.h"
 #include "e2e_fixture.h"
 #include "tester/barcode_1d_builder.h"
 #include "tester/barcode_2d_builder.h"
 #include "tester/two_byte_codepage_window.h"
+#include "ui/exchange.h"
 
 namespace tagwright {
 namespace {
@@ -38,7 +38,8 @@ TEST_F(BarcodeEndToEnd, BarcodeTestPrintsArriveExactly) {
 
   const std::string expected =
       "B1100,100,7,2,7,100,0,1,12,'1234\xA0\xFF'\rP1\r"
-      "B2100,100,Q,2,L,4,0,'FIRST\xA0LINE\r\n" + high + "'\rP1\r";
+      "B2100,100,Q,2,L,4,0,'FIRST\xA0LINE\r\n" +
+      high + "'\rP1\r";
   EXPECT_EQ(Received(expected.size()), expected);
   EXPECT_TRUE(vp->WaitForLog([](const auto& log) { return log.labels.size() == 2; }, 5000));
   const auto log = vp->ReadLog();

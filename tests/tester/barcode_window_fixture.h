@@ -4,16 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QApplication>
 #include <QPlainTextEdit>
 
 #include "doubles/fake_platform.h"
 #include "doubles/recording_services.h"
-#include "ui/widgets.h"
 #include "support/window_driver.h"
+#include "ui/widgets.h"
 
 namespace tagwright {
 
@@ -23,7 +23,6 @@ class WindowTest : public ::testing::Test, public test::WindowDriver {
   std::shared_ptr<test::DeviceScript> device = printer.ConnectSerial();
   ui::RecordingServices services;
   PrinterPort& port = *printer.port;
-
 };
 
 }  // namespace tagwright

@@ -7,7 +7,6 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextCursor>
-
 #include <fstream>
 #include <iterator>
 
@@ -107,8 +106,8 @@ TEST_F(TesterCodePageTest, ACharacterTheCodePageLacksStopsSendAndSaveWithAWarnin
   ChoosePage(w, "PC437 - USA");
   TypeText(w, "T20,20,3,1,1,0,0,N,N,'Müller'\nT20,60,3,1,1,0,0,N,N,'Preis 5€'\nP1");
   EXPECT_EQ(Marked(w), QStringList{QString::fromUtf8("€")});
-  const QString message = QString::fromUtf8(
-      "The character \"€\" (U+20AC) in line 2 is not in the code page \"PC437 - USA\".");
+  const QString message =
+      QString::fromUtf8("The character \"€\" (U+20AC) in line 2 is not in the code page \"PC437 - USA\".");
   Type(w, "Send count", "3");
   Press(w, "Multi Send");
   ASSERT_EQ(services.messages.messages.size(), 1u);
@@ -131,8 +130,8 @@ TEST_F(TesterCodePageTest, ACharacterTheCodePageLacksStopsSendAndSaveWithAWarnin
   ChoosePage(w, "PC858 - Latin 1 + Euro");
   Type(w, "Send count", "1");
   Press(w, "Multi Send");
-  EXPECT_EQ(Writes(), std::vector<std::string>{
-                          "T20,20,3,1,1,0,0,N,N,'M\x81ller'\r\nT20,60,3,1,1,0,0,N,N,'Preis 5\xD5'\r\nP1"});
+  EXPECT_EQ(Writes(),
+            std::vector<std::string>{"T20,20,3,1,1,0,0,N,N,'M\x81ller'\r\nT20,60,3,1,1,0,0,N,N,'Preis 5\xD5'\r\nP1"});
   EXPECT_EQ(services.messages.messages.size(), 2u);
 }
 

@@ -1,9 +1,10 @@
 // The font finder window: its displays, its searches and the comparison print.
+#include "tester/font_finder_window.h"
+
 #include <QGroupBox>
 #include <QPushButton>
 
 #include "barcode_window_fixture.h"
-#include "tester/font_finder_window.h"
 
 namespace tagwright {
 namespace {
@@ -30,8 +31,9 @@ TEST_F(FontFinderWindowTest, PrintRightAfterOpeningSendsTheInitialDisplays) {
   EXPECT_EQ(Shown("Most Similar"), (QStringList{"3", "1", "1"}));
   EXPECT_EQ(Shown("Similar && Round"), (QStringList{"3", "1", "1"}));
   Press(window, "Print for comparsion");
-  EXPECT_EQ(device->Writes(), (std::vector<std::string>{
-                                  "SL600,0,C\rT50,50,3,1,1,0,0,N,N,'TEST148'\rT50,350,3,1,1,0,0,N,N,'TEST148'\rP1\r"}));
+  EXPECT_EQ(
+      device->Writes(),
+      (std::vector<std::string>{"SL600,0,C\rT50,50,3,1,1,0,0,N,N,'TEST148'\rT50,350,3,1,1,0,0,N,N,'TEST148'\rP1\r"}));
 }
 
 TEST_F(FontFinderWindowTest, EachFindFillsItsOwnGroupAndThePrintUsesBoth) {
@@ -45,8 +47,7 @@ TEST_F(FontFinderWindowTest, EachFindFillsItsOwnGroupAndThePrintUsesBoth) {
   EXPECT_EQ(Shown("Most Similar"), (QStringList{"5", "3", "4"}));
   // No search runs on printing: the other group still shows the 3 x 5 result.
   Press(window, "Print for comparsion");
-  EXPECT_EQ(device->Written(),
-            "SL600,0,C\rT50,50,5,3,4,0,0,N,N,'TEST148'\rT50,350,5,1,1,0,0,N,N,'TEST148'\rP1\r");
+  EXPECT_EQ(device->Written(), "SL600,0,C\rT50,50,5,3,4,0,0,N,N,'TEST148'\rT50,350,5,1,1,0,0,N,N,'TEST148'\rP1\r");
 }
 
 TEST_F(FontFinderWindowTest, ASearchWithoutResultShowsDashesAndPrintsNoRowForIt) {

@@ -5,12 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "ui/exchange.h"
 #include "e2e_fixture.h"
 #include "tester/bitmap_text_builder.h"
-#include "tester/printing_setting_builder.h"
 #include "tester/core/label_commands.h"
+#include "tester/printing_setting_builder.h"
 #include "tester/tester_window.h"
+#include "ui/exchange.h"
 #include "ui/widgets.h"
 
 namespace tagwright {

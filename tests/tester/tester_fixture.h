@@ -16,8 +16,8 @@
 
 #include "doubles/fake_platform.h"
 #include "doubles/recording_services.h"
-#include "ui/widgets.h"
 #include "support/window_driver.h"
+#include "ui/widgets.h"
 
 namespace tagwright::test {
 

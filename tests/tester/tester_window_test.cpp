@@ -1,5 +1,12 @@
 // The tester window: the command text kept byte-exact with the box, the
 // clipboard buttons, Multi Send, Save and Load.
+#include "tester/tester_window.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -8,23 +15,16 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
-#include <QAbstractTextDocumentLayout>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <csignal>
-
 #include <fstream>
 #include <functional>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 #include "tester/tester_text.h"
-#include "tester/tester_window.h"
 #include "tester_fixture.h"
 
 namespace tagwright::test {
@@ -40,8 +40,8 @@ class TesterWindowTest : public TesterFixture {
   // The box's characters written in the window's code page.
   static std::string BoxBytes(TesterWindow& w) {
     std::string bytes;
-    BoxToCommandText(Find<QPlainTextEdit>(w, "KAVO Command")->document()->toRawText(),
-                     TextCodec::Of(w.TextCodePage()), bytes);
+    BoxToCommandText(Find<QPlainTextEdit>(w, "KAVO Command")->document()->toRawText(), TextCodec::Of(w.TextCodePage()),
+                     bytes);
     return bytes;
   }
   QString Counter(TesterWindow& w) { return Find<QLabel>(w, "Sent counter")->text(); }
@@ -115,7 +115,9 @@ TEST_F(TesterWindowTest, TypedCharactersAreStoredInTheCodePageAndALineSeparatorB
   QPlainTextEdit* box = Box(w);
   box->insertPlainText(QString::fromUtf8("A\u20ACB"));
   box->textCursor().insertText(QString(QChar::LineSeparator) + "C");
-  EXPECT_EQ(w.CommandText(), "A\x80" "B\r\nC");  // the euro of the Western Windows table
+  EXPECT_EQ(w.CommandText(),
+            "A\x80"
+            "B\r\nC");  // the euro of the Western Windows table
   EXPECT_EQ(box->toPlainText(), QString::fromUtf8("A\u20ACB\nC"));
   EXPECT_EQ(BoxBytes(w), w.CommandText());
 }
@@ -309,8 +311,8 @@ TEST_F(TesterWindowTest, AFileOverTheLimitIsRefusedWithItsSize) {
   struct {
     qint64 size;
     bool loads;
-  } cases[] = {{TesterWindow::MAX_LOAD_BYTES, true}, {TesterWindow::MAX_LOAD_BYTES + 1, false},
-               {qint64{1} << 32, false}};
+  } cases[] = {
+      {TesterWindow::MAX_LOAD_BYTES, true}, {TesterWindow::MAX_LOAD_BYTES + 1, false}, {qint64{1} << 32, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.size);
     services.messages.Clear();
@@ -458,7 +460,9 @@ TEST_F(TesterWindowTest, CutCopyPasteGoThroughTheClipboard) {
   EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rwD");
   services.clipboard.text = QString::fromUtf8("\u20AC");
   Press(w, "Paste");
-  EXPECT_EQ(w.CommandText(), "Ax\r\ny\r\nz\rw\x80" "D");
+  EXPECT_EQ(w.CommandText(),
+            "Ax\r\ny\r\nz\rw\x80"
+            "D");
   Press(w, "Clean");
   EXPECT_EQ(w.CommandText(), "");
 }
@@ -481,41 +485,55 @@ TEST_F(TesterWindowTest, ClosingAsksOnlyWhenTheTextDiffersFromTheLastLoadSaveOrC
   } cases[] = {
       {"nothing", [](TesterWindow&) {}, false},
       {"typed", [this](TesterWindow& w) { Key(Box(w), Qt::Key_A, "A"); }, true},
-      {"typed and taken back", [this](TesterWindow& w) {
+      {"typed and taken back",
+       [this](TesterWindow& w) {
          Key(Box(w), Qt::Key_A, "A");
          Key(Box(w), Qt::Key_Backspace);
-       }, false},
-      {"pasted", [this](TesterWindow& w) {
+       },
+       false},
+      {"pasted",
+       [this](TesterWindow& w) {
          services.clipboard.text = "P1";
          Press(w, "Paste");
-       }, true},
-      {"a builder's Insert", [this](TesterWindow& w) {
+       },
+       true},
+      {"a builder's Insert",
+       [this](TesterWindow& w) {
          services.modal.steps.push_back([this](QDialog& d) {
            Press(d, "Insert to label");
            return static_cast<int>(QDialog::Accepted);
          });
          Press(w, "Copies");
          ASSERT_FALSE(w.CommandText().empty());
-       }, true},
-      {"typed then emptied", [this](TesterWindow& w) {
+       },
+       true},
+      {"typed then emptied",
+       [this](TesterWindow& w) {
          Key(Box(w), Qt::Key_A, "A");
          Press(w, "Clean");
-       }, false},
-      {"typed then saved", [this, saved](TesterWindow& w) {
+       },
+       false},
+      {"typed then saved",
+       [this, saved](TesterWindow& w) {
          Key(Box(w), Qt::Key_A, "A");
          services.files.answers = {saved};
          Press(w, "Save");
-       }, false},
-      {"loaded", [this](TesterWindow& w) {
+       },
+       false},
+      {"loaded",
+       [this](TesterWindow& w) {
          services.files.answers = {Path("file.txt")};
          Press(w, "Load");
          ASSERT_EQ(w.CommandText(), "SW800\r\n");
-       }, false},
-      {"loaded then typed", [this](TesterWindow& w) {
+       },
+       false},
+      {"loaded then typed",
+       [this](TesterWindow& w) {
          services.files.answers = {Path("file.txt")};
          Press(w, "Load");
          Key(Box(w), Qt::Key_B, "B");
-       }, true},
+       },
+       true},
   };
   for (const Case& c : cases) {
     services.messages.Clear();

@@ -1,9 +1,10 @@
 // The two-byte code page window: tables, block checks and the labels sent.
+#include "tester/two_byte_codepage_window.h"
+
 #include <QCheckBox>
 #include <QRadioButton>
 
 #include "barcode_window_fixture.h"
-#include "tester/two_byte_codepage_window.h"
 
 namespace tagwright {
 namespace {

@@ -1,16 +1,17 @@
+#include "ui/exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTest>
 
-#include "ui/exchange.h"
 #include "doubles/recording_services.h"
 #include "ui/widgets.h"
 
@@ -22,9 +23,9 @@ TEST(Parsing, IntegersAsTheExchangeTakesThem) {
     const char* text;
     bool ok;
     int value;
-  } cases[] = {{"42", true, 42},       {" -7 ", true, -7},     {"+3", true, 3},   {"", false, 0},
-               {"4x", false, 0},       {"1.5", false, 0},      {"x4", false, 0},  {"2147483647", true, 2147483647},
-               {"2147483648", false, 0}, {"-", false, 0},      {"0x10", false, 0}};
+  } cases[] = {{"42", true, 42},         {" -7 ", true, -7}, {"+3", true, 3},   {"", false, 0},
+               {"4x", false, 0},         {"1.5", false, 0},  {"x4", false, 0},  {"2147483647", true, 2147483647},
+               {"2147483648", false, 0}, {"-", false, 0},    {"0x10", false, 0}};
   for (const auto& c : cases) {
     int value = 0;
     EXPECT_EQ(ParseInteger(c.text, value), c.ok) << c.text;
@@ -190,18 +191,19 @@ TEST_P(RangedFields, NoNumberGetsThePlainPromptAndOutOfRangeIsTakenAsTyped) {
     EXPECT_EQ(whole, static_cast<int>(c.taken));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, RangedFields,
-    ::testing::Values(RangedCase{false, "12", nullptr, 12}, RangedCase{false, "abc", "Please enter an integer.", 5},
-                      RangedCase{false, "", "Please enter an integer.", 5},
-                      RangedCase{false, "3x", "Please enter an integer.", 5},
-                      RangedCase{false, "900", "Please enter an integer between 0 and 832.", 900},
-                      RangedCase{false, "-1", "Please enter an integer between 0 and 832.", -1},
-                      RangedCase{true, "12.5", nullptr, 12.5}, RangedCase{true, "1..2", "Please enter a number.", 5},
-                      RangedCase{true, "", "Please enter a number.", 5},
-                      RangedCase{true, "x.5", "Please enter a number.", 5},
-                      RangedCase{true, "1000", "Please enter a number between 0 and 999.", 1000},
-                      RangedCase{true, "-0.5", "Please enter a number between 0 and 999.", -0.5}));
+INSTANTIATE_TEST_SUITE_P(Table, RangedFields,
+                         ::testing::Values(RangedCase{false, "12", nullptr, 12},
+                                           RangedCase{false, "abc", "Please enter an integer.", 5},
+                                           RangedCase{false, "", "Please enter an integer.", 5},
+                                           RangedCase{false, "3x", "Please enter an integer.", 5},
+                                           RangedCase{false, "900", "Please enter an integer between 0 and 832.", 900},
+                                           RangedCase{false, "-1", "Please enter an integer between 0 and 832.", -1},
+                                           RangedCase{true, "12.5", nullptr, 12.5},
+                                           RangedCase{true, "1..2", "Please enter a number.", 5},
+                                           RangedCase{true, "", "Please enter a number.", 5},
+                                           RangedCase{true, "x.5", "Please enter a number.", 5},
+                                           RangedCase{true, "1000", "Please enter a number between 0 and 999.", 1000},
+                                           RangedCase{true, "-0.5", "Please enter a number between 0 and 999.", -0.5}));
 
 TEST_F(ExchangeTest, TakingChosenControlsOnly) {
   width->setText("bad");

@@ -1,3 +1,5 @@
+#include "ui/services.h"
+
 #include <gtest/gtest.h>
 
 #include <QDialog>
@@ -5,7 +7,6 @@
 #include <QVBoxLayout>
 
 #include "doubles/recording_services.h"
-#include "ui/services.h"
 
 namespace tagwright::ui {
 namespace {
@@ -143,7 +144,7 @@ TEST(FileDialogs, EachWindowStartsInTheFolderOfItsLastFile) {
   QTemporaryDir a, b;
   ASSERT_TRUE(a.isValid() && b.isValid());
   QDialog plain;
-  QFrame own;  // another kind of window
+  QFrame own;                       // another kind of window
   auto* field = new QWidget(&own);  // a control asks on its window's behalf
   EXPECT_EQ(FileDialogStart(field, "KAVL.txt"), "KAVL.txt");
 

@@ -34,9 +34,7 @@ class HostWindow {
     QApplication::setActiveWindow(&window);
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
-  void Click(int tab) {
-    QTest::mouseClick(host->Strip(), Qt::LeftButton, {}, host->Strip()->tabRect(tab).center());
-  }
+  void Click(int tab) { QTest::mouseClick(host->Strip(), Qt::LeftButton, {}, host->Strip()->tabRect(tab).center()); }
   void Key(Qt::Key key) {
     host->Strip()->setFocus();
     QTest::keyClick(host->Strip(), key);

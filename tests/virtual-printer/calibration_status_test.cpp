@@ -45,35 +45,34 @@ nlohmann::json Sensing(nlohmann::json sensing) { return {{"sensing", sensing}}; 
 
 INSTANTIATE_TEST_SUITE_P(
     Status, PresetReplyTest,
-    ::testing::Values(
-        ReplyCase{"CpCoverOpen", Status({{"cp", {0x40, 0x00}}}), "^cp\r", "\x40\x00"s},
-        ReplyCase{"CpPrinting", Status({{"cp", {0x00, 0x40}}}), "^cp\r", "\x00\x40"s},
-        ReplyCase{"CpHiddenBitsOnly", Status({{"cp", {0x03, 0x1F}}}), "^cp\r", "\x03\x1F"s},
-        ReplyCase{"CpOk", Status({{"cp", {0, 0}}}), "^cp\r", "\0\0"s},
-        ReplyCase{"CuEveryBit", Status({{"cu", 0xFF}}), "^cu\r", "\xFF"s},
-        ReplyCase{"CpsPaperEmpty", Status({{"cps", 0x02}}), "CPS\r", "\x02"s},
-        ReplyCase{"EeNoError", Status({{"ee", "00"}}), "^ee\r", "00\r\n"},
-        ReplyCase{"EeNameNotFound", Status({{"ee", "09"}}), "^ee\r", "09\r\n"},
-        ReplyCase{"EePauseMode", Status({{"ee", "12"}}), "^ee\r", "12\r\n"},
-        ReplyCase{"EePrinterBusy", Status({{"ee", "50"}}), "^ee\r", "50\r\n"},
-        ReplyCase{"EeUnknownGroup", Status({{"ee", "73"}}), "^ee\r", "73\r\n"},
-        ReplyCase{"EeAnyBytes", Status({{"ee", "\x01\u00ff"}}), "^ee\r", "\x01\xFF\r\n"s},
-        ReplyCase{"EeWrongTail", Status({{"ee", "08"}, {"eeTail", "\n\r"}}), "^ee\r", "08\n\r"},
-        ReplyCase{"EeNoTail", Status({{"ee", "08"}, {"eeTail", ""}}), "^ee\r", "08"}),
+    ::testing::Values(ReplyCase{"CpCoverOpen", Status({{"cp", {0x40, 0x00}}}), "^cp\r", "\x40\x00"s},
+                      ReplyCase{"CpPrinting", Status({{"cp", {0x00, 0x40}}}), "^cp\r", "\x00\x40"s},
+                      ReplyCase{"CpHiddenBitsOnly", Status({{"cp", {0x03, 0x1F}}}), "^cp\r", "\x03\x1F"s},
+                      ReplyCase{"CpOk", Status({{"cp", {0, 0}}}), "^cp\r", "\0\0"s},
+                      ReplyCase{"CuEveryBit", Status({{"cu", 0xFF}}), "^cu\r", "\xFF"s},
+                      ReplyCase{"CpsPaperEmpty", Status({{"cps", 0x02}}), "CPS\r", "\x02"s},
+                      ReplyCase{"EeNoError", Status({{"ee", "00"}}), "^ee\r", "00\r\n"},
+                      ReplyCase{"EeNameNotFound", Status({{"ee", "09"}}), "^ee\r", "09\r\n"},
+                      ReplyCase{"EePauseMode", Status({{"ee", "12"}}), "^ee\r", "12\r\n"},
+                      ReplyCase{"EePrinterBusy", Status({{"ee", "50"}}), "^ee\r", "50\r\n"},
+                      ReplyCase{"EeUnknownGroup", Status({{"ee", "73"}}), "^ee\r", "73\r\n"},
+                      ReplyCase{"EeAnyBytes", Status({{"ee", "\x01\u00ff"}}), "^ee\r", "\x01\xFF\r\n"s},
+                      ReplyCase{"EeWrongTail", Status({{"ee", "08"}, {"eeTail", "\n\r"}}), "^ee\r", "08\n\r"},
+                      ReplyCase{"EeNoTail", Status({{"ee", "08"}, {"eeTail", ""}}), "^ee\r", "08"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Sensing, PresetReplyTest,
     ::testing::Values(
-        ReplyCase{"GapAsPreset", Sensing({{"scaleWithDots", false}, {"gap", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 0,
-                                                                              65535, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                                              0, 0, 0, 0, 0, 0, 0, 0}}}),
+        ReplyCase{"GapAsPreset",
+                  Sensing({{"scaleWithDots", false}, {"gap", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 300, 0, 65535, 0, 0, 0,
+                                                              0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0, 0,     0, 0, 0}}}),
                   "^MXd,8,G\r", Counts({{10, 300}, {12, 65535}})},
-        ReplyCase{"BlackMarkAsPreset",
-                  Sensing({{"scaleWithDots", false},
-                           {"blackMark", {12345, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                          0,     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}}),
-                  "^MXd,0,B\r", Counts({{0, 12345}, {31, 1}})},
+        ReplyCase{
+            "BlackMarkAsPreset",
+            Sensing({{"scaleWithDots", false}, {"blackMark", {12345, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                              0,     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}}}),
+            "^MXd,0,B\r", Counts({{0, 12345}, {31, 1}})},
         ReplyCase{"ScaledCountsStopAt65535", Sensing({{"referenceDots", 1}}), "^MXd,100000,G\r",
                   Counts({{3, 65535}, {4, 65535}, {5, 65535}, {20, 65535}, {21, 65535}, {22, 65535}})},
         ReplyCase{"NegativeLengthMeasuresNothing", nlohmann::json::object(), "^MXd,-80,G\r", std::string(64, '\0')}),
@@ -83,8 +82,7 @@ TEST(CalibrationRecordTest, SavesCancelsAndManualRunsAreInTheStateAndTheLog) {
   VirtualPrinter printer(Quick());
   ASSERT_TRUE(printer.Start());
   ASSERT_EQ(printer.Query("^MXd,1200,B\r", 64).size(), 64u);
-  for (const char* w : {"^MXs,-12,7\r", "^MXc\r", "^MXs,2147483648,10\r", "^MA5,20,1,5 mm\r", "^MA8,16,\r",
-                        "^MAC\r"})
+  for (const char* w : {"^MXs,-12,7\r", "^MXc\r", "^MXs,2147483648,10\r", "^MA5,20,1,5 mm\r", "^MA8,16,\r", "^MAC\r"})
     ASSERT_TRUE(printer.Send(w));
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return log.commands.size() == 7; }));
   nlohmann::json dump = printer.Stop();

@@ -74,8 +74,7 @@ TEST(ImageDeadlineTest, AnUnfinishedImageEndsOnItsOwnTimeAndItsBytesAreLogged) {
   ASSERT_TRUE(printer.Send("IS67108864,'x'"));
   ASSERT_TRUE(printer.Send("^PI0"));  // swallowed as image data
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(printer.Send("\r"));
-  ASSERT_TRUE(printer.WaitForLog(
-      [](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
   nlohmann::json ev = printer.ReadLog().Events("image-abandoned")[0];
   EXPECT_EQ(ev["hex"], Hex("^PI0\r\r\r"));
   EXPECT_EQ(ev["size"], 67108864);
@@ -93,8 +92,7 @@ TEST(ImageDeadlineTest, AnImageThatStopsIsGivenUpByItsQuietAndOthersAreServed) {
   ASSERT_TRUE(tagwright::test::WriteAll(announcer, "IS67108864,'big'ABC"));
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return log.ReceivedOverTcp().size() == 19; }));
   EXPECT_EQ(printer.Query("^PI0", 9), "VL-4200\r\n") << "another client is answered while the image waits";
-  ASSERT_TRUE(printer.WaitForLog(
-      [](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
   const nlohmann::json ev = printer.ReadLog().Events("image-abandoned")[0];
   EXPECT_EQ(ev["name"], "big");
   EXPECT_EQ(ev["received"], 3);
@@ -112,8 +110,7 @@ TEST(ImageDeadlineTest, AnImageWhoseConnectionClosesWithNoneGoingOnIsGivenUp) {
   VirtualPrinter printer(Quick({}, {"--image-ms", "600000"}));
   ASSERT_TRUE(printer.Start());
   ASSERT_TRUE(printer.Send("IS67108864,'gone'\x01\x02"));
-  ASSERT_TRUE(printer.WaitForLog(
-      [](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.Events("image-abandoned").empty(); }));
   const nlohmann::json ev = printer.ReadLog().Events("image-abandoned")[0];
   EXPECT_EQ(ev["received"], 2);
   EXPECT_EQ(ev["reason"], "its connection 1 closed and no other went on with it for 300 ms");

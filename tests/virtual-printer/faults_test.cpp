@@ -9,7 +9,6 @@
 namespace tagwright::test {
 namespace {
 
-
 // How much earlier than the gap the second of two stamped sends may look.
 constexpr long long STAMP_SLACK_US = 1000;
 
@@ -105,7 +104,8 @@ TEST(ReplyFaultTest, TimesLimitsTheFaultAndTheDumpShowsWhatIsLeft) {
 }
 
 TEST(ReplyFaultTest, FaultsFromTheStateFile) {
-  nlohmann::json state = {{"faults", {{"replies", {{{"kind", "split"}, {"command", "^MBX"}, {"bytes", 1}, {"gapMs", 60}}}}}}};
+  nlohmann::json state = {
+      {"faults", {{"replies", {{{"kind", "split"}, {"command", "^MBX"}, {"bytes", 1}, {"gapMs", 60}}}}}}};
   VirtualPrinter printer(Quick(state));
   ASSERT_TRUE(printer.Start());
   EXPECT_EQ(printer.Query("^MBX0\r", 4), "A1\r\n");

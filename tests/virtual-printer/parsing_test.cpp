@@ -13,7 +13,6 @@
 namespace tagwright::test {
 namespace {
 
-
 std::size_t ReceivedTotal(const VirtualPrinterLog& log) {
   std::size_t n = 0;
   for (const auto& [conn, data] : log.received) n += data.size();
@@ -52,8 +51,7 @@ TEST_P(SplitReadTest, AnswersAQueryThatArrivesByteByByte) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, SplitReadTest,
-                         ::testing::Values(std::make_pair("^PI5,0\r\n"s, "832\r\n"s),
-                                           std::make_pair("^MBR3,2"s, "\0"s),
+                         ::testing::Values(std::make_pair("^PI5,0\r\n"s, "832\r\n"s), std::make_pair("^MBR3,2"s, "\0"s),
                                            std::make_pair(">RFI,3\r"s, "600\r\n"s),
                                            std::make_pair("^MXd,0,B\r"s, std::string(64, '\0'))));
 
@@ -164,19 +162,15 @@ TEST_P(NoReplyTest, WrongFormGetsNoReply) {
   EXPECT_TRUE(printer.ReadLog().replies.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, NoReplyTest,
-                         ::testing::Values(NoReplyCase{"PaperWidthWithoutLf", "^PI5,0\r"},
-                                           NoReplyCase{"PaperWidthWithoutLineEnd", "^PI5,0"},
-                                           NoReplyCase{"OffsetWithCrOnly", "^SA\r"},
-                                           NoReplyCase{"IdentityWithoutCr", "^MBX0"},
-                                           NoReplyCase{"StatusWithoutCr", "^cp"},
-                                           NoReplyCase{"SensingWithoutCr", "^MXd,1200,G"},
-                                           NoReplyCase{"BankOverSerialChannel", "^MBR4,1"},
-                                           NoReplyCase{"BankOverUsbChannel", "^MBR4,3"},
-                                           NoReplyCase{"UserReadWithMetalLetterOnLabel", ">RFR,u,0,2,S\r"},
-                                           NoReplyCase{"RfidInfoWithoutCr", ">RFI,3"},
-                                           NoReplyCase{"RfidReadWithoutCr", ">RFR,H,4,4,S"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Forms, NoReplyTest,
+    ::testing::Values(NoReplyCase{"PaperWidthWithoutLf", "^PI5,0\r"}, NoReplyCase{"PaperWidthWithoutLineEnd", "^PI5,0"},
+                      NoReplyCase{"OffsetWithCrOnly", "^SA\r"}, NoReplyCase{"IdentityWithoutCr", "^MBX0"},
+                      NoReplyCase{"StatusWithoutCr", "^cp"}, NoReplyCase{"SensingWithoutCr", "^MXd,1200,G"},
+                      NoReplyCase{"BankOverSerialChannel", "^MBR4,1"}, NoReplyCase{"BankOverUsbChannel", "^MBR4,3"},
+                      NoReplyCase{"UserReadWithMetalLetterOnLabel", ">RFR,u,0,2,S\r"},
+                      NoReplyCase{"RfidInfoWithoutCr", ">RFI,3"}, NoReplyCase{"RfidReadWithoutCr", ">RFR,H,4,4,S"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ------------------------------------------------ labels
 
@@ -246,8 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The tester adds no line end after its last line: the end of the
         // connection completes "P1".
         LabelCase{"TesterTextWithoutFinalLineEnd", "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1", {{"T"}}},
-        LabelCase{"SettingsTestPrint", TEST_PRINT,
-                  {{"T", "T", "T", "SS", "T", "SD", "T", "SO", "T", "BD", "BD", "BD"}}},
+        LabelCase{
+            "SettingsTestPrint", TEST_PRINT, {{"T", "T", "T", "SS", "T", "SD", "T", "SO", "T", "BD", "BD", "BD"}}},
         LabelCase{"BuilderLines",
                   "SW812\r\nSL1219,24,G\r\nSM40,40\r\nB1100,100,7,2,7,100,1,0,12,'123456789'\r\n"
                   "BD100,100,800,300,S,10\r\nV20,20,U,35,35,-5,B,N,N,0,C,1,'VARNELO Label Printer'\r\nP3,2\r\n",
@@ -257,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "B2100,100,P,30,5,0,0,1,1,3,10,0,'PDF'\r\nP1\r\n",
                   {{"B2", "B2", "B2"}}},
         LabelCase{"EscapedQuoteAndBackslash", Under80hLine(), {{"SW", "CS", "T"}}},
-        LabelCase{"HighBytes", Over80hLine(), {{"SW", "CS", "V"}}},
-        LabelCase{"TwoByteCodeRow", TwoByteRow(), {{"T"}}},
+        LabelCase{"HighBytes", Over80hLine(), {{"SW", "CS", "V"}}}, LabelCase{"TwoByteCodeRow", TwoByteRow(), {{"T"}}},
         LabelCase{"ComparisonPrint",
                   "SL600,0,C\rT50,50,3,1,1,0,0,N,N,'TEST148'\rT50,350,3,1,1,0,0,N,N,'TEST148'\rP1\r",
                   {{"SL", "T", "T"}}},

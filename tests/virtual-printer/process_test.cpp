@@ -11,12 +11,11 @@
 #include <fstream>
 #include <random>
 
-#include "vp_test_util.h"
 #include "support/temp_folder.h"
+#include "vp_test_util.h"
 
 namespace tagwright::test {
 namespace {
-
 
 TEST(StateFileTest, UnknownMemberIsRefusedWithItsName) {
   VirtualPrinter printer(Quick({{"paper", {{"widht", 800}}}}));
@@ -39,8 +38,9 @@ TEST(StateFileTest, DumpIsAPresetThatGivesTheSameState) {
   ASSERT_TRUE(first.Start());
   // The serial number carries an 8-bit character (0xE9), as the program
   // sends typed text.
-  ASSERT_TRUE(first.Send("^MBU0,700\r^MBY2,NEW\r\n^MBY1,Caf\xE9\r\n^MBS2,\x21^MBA\x02\r>RFW,U,0,2,'CAFE'\r"
-                         "IS2,'i'\x01\x02"));
+  ASSERT_TRUE(
+      first.Send("^MBU0,700\r^MBY2,NEW\r\n^MBY1,Caf\xE9\r\n^MBS2,\x21^MBA\x02\r>RFW,U,0,2,'CAFE'\r"
+                 "IS2,'i'\x01\x02"));
   ASSERT_TRUE(first.WaitForLog([](const VirtualPrinterLog& log) { return HasEvent(log, "image"); }));
   nlohmann::json dump = first.Stop();
   ASSERT_TRUE(dump.is_object());
@@ -118,16 +118,17 @@ TEST(ConnectionsTest, SigintAlsoWritesTheDump) {
 TEST(BadInputTest, RandomBytesNeitherCrashNorHang) {
   VirtualPrinter printer(Quick());
   ASSERT_TRUE(printer.Start());
-  const std::vector<std::string> pieces = {"^MB",   "^MBS",  "^MBA", "^MBY",  "'",      "\\",   "\r",   "\n",
-                                           "IS",    "IS1",   ",'",   "T1,2,", "B2",     ">RF",  ">RFW", "^MXd,",
-                                           "P",     "SL",    "^PI",  "ID",    "\x0F",   "\0"s,  "\xFF", "^MA"};
+  const std::vector<std::string> pieces = {"^MB", "^MBS", "^MBA", "^MBY",  "'",    "\\",  "\r",   "\n",
+                                           "IS",  "IS1",  ",'",   "T1,2,", "B2",   ">RF", ">RFW", "^MXd,",
+                                           "P",   "SL",   "^PI",  "ID",    "\x0F", "\0"s, "\xFF", "^MA"};
   ASSERT_TRUE(printer.Send("IS999999999999,'huge'\r\nIS70000000,'big'\r\n"));
   std::mt19937 rng(20240607);
   for (int round = 0; round < 60; ++round) {
     std::string junk;
     int parts = 1 + static_cast<int>(rng() % 40);
     for (int p = 0; p < parts; ++p) {
-      if (rng() % 2) junk += pieces[rng() % pieces.size()];
+      if (rng() % 2)
+        junk += pieces[rng() % pieces.size()];
       else
         for (int k = static_cast<int>(rng() % 8); k > 0; --k) junk += static_cast<char>(rng());
     }

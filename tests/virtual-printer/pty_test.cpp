@@ -1,6 +1,6 @@
 // The serial side: the printer on a pseudo-terminal.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -8,12 +8,11 @@
 
 #include <cerrno>
 
-#include "vp_test_util.h"
 #include "support/temp_folder.h"
+#include "vp_test_util.h"
 
 namespace tagwright::test {
 namespace {
-
 
 class PtyTest : public ::testing::Test {
  protected:

@@ -51,7 +51,8 @@ TEST(RobustnessTest, LeftoversOfManyConnectionsClosedInsideACommandStayBounded) 
   EXPECT_GT(most, 0u);
   EXPECT_LE(most, 256u * 1024);
   bool dropped = false;
-  for (const auto& e : log.unparsed) dropped = dropped || e["reason"].get<std::string>().find("dropped") != std::string::npos;
+  for (const auto& e : log.unparsed)
+    dropped = dropped || e["reason"].get<std::string>().find("dropped") != std::string::npos;
   EXPECT_TRUE(dropped);
   EXPECT_TRUE(printer.Stop(20000).is_object());
   EXPECT_EQ(printer.ExitStatus(), 0);
@@ -99,8 +100,7 @@ TEST(RobustnessTest, TheImageStoreHasALimit) {
   std::string many;
   for (int i = 0; i <= 512; ++i) many += "IS0,'n" + std::to_string(i) + "'";
   ASSERT_TRUE(printer.Send(many));
-  ASSERT_TRUE(
-      printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.Events("image-refused").empty(); }));
+  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.Events("image-refused").empty(); }));
   EXPECT_EQ(printer.Stop()["images"].size(), 512u);
 }
 
@@ -133,8 +133,9 @@ TEST(RobustnessTest, CountersAtTheirMaximumStayThereAndTheDumpLoadsAgain) {
 TEST(RobustnessTest, ExtremeFieldsSaturateAndTheDumpLoadsAgain) {
   VirtualPrinter printer(Quick());
   ASSERT_TRUE(printer.Start());
-  ASSERT_TRUE(printer.Send(">RFS,5,-9999999999,9999999999,-9999999999\r^MXs,-9999999999,9999999999\r"
-                           "^MBU0,-9999999999\rSW9999999999\r\n"));
+  ASSERT_TRUE(
+      printer.Send(">RFS,5,-9999999999,9999999999,-9999999999\r^MXs,-9999999999,9999999999\r"
+                   "^MBU0,-9999999999\rSW9999999999\r\n"));
   ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return log.commands.size() == 4; }));
   nlohmann::json dump = printer.Stop();
   EXPECT_EQ(dump["rfid"]["retries"], INT_MIN);

@@ -99,8 +99,7 @@ class Cursor {
   }
   // A field up to the next comma, line end or quote (not consumed).
   std::string Token() {
-    return Until([](unsigned char c) { return c == ',' || c == '\'' || IsLineEnd(c); }, MAX_TOKEN,
-                 "field too long");
+    return Until([](unsigned char c) { return c == ',' || c == '\'' || IsLineEnd(c); }, MAX_TOKEN, "field too long");
   }
   // Free text up to CR (not consumed); never complete without the CR.
   std::string UntilCr(bool lfEnds = false) {
@@ -141,15 +140,19 @@ class Cursor {
     std::string out;
     while (Ok()) {
       if (Eof()) {
-        if (atEnd_) Bad("quoted text not closed");
-        else Need();
+        if (atEnd_)
+          Bad("quoted text not closed");
+        else
+          Need();
         break;
       }
       unsigned char c = static_cast<unsigned char>(s_[i_]);
       if (c == '\\') {
         if (i_ + 1 >= s_.size()) {
-          if (atEnd_) Bad("quoted text not closed");
-          else Need();
+          if (atEnd_)
+            Bad("quoted text not closed");
+          else
+            Need();
           break;
         }
         unsigned char n = static_cast<unsigned char>(s_[i_ + 1]);
@@ -423,10 +426,26 @@ void ParseRfid(Cursor& c, Command& cmd) {
       cmd.args = {std::string(1, n)};
       return;
     }
-    case 'V': c.Lit("R"); c.SoftEnd(); cmd.key = ">RFVR"; return;
-    case 'C': c.Lit("P"); c.SoftEnd(); cmd.key = ">RFCP"; return;
-    case 'U': c.Lit("L"); c.SoftEnd(); cmd.key = ">RFUL"; return;
-    case 'K': c.Lit("L"); c.SoftEnd(); cmd.key = ">RFKL"; return;
+    case 'V':
+      c.Lit("R");
+      c.SoftEnd();
+      cmd.key = ">RFVR";
+      return;
+    case 'C':
+      c.Lit("P");
+      c.SoftEnd();
+      cmd.key = ">RFCP";
+      return;
+    case 'U':
+      c.Lit("L");
+      c.SoftEnd();
+      cmd.key = ">RFUL";
+      return;
+    case 'K':
+      c.Lit("L");
+      c.SoftEnd();
+      cmd.key = ">RFKL";
+      return;
     case 'L': {
       char n = c.OneOf("KP", "K or P after >RFL");
       if (n == 'K') {
@@ -492,14 +511,15 @@ void ParseRfid(Cursor& c, Command& cmd) {
       c.Lit(",");
       char out = c.OneOf("SP", "S or P");
       // Reading to the program is a query; reading to print is a label part.
-      if (out == 'S') c.LineEnd();
-      else c.SoftEnd();
+      if (out == 'S')
+        c.LineEnd();
+      else
+        c.SoftEnd();
       cmd.key = op == 'R' ? ">RFR" : ">RFr";
       cmd.args = {std::string(1, fmt), start, count, std::string(1, out)};
       return;
     }
-    default:
-      c.Bad("unknown >RF command");
+    default: c.Bad("unknown >RF command");
   }
 }
 
@@ -526,9 +546,21 @@ void ParseLabel(Cursor& c, Command& cmd) {
     case 'S': {
       unsigned char b = c.Any();
       switch (b) {
-        case 'W': cmd.args = {c.Number()}; c.SoftEnd(); cmd.key = "SW"; return;
-        case 'S': cmd.args = {c.Number()}; c.SoftEnd(); cmd.key = "SS"; return;
-        case 'D': cmd.args = {c.Number()}; c.SoftEnd(); cmd.key = "SD"; return;
+        case 'W':
+          cmd.args = {c.Number()};
+          c.SoftEnd();
+          cmd.key = "SW";
+          return;
+        case 'S':
+          cmd.args = {c.Number()};
+          c.SoftEnd();
+          cmd.key = "SS";
+          return;
+        case 'D':
+          cmd.args = {c.Number()};
+          c.SoftEnd();
+          cmd.key = "SD";
+          return;
         case 'M': {
           std::string x = c.Number();
           c.Lit(",");
@@ -654,8 +686,7 @@ void ParseLabel(Cursor& c, Command& cmd) {
       }
       return;
     }
-    default:
-      c.Bad("unknown command");
+    default: c.Bad("unknown command");
   }
 }
 
@@ -697,7 +728,9 @@ const char* CannotStart(std::string_view b) {
   if (f >= 'A' && f <= 'Z') {
     int x = at(1);
     switch (f) {
-      case 'T': case 'V': case 'P': return nullptr;
+      case 'T':
+      case 'V':
+      case 'P': return nullptr;
       case 'S': return x < 0 || In(x, "WSDMLOA") ? nullptr : "unknown S command";
       case 'B': return x < 0 || In(x, "12D") ? nullptr : "unknown B command";
       case 'C': return x < 0 || In(x, "SP") ? nullptr : "unknown C command";
@@ -726,10 +759,14 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
     return r;
   }
   Cursor c(buffer, atEnd);
-  if (first == '^') ParseCaret(c, r.command);
-  else if (first == '>') ParseRfid(c, r.command);
-  else if (std::isupper(first)) ParseLabel(c, r.command);
-  else c.Bad("not the start of a command");
+  if (first == '^')
+    ParseCaret(c, r.command);
+  else if (first == '>')
+    ParseRfid(c, r.command);
+  else if (std::isupper(first))
+    ParseLabel(c, r.command);
+  else
+    c.Bad("not the start of a command");
   switch (c.GetMark()) {
     case Cursor::Mark::None:
       r.status = ParseStatus::Done;

@@ -46,8 +46,8 @@ bool IsHexText(const std::string& s) {
 constexpr long long MAX_TAG_BYTES = 4096;
 
 bool IsLabelPart(const std::string& key) {
-  static const char* parts[] = {"SW", "SL", "SM", "SS", "SD", "SO", "CS", "T", "V", "B1", "B2", "BD", "IR",
-                                ">RFW", ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
+  static const char* parts[] = {"SW", "SL", "SM", "SS",   "SD",   "SO",    "CS",    "T",     "V",     "B1",
+                                "B2", "BD", "IR", ">RFW", ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
   for (const char* p : parts)
     if (key == p) return true;
   return false;
@@ -60,8 +60,8 @@ nlohmann::json CommandJson(const Command& cmd) {
 }
 
 nlohmann::json CommandEvent(const Command& cmd, int conn) {
-  nlohmann::json ev = {{"event", "command"}, {"conn", conn}, {"key", cmd.key}, {"hex", ToHex(cmd.raw)},
-                       {"text", Printable(cmd.raw)}};
+  nlohmann::json ev = {
+      {"event", "command"}, {"conn", conn}, {"key", cmd.key}, {"hex", ToHex(cmd.raw)}, {"text", Printable(cmd.raw)}};
   if (!cmd.args.empty()) {
     nlohmann::json args = nlohmann::json::array();
     for (const std::string& a : cmd.args) args.push_back(Printable(a));
@@ -81,7 +81,10 @@ bool Printer::StoreImage(const std::string& name, const std::string& data, int c
     if (n != name) total += d.size();
   bool replaces = state_.images.count(name) > 0;
   if ((!replaces && state_.images.size() >= MAX_IMAGES) || total + data.size() > MAX_IMAGE_STORE) {
-    log_.Write({{"event", "image-refused"}, {"conn", conn}, {"name", Printable(name)}, {"size", data.size()},
+    log_.Write({{"event", "image-refused"},
+                {"conn", conn},
+                {"name", Printable(name)},
+                {"size", data.size()},
                 {"text", "image store full (" + std::to_string(MAX_IMAGES) + " images, " +
                              std::to_string(MAX_IMAGE_STORE) + " bytes): not stored"}});
     return false;
@@ -127,8 +130,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     char expected = transport == Transport::Tcp ? s.tcpChannel : s.ptyChannel;
     if (a[1][0] != expected) {
       // The printer sends the byte to the interface the channel names.
-      Note(conn, "^MBR channel " + a[1] + " is not this interface's (" + std::string(1, expected) +
-                     "): no reply here");
+      Note(conn, "^MBR channel " + a[1] + " is not this interface's (" + std::string(1, expected) + "): no reply here");
       return std::nullopt;
     }
     return std::string(1, static_cast<char>(s.banks[bank]));
@@ -189,9 +191,9 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     const auto& base = a[1] == "G" ? s.sensing.gap : s.sensing.blackMark;
     std::string reply(64, '\0');
     for (int i = 0; i < 32; ++i) {
-      long long v = s.sensing.scaleWithDots ? static_cast<long long>(base[i]) * std::max(0LL, dots) /
-                                                  s.sensing.referenceDots
-                                            : static_cast<long long>(base[i]);
+      long long v = s.sensing.scaleWithDots
+                        ? static_cast<long long>(base[i]) * std::max(0LL, dots) / s.sensing.referenceDots
+                        : static_cast<long long>(base[i]);
       v = std::clamp(v, 0LL, 65535LL);
       reply[2 * i] = static_cast<char>(v & 0xFF);
       reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
@@ -240,18 +242,38 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     (k == "SA" ? s.paper.offset : s.paper.tearOff) = v;
     return std::nullopt;
   }
-  if (k == "SW") { s.job.width = ToInt(a[0]); return std::nullopt; }
+  if (k == "SW") {
+    s.job.width = ToInt(a[0]);
+    return std::nullopt;
+  }
   if (k == "SL") {
     s.job.length = ToInt(a[0]);
     s.job.gap = ToInt(a[1]);
     s.job.media = a[2];
     return std::nullopt;
   }
-  if (k == "SM") { s.job.marginX = ToInt(a[0]); s.job.marginY = ToInt(a[1]); return std::nullopt; }
-  if (k == "SS") { s.job.speed = ToInt(a[0]); return std::nullopt; }
-  if (k == "SD") { s.job.density = ToInt(a[0]); return std::nullopt; }
-  if (k == "SO") { s.job.direction = a[0]; return std::nullopt; }
-  if (k == "CS") { s.job.ics = ToInt(a[0]); s.job.codeTable = ToInt(a[1]); return std::nullopt; }
+  if (k == "SM") {
+    s.job.marginX = ToInt(a[0]);
+    s.job.marginY = ToInt(a[1]);
+    return std::nullopt;
+  }
+  if (k == "SS") {
+    s.job.speed = ToInt(a[0]);
+    return std::nullopt;
+  }
+  if (k == "SD") {
+    s.job.density = ToInt(a[0]);
+    return std::nullopt;
+  }
+  if (k == "SO") {
+    s.job.direction = a[0];
+    return std::nullopt;
+  }
+  if (k == "CS") {
+    s.job.ics = ToInt(a[0]);
+    s.job.codeTable = ToInt(a[1]);
+    return std::nullopt;
+  }
   if (k == "IR") {
     if (!s.images.count(cmd.text)) Note(conn, "IR of an image not stored: " + Printable(cmd.text));
     return std::nullopt;
@@ -261,8 +283,10 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     return std::nullopt;
   }
   if (k == "ID") {
-    if (!a.empty() && a[0] == "*") s.images.clear();
-    else if (!s.images.erase(cmd.text)) Note(conn, "ID of an image not stored: " + Printable(cmd.text));
+    if (!a.empty() && a[0] == "*")
+      s.images.clear();
+    else if (!s.images.erase(cmd.text))
+      Note(conn, "ID of an image not stored: " + Printable(cmd.text));
     return std::nullopt;
   }
   if (k == "II") {
@@ -284,7 +308,10 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     s.rfid.power = ToInt(a[i++]);
     return std::nullopt;
   }
-  if (k == ">RFTP") { s.rfid.position = cmd.text; return std::nullopt; }
+  if (k == ">RFTP") {
+    s.rfid.position = cmd.text;
+    return std::nullopt;
+  }
   if (k.rfind(">RFI,", 0) == 0) {
     switch (a[0][0]) {
       case '1': return Line(s.rfid.tagType);
@@ -296,7 +323,11 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
       default: return Line(std::to_string(s.rfid.voidCount));
     }
   }
-  if (k == ">RFVR") { s.rfid.validCount = 0; s.rfid.voidCount = 0; return std::nullopt; }
+  if (k == ">RFVR") {
+    s.rfid.validCount = 0;
+    s.rfid.voidCount = 0;
+    return std::nullopt;
+  }
   if (k == ">RFCP") {
     s.rfid.calibrated = true;
     Bump(s.rfid.calibrations);
@@ -340,11 +371,16 @@ void Printer::RfidSecurity(const Command& cmd, int conn) {
   } else if (k == ">RFZ") {
     const auto& a = cmd.args;
     for (int i = 2; i < 4; ++i)
-      if (a[i].size() != 8 || !IsHexText(a[i])) Note(conn, "RFID password \"" + Printable(a[i]) + "\" is not 8 hexadecimal digits");
-    if (r.lockBits[1].permalock) Note(conn, "RFID access password is permalocked: not changed");
-    else r.accessPassword = a[2];
-    if (r.lockBits[0].permalock) Note(conn, "RFID kill password is permalocked: not changed");
-    else r.killPassword = a[3];
+      if (a[i].size() != 8 || !IsHexText(a[i]))
+        Note(conn, "RFID password \"" + Printable(a[i]) + "\" is not 8 hexadecimal digits");
+    if (r.lockBits[1].permalock)
+      Note(conn, "RFID access password is permalocked: not changed");
+    else
+      r.accessPassword = a[2];
+    if (r.lockBits[0].permalock)
+      Note(conn, "RFID kill password is permalocked: not changed");
+    else
+      r.killPassword = a[3];
   } else if (k == ">RFLP") {
     r.lockPayload = cmd.text;
     r.lockMode = cmd.args[0];
@@ -352,8 +388,8 @@ void Printer::RfidSecurity(const Command& cmd, int conn) {
     // 10 and action bits 9 to 0, two per area (lock, permalock).
     std::string bytes;
     const std::string& t = cmd.text;
-    bool shape = t.size() == 8 && t[2] == ',' && t[5] == ',' &&
-                 FromHex(t.substr(0, 2) + t.substr(3, 2) + t.substr(6, 2), bytes);
+    bool shape =
+        t.size() == 8 && t[2] == ',' && t[5] == ',' && FromHex(t.substr(0, 2) + t.substr(3, 2) + t.substr(6, 2), bytes);
     if (!shape) {
       Note(conn, "RFID lock payload \"" + Printable(t) + "\" is not three hexadecimal bytes: nothing locked");
     } else {

@@ -2,11 +2,10 @@
 // and gives the reply bytes of a query.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "command_parser.h"
 #include "event_log.h"
@@ -20,8 +19,8 @@ enum class Transport { Tcp, Pty };
 // composed since the last print command.
 struct LabelBuffer {
   std::vector<nlohmann::json> commands;
-  std::size_t bytes = 0;     // raw bytes of `commands`
-  std::size_t refused = 0;   // parts not kept: the label was full
+  std::size_t bytes = 0;    // raw bytes of `commands`
+  std::size_t refused = 0;  // parts not kept: the label was full
 };
 
 // What the printer holds at most; more is refused and logged.

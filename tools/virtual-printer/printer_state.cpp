@@ -262,11 +262,16 @@ ReplyFault FaultFromOption(const std::string& text) {
     std::size_t eq = parts[i].find('=');
     if (eq == std::string::npos) throw std::runtime_error("fault parameter \"" + parts[i] + "\" needs key=value");
     std::string key = parts[i].substr(0, eq), value = parts[i].substr(eq + 1);
-    if (key == "bytes") f.bytes = ToIntArg(key, value);
-    else if (key == "gap-ms") f.gapMs = ToIntArg(key, value);
-    else if (key == "ms" || key == "delay-ms") f.delayMs = ToIntArg(key, value);
-    else if (key == "times") f.times = ToIntArg(key, value);
-    else throw std::runtime_error("unknown fault parameter \"" + key + "\" (bytes, gap-ms, ms, times)");
+    if (key == "bytes")
+      f.bytes = ToIntArg(key, value);
+    else if (key == "gap-ms")
+      f.gapMs = ToIntArg(key, value);
+    else if (key == "ms" || key == "delay-ms")
+      f.delayMs = ToIntArg(key, value);
+    else if (key == "times")
+      f.times = ToIntArg(key, value);
+    else
+      throw std::runtime_error("unknown fault parameter \"" + key + "\" (bytes, gap-ms, ms, times)");
   }
   return f;
 }
@@ -544,7 +549,7 @@ json StateToJson(const PrinterState& s) {
                             {"labelLength", s.manual.labelLength},
                             {"executions", s.manual.executions},
                             {"cancels", s.manual.cancels}};
-  j["status"] = {{"cp", s.statusCp},     {"cu", s.statusCu},   {"ee", s.statusEe},
+  j["status"] = {{"cp", s.statusCp},         {"cu", s.statusCu},   {"ee", s.statusEe},
                  {"eeTail", s.statusEeTail}, {"cps", s.statusCps}, {"queries", s.statusQueries}};
   const RfidState& f = s.rfid;
   j["rfid"] = {{"tagType", f.tagType},
@@ -569,16 +574,18 @@ json StateToJson(const PrinterState& s) {
   json images = json::array();
   for (const auto& [name, data] : s.images) {
     json item = {{"data", ToHex(data)}};
-    if (PrintableAscii(name)) item["name"] = name;
-    else item["nameHex"] = ToHex(name);
+    if (PrintableAscii(name))
+      item["name"] = name;
+    else
+      item["nameHex"] = ToHex(name);
     images.push_back(item);
   }
   j["images"] = images;
   const JobSettings& b = s.job;
-  j["job"] = {{"width", b.width},   {"length", b.length},   {"gap", b.gap},
-              {"marginX", b.marginX}, {"marginY", b.marginY}, {"media", b.media},
-              {"speed", b.speed},   {"density", b.density}, {"direction", b.direction},
-              {"ics", b.ics},       {"codeTable", b.codeTable}};
+  j["job"] = {{"width", b.width},     {"length", b.length},      {"gap", b.gap},
+              {"marginX", b.marginX}, {"marginY", b.marginY},    {"media", b.media},
+              {"speed", b.speed},     {"density", b.density},    {"direction", b.direction},
+              {"ics", b.ics},         {"codeTable", b.codeTable}};
   j["labelsPrinted"] = s.labelsPrinted;
   j["replyLineEnd"] = s.replyLineEnd;
   j["channels"] = {{"tcp", std::string(1, s.tcpChannel)}, {"pty", std::string(1, s.ptyChannel)}};

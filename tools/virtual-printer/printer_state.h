@@ -5,10 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace vp {
 
@@ -18,7 +17,8 @@ struct ReplyFault {
   enum class Kind { NoReply, Short, Split, Delay, Close };
   Kind kind = Kind::NoReply;
   std::string command = "*";
-  int bytes = -1;   // Short: bytes kept (default half); Split: first piece (default half); Close: bytes sent before closing (default 0)
+  int bytes = -1;   // Short: bytes kept (default half); Split: first piece (default half); Close: bytes sent before
+                    // closing (default 0)
   int gapMs = 50;   // Split: pause between the two pieces
   int delayMs = 0;  // Delay (and, added, any other kind): wait before the first byte
   int times = 0;    // how many more replies it applies to; 0 = every one
@@ -79,12 +79,12 @@ struct SensingState {
   std::array<std::uint32_t, 32> blackMark{};
   int referenceDots = 1200;
   bool scaleWithDots = true;  // false: the counts are replied as they stand, whatever the dot count
-  int threshold = 0;  // saved by ^MXs
+  int threshold = 0;          // saved by ^MXs
   int gapCount = 0;
-  int saves = 0;      // ^MXs received
+  int saves = 0;  // ^MXs received
   int measurements = 0;
-  int lastDots = -1;        // dot count of the last ^MXd (-1: none yet)
-  std::string lastMedia;    // "G" or "B" of the last ^MXd
+  int lastDots = -1;      // dot count of the last ^MXd (-1: none yet)
+  std::string lastMedia;  // "G" or "B" of the last ^MXd
   int cancels = 0;
 };
 
@@ -111,7 +111,7 @@ struct PaperSettings {
 // The settings that label commands leave behind (SW, SL, SM, SS, SD, SO, CS).
 struct JobSettings {
   int width = 0, length = 0, gap = 0, marginX = 0, marginY = 0;
-  std::string media;      // "G", "C" or "B"
+  std::string media;  // "G", "C" or "B"
   int speed = -1, density = -1;
   std::string direction;  // "T" or "B"
   int ics = -1, codeTable = -1;
@@ -124,8 +124,8 @@ struct PrinterState {
   int headTemperature = 32;
   std::array<std::string, 3> identity = {"A1", "VL0000000001", "PRN0001"};
   std::array<std::string, 3> identityFactory = {"A1", "VL0000000001", "PRN0001"};
-  std::array<std::uint8_t, 4> banks = {0, 0, 0, 0};             // banks 1 to 4
-  std::array<int, 4> staged = {-1, -1, -1, -1};                  // ^MBS value not yet applied by ^MBA
+  std::array<std::uint8_t, 4> banks = {0, 0, 0, 0};  // banks 1 to 4
+  std::array<int, 4> staged = {-1, -1, -1, -1};      // ^MBS value not yet applied by ^MBA
   std::array<std::uint8_t, 4> banksFactory = {0, 0, 0, 0};
   PaperSettings paper;
   PaperSettings paperFactory;
@@ -135,16 +135,16 @@ struct PrinterState {
   std::uint8_t statusCu = 0;
   std::string statusEe = "00";
   std::string statusEeTail = "\r\n";  // what follows the two ^ee digits
-  int statusQueries = 0;               // ^cp, ^cu, ^ee and CPS answered
+  int statusQueries = 0;              // ^cp, ^cu, ^ee and CPS answered
   std::uint8_t statusCps = 0;
   RfidState rfid;
   std::map<std::string, std::string> images;  // name -> bytes
   JobSettings job;
   int labelsPrinted = 0;
-  std::string replyLineEnd = "\r\n";   // after every text reply
-  char tcpChannel = '2';               // the ^MBR channel digit answered over TCP
-  char ptyChannel = '1';               // and over the pty
-  bool imageInfoReply = false;         // II answers with the image list
+  std::string replyLineEnd = "\r\n";  // after every text reply
+  char tcpChannel = '2';              // the ^MBR channel digit answered over TCP
+  char ptyChannel = '1';              // and over the pty
+  bool imageInfoReply = false;        // II answers with the image list
   Faults faults;
 };
 

@@ -35,7 +35,7 @@ constexpr std::size_t WORK_BUDGET = 256u << 10;
 constexpr std::size_t COMPACT_AT = 64u << 10;
 constexpr int EARLIER_READS = 4;  // chunks read from an earlier connection before a later one's bytes
 constexpr std::size_t MAX_UNPARSED_EVENT = 64u << 10;  // bytes shown in one unparsed event
-constexpr std::size_t SWALLOWED_SHOWN = 64;           // head and tail of an abandoned image in the log
+constexpr std::size_t SWALLOWED_SHOWN = 64;            // head and tail of an abandoned image in the log
 // Bulk data goes out in pieces of whole kilobytes (4096 on a network
 // connection, 5120 for images); a stream that stops right after such a
 // piece is expected to go on, so its unfinished command is kept.
@@ -43,9 +43,7 @@ constexpr long long PIECE_UNIT = 1024;
 
 std::chrono::milliseconds Ms(int ms) { return std::chrono::milliseconds(ms); }
 
-bool Matches(const ReplyFault& f, const std::string& key) {
-  return f.command == "*" || key.rfind(f.command, 0) == 0;
-}
+bool Matches(const ReplyFault& f, const std::string& key) { return f.command == "*" || key.rfind(f.command, 0) == 0; }
 
 }  // namespace
 
@@ -311,8 +309,7 @@ void Server::Accept() {
 }
 
 bool Server::IsPieceBoundary(const Conn& c) const {
-  return c.port->transport == Transport::Tcp && c.received > 0 && c.received % PIECE_UNIT == 0 &&
-         !c.Pending().empty();
+  return c.port->transport == Transport::Tcp && c.received > 0 && c.received % PIECE_UNIT == 0 && !c.Pending().empty();
 }
 
 void Server::ArmStale(Port& port) {
@@ -332,7 +329,8 @@ void Server::ArmDrop(Conn& c) {
     Conn* cc = Find(id);
     if (!cc) return;
     cc->dropTimer = 0;
-    log_.Write({{"event", "note"}, {"conn", id},
+    log_.Write({{"event", "note"},
+                {"conn", id},
                 {"text", "nothing for " + std::to_string(opt_.dropIdleMs) + " ms: connection closed"}});
     cc->closeBy = "idle";
     OnPeerClosed(*cc);  // what it sent is handled as at a close by the peer
@@ -375,7 +373,10 @@ void Server::CarryOver(Port& port, int from, std::string_view bytes) {
     std::string dropped = port.carry.substr(0, drop);
     port.carry.erase(0, drop);
     if (log_.IsOpen())
-      log_.Write({{"event", "unparsed"}, {"conn", from}, {"hex", ToHex(dropped)}, {"text", Printable(dropped)},
+      log_.Write({{"event", "unparsed"},
+                  {"conn", from},
+                  {"hex", ToHex(dropped)},
+                  {"text", Printable(dropped)},
                   {"reason", "unfinished bytes beyond " + std::to_string(MAX_CARRY) + " carried: dropped"}});
   }
 }
@@ -386,10 +387,12 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
   const Faults& f = state_.faults;
   bool tcp = c.port->transport == Transport::Tcp;
   int limit = f.closeAfterBytes;
-  if (tcp && limit > 0) want = std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, limit - c.received)));
+  if (tcp && limit > 0)
+    want = std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, limit - c.received)));
   bool resetHere = tcp && f.resetAfterBytes > 0 && (f.resetAfterBytesConn == 0 || f.resetAfterBytesConn == c.id);
   if (resetHere)
-    want = std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, f.resetAfterBytes - c.received)));
+    want =
+        std::min<std::size_t>(want, static_cast<std::size_t>(std::max<long long>(0, f.resetAfterBytes - c.received)));
   if (want == 0) return;
   c.readTurn = turn_;
   ssize_t n = ::read(c.fd, buf.data(), want);
@@ -546,7 +549,10 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
   auto flushUnparsed = [&] {
     if (unparsed.empty()) return;
     if (log_.IsOpen())
-      log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(unparsed)}, {"text", Printable(unparsed)},
+      log_.Write({{"event", "unparsed"},
+                  {"conn", c.id},
+                  {"hex", ToHex(unparsed)},
+                  {"text", Printable(unparsed)},
                   {"reason", reason}});
     unparsed.clear();
     reason.clear();
@@ -574,7 +580,8 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
         timers_.Cancel(img.deadline);
         printer_.StoreImage(img.name, img.data, c.id);
         if (img.data.find("\r\rIR") != std::string::npos)
-          log_.Write({{"event", "note"}, {"conn", c.id},
+          log_.Write({{"event", "note"},
+                      {"conn", c.id},
                       {"text", "image " + Printable(img.name) +
                                    " holds CR CR IR: the size in IS is probably larger than the image"}});
         port.imageJustStored = img.name;
@@ -589,7 +596,8 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
       // After the image data comes its CR; anything else means the size in
       // IS did not match the data.
       if (r.status != ParseStatus::Done || r.length != 1 || rest[0] != '\r')
-        log_.Write({{"event", "note"}, {"conn", c.id},
+        log_.Write({{"event", "note"},
+                    {"conn", c.id},
                     {"text", "the bytes after image " + Printable(port.imageJustStored) + " (" +
                                  std::to_string(port.imageJustStoredSize) +
                                  " bytes) are not its CR: the size in IS is probably smaller than the image"}});
@@ -598,8 +606,10 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     budget -= std::min(budget, std::max<std::size_t>(r.length, 64));
     if (r.status == ParseStatus::Invalid) {
       if (reason.empty()) reason = r.reason;
-      if (unparsed.size() < MAX_UNPARSED_EVENT) unparsed.append(rest.substr(0, r.length));
-      else if (reason.find("(shortened)") == std::string::npos) reason += " (shortened)";
+      if (unparsed.size() < MAX_UNPARSED_EVENT)
+        unparsed.append(rest.substr(0, r.length));
+      else if (reason.find("(shortened)") == std::string::npos)
+        reason += " (shortened)";
       c.inPos += r.length;
       continue;
     }
@@ -639,8 +649,12 @@ void Server::HardFlush(Conn& c, const char* reason) {
   if (rest.empty()) return;
   std::string bytes(rest.substr(0, MAX_UNPARSED_EVENT));
   if (log_.IsOpen())
-    log_.Write({{"event", "unparsed"}, {"conn", c.id}, {"hex", ToHex(bytes)}, {"text", Printable(bytes)},
-                {"reason", reason}, {"bytes", rest.size()}});
+    log_.Write({{"event", "unparsed"},
+                {"conn", c.id},
+                {"hex", ToHex(bytes)},
+                {"text", Printable(bytes)},
+                {"reason", reason},
+                {"bytes", rest.size()}});
   c.in.clear();
   c.inPos = 0;
 }
@@ -667,8 +681,10 @@ void Server::FinishClosed(Conn& c) {
     c.inPos = 0;
     ArmStale(*c.port);
   }
-  if (c.out.empty()) CloseConn(c, c.closeBy);
-  else c.closeWhenSent = true;
+  if (c.out.empty())
+    CloseConn(c, c.closeBy);
+  else
+    c.closeWhenSent = true;
 }
 
 void Server::ResolveStale(Port& port) {
@@ -718,20 +734,15 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
     return f.bytes < 0 ? dflt : std::min(bytes.size(), static_cast<std::size_t>(f.bytes));
   };
   switch (f.kind) {
-    case ReplyFault::Kind::NoReply:
-      return;
-    case ReplyFault::Kind::Short:
-      Push(c, {first, bytes.substr(0, clampBytes(half)), false});
-      break;
+    case ReplyFault::Kind::NoReply: return;
+    case ReplyFault::Kind::Short: Push(c, {first, bytes.substr(0, clampBytes(half)), false}); break;
     case ReplyFault::Kind::Split: {
       std::size_t at = clampBytes(half);
       Push(c, {first, bytes.substr(0, at), false});
       Push(c, {first + Ms(f.gapMs), bytes.substr(at), false, f.gapMs});
       break;
     }
-    case ReplyFault::Kind::Delay:
-      Push(c, {first, bytes, false});
-      break;
+    case ReplyFault::Kind::Delay: Push(c, {first, bytes, false}); break;
     case ReplyFault::Kind::Close: {
       std::size_t n = clampBytes(0);
       // A pty cannot be closed from this end; the reply just stops.
@@ -767,7 +778,7 @@ void Server::FlushOut(Conn& c) {
       // that has its reply can read the log at once.
       log_.Flush();
       ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, o.bytes.data(), o.bytes.size(), MSG_NOSIGNAL)
-                                                       : ::write(c.fd, o.bytes.data(), o.bytes.size());
+                                                      : ::write(c.fd, o.bytes.data(), o.bytes.size());
       if (n < 0) {
         if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
           c.waitingWritable = true;
@@ -900,8 +911,10 @@ int Server::Run() {
       if (ids[i] == -2) {
         signalfd_siginfo info{};
         while (::read(signalFd_, &info, sizeof info) == sizeof info) {
-          if (info.ssi_signo == SIGUSR1) WriteDump();
-          else stop_ = true;
+          if (info.ssi_signo == SIGUSR1)
+            WriteDump();
+          else
+            stop_ = true;
         }
         continue;
       }
@@ -921,8 +934,7 @@ int Server::Run() {
     ContinueWork();
     timers_.RunDue(Clock::now());
     ++turn_;
-    for (auto it = conns_.begin(); it != conns_.end();)
-      it = it->second->dead ? conns_.erase(it) : std::next(it);
+    for (auto it = conns_.begin(); it != conns_.end();) it = it->second->dead ? conns_.erase(it) : std::next(it);
   }
   Shutdown();
   return 0;

@@ -62,8 +62,8 @@ class Server {
     std::string name;
     std::size_t size = 0;
     std::string data;
-    int conn = 0;     // the connection of its IS
-    int carrier = 0;  // the connection its bytes come on: its IS's, then the next one after that closed
+    int conn = 0;             // the connection of its IS
+    int carrier = 0;          // the connection its bytes come on: its IS's, then the next one after that closed
     Timers::Id deadline = 0;  // given up when none of its bytes come by then
   };
   // What one input port (all TCP connections, or the pty) shares.
@@ -88,12 +88,12 @@ class Server {
     int id = 0;
     int fd = -1;
     Port* port = nullptr;
-    std::string in;       // input; the bytes before `inPos` are consumed
+    std::string in;  // input; the bytes before `inPos` are consumed
     std::size_t inPos = 0;
     long long received = 0;
     std::deque<Out> out;
-    std::size_t queued = 0;      // bytes in `out`
-    bool moreWork = false;       // input left unprocessed to give other connections a turn
+    std::size_t queued = 0;  // bytes in `out`
+    bool moreWork = false;   // input left unprocessed to give other connections a turn
     bool moreAtEnd = false;
     std::uint64_t readTurn = 0;  // the loop turn of the last read
     std::string_view Pending() const { return std::string_view(in).substr(inPos); }

@@ -26,8 +26,7 @@ std::string SaveCalibrationCommand(int threshold, int gapCount) {
 SensingCounts DecodeSensingCounts(const std::string& buffer) {
   SensingCounts counts{};
   auto byte = [&](size_t i) -> unsigned { return i < buffer.size() ? static_cast<uint8_t>(buffer[i]) : 0u; };
-  for (size_t i = 0; i < counts.size(); ++i)
-    counts[i] = static_cast<uint16_t>(byte(2 * i) | (byte(2 * i + 1) << 8));
+  for (size_t i = 0; i < counts.size(); ++i) counts[i] = static_cast<uint16_t>(byte(2 * i) | (byte(2 * i + 1) << 8));
   return counts;
 }
 

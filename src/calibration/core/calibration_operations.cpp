@@ -22,8 +22,7 @@ SensingMeasurement MeasureSensing(PrinterPort& port, int labelLengthMm, int sens
   result.wholeReply = reply.passed;
   result.analysis = SensingAnalysis(result.counts, sensingType);
   result.proposedThreshold = LevelValue(result.analysis.defaultLevel);
-  if (result.analysis.NeedsExtra())
-    result.extra = ExtraThresholds(result.analysis.lo, result.analysis.hi, sensingType);
+  if (result.analysis.NeedsExtra()) result.extra = ExtraThresholds(result.analysis.lo, result.analysis.hi, sensingType);
   return result;
 }
 

@@ -23,9 +23,9 @@ inline constexpr const char* CALIBRATION_ETHERNET_TEXT = "Calibration is not sup
 bool CalibrationAllowed(PortKind kind);
 
 struct SensingMeasurement {
-  SensingCounts counts{};   // decoded from whatever the reply buffer held
-  bool wholeReply = false;  // the first read brought all 64 bytes
-  SensingResult analysis;   // the peaks, candidates and proposed level
+  SensingCounts counts{};     // decoded from whatever the reply buffer held
+  bool wholeReply = false;    // the first read brought all 64 bytes
+  SensingResult analysis;     // the peaks, candidates and proposed level
   int proposedThreshold = 0;  // LevelValue of the proposed level
   // Offered when the peaks lie close together (analysis.NeedsExtra()):
   // the finer thresholds of the extra window.

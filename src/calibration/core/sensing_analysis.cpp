@@ -12,38 +12,59 @@ SensingResult Gap(const SensingCounts& v) {
   // s: the first level with counts.
   int s = LAST;
   for (int i = 0; i <= LAST; ++i)
-    if (v[i] > 0) { s = i; break; }
+    if (v[i] > 0) {
+      s = i;
+      break;
+    }
   // e: from s upward, the first level with a real cluster.
   int e = LAST;
   for (int i = s; i <= LAST; ++i)
-    if (v[i] > 100) { e = i; break; }
+    if (v[i] > 100) {
+      e = i;
+      break;
+    }
   // p: the top of that first cluster.
   int p = LAST;
   for (int i = e; i < LAST; ++i)
-    if (v[i] > v[i + 1]) { p = i; break; }
+    if (v[i] > v[i + 1]) {
+      p = i;
+      break;
+    }
   // L: the last level with counts above it; q: the top of the last cluster.
   int l = s;
   if (p < LAST) {
     l = p + 1;
     for (int i = LAST; i > p; --i)
-      if (v[i] > 0) { l = i; break; }
+      if (v[i] > 0) {
+        l = i;
+        break;
+      }
   }
   int q = l;
   if (l > p) {
     q = p + 1;
     for (int i = l; i > p; --i)
-      if (v[i] > v[i - 1]) { q = i; break; }
+      if (v[i] > v[i - 1]) {
+        q = i;
+        break;
+      }
   }
   // A sharp step inside the range ends the first cluster there.
   if (q > p) {
     for (int i = q; i > p; --i)
-      if (v[i] > 0 && v[i - 1] > 0 && 4 * v[i] < v[i - 1]) { p = i - 1; break; }
+      if (v[i] > 0 && v[i - 1] > 0 && 4 * v[i] < v[i - 1]) {
+        p = i - 1;
+        break;
+      }
   }
   const int mid = (p + q) / 2;
   if (p > s) {
     int found = s + 1;
     for (int i = p; i > s; --i)
-      if (v[i] > v[i - 1]) { found = i; break; }
+      if (v[i] > v[i - 1]) {
+        found = i;
+        break;
+      }
     p = found;
   }
   SensingResult r;
@@ -61,27 +82,48 @@ SensingResult BlackMark(const SensingCounts& v) {
   // nothing to search: both peaks and the proposal at level 0.
   int t = 0;
   for (int i = LAST; i >= 0; --i)
-    if (v[i] > 0) { t = i; break; }
+    if (v[i] > 0) {
+      t = i;
+      break;
+    }
   if (t < 1) return r;
   int e = 1;
   for (int i = t; i >= 1; --i)
-    if (v[i] > 100) { e = i; break; }
+    if (v[i] > 100) {
+      e = i;
+      break;
+    }
   int p = 1;
   for (int i = e; i >= 1; --i)
-    if (v[i] > v[i - 1]) { p = i; break; }
+    if (v[i] > v[i - 1]) {
+      p = i;
+      break;
+    }
   int f = p - 1;
   for (int i = 0; i < p; ++i)
-    if (v[i] > 0) { f = i; break; }
+    if (v[i] > 0) {
+      f = i;
+      break;
+    }
   int q = p - 1;
   for (int i = f; i < p; ++i)
-    if (v[i] > v[i + 1]) { q = i; break; }
+    if (v[i] > v[i + 1]) {
+      q = i;
+      break;
+    }
   for (int i = q; i < p; ++i)
-    if (v[i] > 0 && v[i + 1] > 0 && 4 * v[i] < v[i + 1]) { p = i + 1; break; }
+    if (v[i] > 0 && v[i + 1] > 0 && 4 * v[i] < v[i + 1]) {
+      p = i + 1;
+      break;
+    }
   const int mid = (p + q) / 2;
   if (p < t) {
     int found = t - 1;
     for (int i = p; i < t; ++i)
-      if (v[i] > v[i + 1]) { found = i; break; }
+      if (v[i] > v[i + 1]) {
+        found = i;
+        break;
+      }
     p = found;
   }
   r.lo = q;

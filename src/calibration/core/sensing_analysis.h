@@ -20,11 +20,11 @@ enum SensingType : int { SENSING_GAP = 0, SENSING_BLACK_MARK = 1 };
 constexpr int LevelValue(int level) { return level * 8 + 8; }
 
 struct SensingResult {
-  int lo = 0;            // the lower peak level
-  int hi = 0;            // the upper peak level (hi - lo may be 0 or negative)
-  int mid = 0;           // the middle between them
+  int lo = 0;                   // the lower peak level
+  int hi = 0;                   // the upper peak level (hi - lo may be 0 or negative)
+  int mid = 0;                  // the middle between them
   std::vector<int> candidates;  // levels the user may pick, ascending
-  int defaultLevel = 0;  // the level proposed
+  int defaultLevel = 0;         // the level proposed
   // Peaks this close together call for the finer threshold values.
   bool NeedsExtra() const { return hi - lo <= 3; }
 };
@@ -37,8 +37,8 @@ SensingResult SensingAnalysis(const SensingCounts& counts, int sensingType);
 // The eight finer threshold values offered when the peaks lie 1 to 3 levels
 // apart (d = hi - lo); for any other distance there are none.
 struct ExtraChoices {
-  bool offered = false;          // d is 1, 2 or 3
-  std::array<int, 8> values{};   // value of each of the eight buttons
+  bool offered = false;         // d is 1, 2 or 3
+  std::array<int, 8> values{};  // value of each of the eight buttons
 };
 ExtraChoices ExtraThresholds(int lo, int hi, int sensingType);
 // The captions of the eight buttons: "%3.3d :" of each value, or eight

@@ -19,12 +19,23 @@ const StatusQueryInfo QUERIES[STATUS_QUERY_COUNT] = {
     {"^cp Command", "^CP Command Test", "Printer Status", "^cp\r", 50, 2, false,
      Join(ERROR_BITS, {"On Building label", "On Printing label", "Issued label is pasued", "Status OK"})},
     {"^cu Command", "^CU Command Test", "Printer Status", "^cu\r", 50, 1, false, Join(ERROR_BITS, {"Status OK"})},
-    {"^ee Command", "^ee Command Test", "Printer Status(Only Seral)", "^ee\r", 30, 4, true,
-     {"No Error", "Syntax Error", "Exceeded Border", "BarCode Error", "Insufficant Mem", "Memory Error",
-      "RS-232 Error", "Empty", "Duplicate Name", "Name Not Found", "Not in Data Entry", "Print Head Up",
-      "Pause Mode", "Printer Busy", "Undefined", "Cutter Jammed", "AutoSense", "Illegal Interrupt",
-      "Excessive Feeding"}},
-    {"CPS Command", "CPS Command Test", "Printer Status", "CPS\r", 50, 1, false,
+    {"^ee Command",
+     "^ee Command Test",
+     "Printer Status(Only Seral)",
+     "^ee\r",
+     30,
+     4,
+     true,
+     {"No Error", "Syntax Error", "Exceeded Border", "BarCode Error", "Insufficant Mem", "Memory Error", "RS-232 Error",
+      "Empty", "Duplicate Name", "Name Not Found", "Not in Data Entry", "Print Head Up", "Pause Mode", "Printer Busy",
+      "Undefined", "Cutter Jammed", "AutoSense", "Illegal Interrupt", "Excessive Feeding"}},
+    {"CPS Command",
+     "CPS Command Test",
+     "Printer Status",
+     "CPS\r",
+     50,
+     1,
+     false,
      {"Cover Open", "Paper Empty", "Paper Jam", "TPH overheat", "Not defined", "Not defined", "Not defined",
       "Not defined", "Status OK"}},
 };
@@ -71,8 +82,7 @@ std::vector<bool> DecodeStatus(StatusQuery query, const std::string& reply) {
       if (box >= 0) boxes[static_cast<size_t>(box)] = true;
       break;
     }
-    case STATUS_QUERY_COUNT:
-      break;
+    case STATUS_QUERY_COUNT: break;
   }
   return boxes;
 }

@@ -21,7 +21,7 @@ struct StatusQueryInfo {
   const char* command;  // the query, with its CR
   int pauseMs;
   int replyBytes;
-  bool serialOnly;      // refused on any other connection
+  bool serialOnly;                 // refused on any other connection
   std::vector<const char*> boxes;  // check box captions, in the page's order
 };
 const StatusQueryInfo& StatusQueryOf(StatusQuery query);

@@ -34,8 +34,8 @@ TransferOutcome StoreImage(PrinterPort& port, PieceReader& reader, int64_t size,
   return outcome;
 }
 
-ImageCommandResult RecallImage(PrinterPort& port, const std::string& name, const std::string& x,
-                               const std::string& y, DownloadNotices& notices) {
+ImageCommandResult RecallImage(PrinterPort& port, const std::string& name, const std::string& x, const std::string& y,
+                               DownloadNotices& notices) {
   if (name.empty()) {
     notices.Warning(TYPE_IMAGE_NAME_TEXT);
     return ImageCommandResult::NoName;

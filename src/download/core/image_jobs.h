@@ -32,8 +32,8 @@ enum class ImageCommandResult {
 };
 
 // Image Recall (IR) at x,y as typed, and one label printed.
-ImageCommandResult RecallImage(PrinterPort& port, const std::string& name, const std::string& x,
-                               const std::string& y, DownloadNotices& notices);
+ImageCommandResult RecallImage(PrinterPort& port, const std::string& name, const std::string& x, const std::string& y,
+                               DownloadNotices& notices);
 // Image Delete (ID) of one image, then the image information.
 ImageCommandResult DeleteImage(PrinterPort& port, const std::string& name, DownloadNotices& notices);
 ImageCommandResult DeleteAllImages(PrinterPort& port);

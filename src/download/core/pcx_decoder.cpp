@@ -12,9 +12,7 @@ constexpr uint8_t PALETTE_256_MARKER = 0x0C;
 
 int Word(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
-uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) {
-  return 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
-}
+uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b) { return 0xFF000000u | (uint32_t{r} << 16) | (uint32_t{g} << 8) | b; }
 
 bool KnownForm(int bits, int planes) {
   if (planes == 1) return bits == 1 || bits == 2 || bits == 4 || bits == 8;
@@ -155,8 +153,7 @@ PcxImage DecodePcx(PcxSource& source, const PcxLimits& limits) {
   // The colours: the header's 16, or the 256 behind the scan lines.
   std::array<uint32_t, 256> palette{};
   for (int i = 0; i < 16; ++i)
-    palette[static_cast<size_t>(i)] =
-        Rgb(headerBytes[16 + 3 * i], headerBytes[17 + 3 * i], headerBytes[18 + 3 * i]);
+    palette[static_cast<size_t>(i)] = Rgb(headerBytes[16 + 3 * i], headerBytes[17 + 3 * i], headerBytes[18 + 3 * i]);
   int64_t dataEnd = size;
   // The 256 colours of an 8-bit image: 769 bytes from the end, as readers
   // look for them; else right behind the scan lines, when bytes follow the
@@ -168,7 +165,8 @@ PcxImage DecodePcx(PcxSource& source, const PcxLimits& limits) {
     if (at < HEADER_SIZE || at > size - PALETTE_256_SIZE || !ReadExactly(source, at, tail, PALETTE_256_SIZE) ||
         tail[0] != PALETTE_256_MARKER)
       return false;
-    for (int i = 0; i < 256; ++i) palette[static_cast<size_t>(i)] = Rgb(tail[1 + 3 * i], tail[2 + 3 * i], tail[3 + 3 * i]);
+    for (int i = 0; i < 256; ++i)
+      palette[static_cast<size_t>(i)] = Rgb(tail[1 + 3 * i], tail[2 + 3 * i], tail[3 + 3 * i]);
     return true;
   };
   if (indexed256) {

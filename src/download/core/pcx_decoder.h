@@ -32,7 +32,7 @@ enum class PcxStatus {
 
 struct PcxImage {
   PcxStatus status = PcxStatus::NotPcx;
-  PcxHeader header;               // set from TooLarge on
+  PcxHeader header;              // set from TooLarge on
   std::vector<uint32_t> pixels;  // 0xFFRRGGBB, row by row; only when Ok
 };
 

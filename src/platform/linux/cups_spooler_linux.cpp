@@ -105,9 +105,7 @@ int GiveUp(http_t*, void* ranOut) {
   return 0;
 }
 
-void Report(const std::string& text) {
-  std::fprintf(stderr, "tagwright: print spooler: %s\n", text.c_str());
-}
+void Report(const std::string& text) { std::fprintf(stderr, "tagwright: print spooler: %s\n", text.c_str()); }
 
 std::string LastError() {
   const char* text = Api().cupsLastErrorString();
@@ -183,8 +181,8 @@ class CupsSession : public SpoolerSession {
   static void AddPrinter(ipp_t* request, const std::string& name) {
     // The name is escaped into the URI: it never changes what is asked.
     char uri[HTTP_MAX_URI];
-    Api().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", Api().ippPort(), "/printers/%s",
-                     name.c_str());
+    Api().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof(uri), "ipp", nullptr, "localhost", Api().ippPort(),
+                           "/printers/%s", name.c_str());
     Api().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     Api().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Api().cupsUser());
   }
@@ -281,14 +279,14 @@ std::unique_ptr<SpoolerSession> CupsSpooler::Open() {
     return nullptr;
   }
   const int64_t deadline = clock_.NowMs() + boundMs_;
-  http_t* http =
-      Api().httpConnect2(server.c_str(), Api().ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, boundMs_, nullptr);
+  http_t* http = Api().httpConnect2(server.c_str(), Api().ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED,
+                                    1, boundMs_, nullptr);
   if (!http) {
     // errno says why only for the failures of a connect; anything else is
     // left over from an earlier call.
     const int e = errno;
-    const bool meaningful = e == ECONNREFUSED || e == ENOENT || e == ETIMEDOUT || e == EACCES || e == EHOSTUNREACH ||
-                            e == ENETUNREACH;
+    const bool meaningful =
+        e == ECONNREFUSED || e == ENOENT || e == ETIMEDOUT || e == EACCES || e == EHOSTUNREACH || e == ENETUNREACH;
     Report("cannot reach " + server + ": " + (meaningful ? std::strerror(e) : "no answer"));
     return nullptr;
   }

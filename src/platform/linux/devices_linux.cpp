@@ -17,8 +17,7 @@ namespace tagwright::linux_platform {
 namespace {
 
 int64_t MonotonicMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -118,8 +117,8 @@ class LinuxSerialDevice : public SerialDevice {
     const CommTimeouts& t = (timeouts_.writeTotalTimeoutMultiplier | timeouts_.writeTotalTimeoutConstant) != 0
                                 ? timeouts_
                                 : NORMAL_COMM_TIMEOUTS;
-    const int64_t deadline = clock_.NowMs() + static_cast<int64_t>(count) * t.writeTotalTimeoutMultiplier +
-                             t.writeTotalTimeoutConstant;
+    const int64_t deadline =
+        clock_.NowMs() + static_cast<int64_t>(count) * t.writeTotalTimeoutMultiplier + t.writeTotalTimeoutConstant;
     size_t accepted = 0;
     bool refused = false;
     bool paced = false;  // waits go through the clock until bytes are taken
@@ -166,15 +165,15 @@ class LinuxSerialDevice : public SerialDevice {
     return static_cast<long>(accepted);
   }
   long Read(char* buffer, size_t maximum) override {
-    return TimedRead(fd_, buffer, maximum,
-                     static_cast<int64_t>(maximum) * timeouts_.readTotalTimeoutMultiplier +
-                         timeouts_.readTotalTimeoutConstant);
+    return TimedRead(
+        fd_, buffer, maximum,
+        static_cast<int64_t>(maximum) * timeouts_.readTotalTimeoutMultiplier + timeouts_.readTotalTimeoutConstant);
   }
   // Lets what is queued go out (within one write time-out), then drops
   // stale input only.
   bool Purge() override {
-    Drain(clock_.NowMs() + std::max<int64_t>(timeouts_.writeTotalTimeoutConstant,
-                                             NORMAL_COMM_TIMEOUTS.writeTotalTimeoutConstant));
+    Drain(clock_.NowMs() +
+          std::max<int64_t>(timeouts_.writeTotalTimeoutConstant, NORMAL_COMM_TIMEOUTS.writeTotalTimeoutConstant));
     return ::tcflush(fd_, TCIFLUSH) == 0;
   }
   bool GetModemStatus(bool& cts, bool& dsr) override { return modem_.Get(fd_, cts, dsr); }
@@ -454,8 +453,8 @@ uint8_t ParallelStatusFromLp(int lpStatus) {
   return (selected && notBusy && !paperOut && noError) ? 0x80 : 0x00;
 }
 
-std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem,
-                                               OutputQueue& queue, Clock& clock) {
+std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem, OutputQueue& queue,
+                                               Clock& clock) {
   int fd = OpenLocked(path, true);
   if (fd < 0) return nullptr;
   // Refuse further opens of the line, also by other programs that take no lock.

@@ -35,8 +35,7 @@ std::vector<std::string> NumberedDevices(const std::string& dir, const std::stri
 
 // The number n in "COMn:" / "LPTn:", or 0.
 int PortNumber(const std::string& name, const std::string& prefix) {
-  if (name.size() < prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != ':')
-    return 0;
+  if (name.size() < prefix.size() + 2 || name.compare(0, prefix.size(), prefix) != 0 || name.back() != ':') return 0;
   std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - 1);
   if (digits.empty() || digits.size() > 2 || !AllDigits(digits)) return 0;
   return std::atoi(digits.c_str());
@@ -74,8 +73,8 @@ class LinuxPlatform::Opener : public DeviceOpener {
   explicit Opener(PortNameMap& names) : names_(names) {}
   std::unique_ptr<SerialDevice> OpenSerial(const std::string& portName) override {
     const std::string path = names_.DeviceFor(portName);
-    return Reported(path, OpenSerialDevice(path, modem ? *modem : IoctlModemStatus(),
-                                           queue ? *queue : IoctlOutputQueue(), *clock));
+    return Reported(
+        path, OpenSerialDevice(path, modem ? *modem : IoctlModemStatus(), queue ? *queue : IoctlOutputQueue(), *clock));
   }
   std::unique_ptr<ParallelDevice> OpenParallel(const std::string& portName) override {
     const std::string path = names_.DeviceFor(portName);

@@ -122,8 +122,7 @@ constexpr int DEVICE_PACE_MS = 5;
 // EWOULDBLOCK for a lock another program holds, ENOENT, ENOTTY for a node
 // that is no terminal).
 std::unique_ptr<SerialDevice> OpenSerialDevice(const std::string& path, ModemStatusSource& modem,
-                                               OutputQueue& queue = IoctlOutputQueue(),
-                                               Clock& clock = SystemClock());
+                                               OutputQueue& queue = IoctlOutputQueue(), Clock& clock = SystemClock());
 std::unique_ptr<ParallelDevice> OpenParallelDevice(const std::string& path, Clock& clock = SystemClock());
 std::unique_ptr<PortDevice> OpenUsbPrinterDevice(const std::string& path, Clock& clock = SystemClock());
 // The same devices over a node of the caller's.

@@ -55,8 +55,7 @@ bool IsJournalName(const std::string& name) {
     return false;
   const std::string middle = name.substr(p, name.size() - p - s);
   return !middle.empty() && middle.size() <= 24 && std::isdigit(static_cast<unsigned char>(middle[0])) &&
-         std::all_of(middle.begin(), middle.end(),
-                     [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
+         std::all_of(middle.begin(), middle.end(), [](char c) { return (c >= '0' && c <= '9') || c == '-'; });
 }
 
 bool ReadSmallFile(int fd, std::string& text) {
@@ -76,7 +75,8 @@ bool ReadSmallFile(int fd, std::string& text) {
 }
 
 bool SameFile(int fd, const std::string& path) {
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
@@ -129,9 +129,12 @@ bool FileSpoolerJournal::ParseJournal(const std::string& text, JournalRecord& re
   bool inString = false, escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
     } else if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {

@@ -78,7 +78,7 @@ class FileSpoolerJournal : public SpoolerJournal {
  private:
   std::string folder_;
   std::string path_;
-  int fd_ = -1;                          // this run's journal, locked
+  int fd_ = -1;                                        // this run's journal, locked
   std::vector<std::pair<std::string, int>> reserved_;  // other runs' journals, locked by us
 };
 

@@ -2,9 +2,9 @@
 // with poll, sends that never raise SIGPIPE, the send queue read with
 // SIOCOUTQ (bytes the peer has not acknowledged).
 #include <arpa/inet.h>
-#include <netdb.h>
 #include <fcntl.h>
 #include <linux/sockios.h>
+#include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -32,8 +32,7 @@ namespace tagwright::linux_platform {
 namespace {
 
 int64_t NowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 

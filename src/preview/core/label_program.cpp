@@ -1,13 +1,13 @@
 #include "preview/core/label_program.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <string_view>
 #include <utility>
-#include <algorithm>
-#include <iterator>
 
 #include "language/barcode_symbologies.h"
 
@@ -54,8 +54,8 @@ int LineEndsIn(const std::string& text, size_t from, size_t to) {
 // lines that follow.
 struct LineSplitter {
   const std::string& text;
-  size_t at = 0;         // where the next line starts
-  int number = 1;        // its number
+  size_t at = 0;   // where the next line starts
+  int number = 1;  // its number
   bool closersLeft = true;
 
   bool Next(Line& line) {
@@ -195,7 +195,7 @@ class FieldReader {
   bool failed_ = false;
 };
 
-constexpr long POS = 100000;  // positions beyond this are no label's
+constexpr long POS = 100000;          // positions beyond this are no label's
 constexpr size_t MAX_ITEMS = 100000;  // on one label
 
 bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
@@ -323,9 +323,10 @@ class Reader {
     FieldReader r = Fields(body, f);
     Barcode1DItem b;
     int hri = 0;
-    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) || !r.Int("barcode", 0, SYMBOLOGY_1D_COUNT - 1, b.symbology) ||
-        !r.Int("narrow", 1, 100, b.narrow) || !r.Int("wide", 1, 100, b.wide) || !r.Int("height", 1, 8000, b.height) ||
-        !r.Int("rotation", 0, 3, b.rotation) || !r.Int("HRI", 0, 1, hri))
+    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) ||
+        !r.Int("barcode", 0, SYMBOLOGY_1D_COUNT - 1, b.symbology) || !r.Int("narrow", 1, 100, b.narrow) ||
+        !r.Int("wide", 1, 100, b.wide) || !r.Int("height", 1, 8000, b.height) || !r.Int("rotation", 0, 3, b.rotation) ||
+        !r.Int("HRI", 0, 1, hri))
       return;
     if (r.Remaining() > 0 && !r.Int("quiet zone", 0, 100, b.quietZone)) return;
     if (!r.Text(b.data)) return;
@@ -336,8 +337,7 @@ class Reader {
     ::tagwright::Fields f;
     FieldReader r = Fields(body, f);
     Barcode2DItem b;
-    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) ||
-        !r.Letter("symbology", "MPQ", b.symbology))
+    if (!r.Int("X", -POS, POS, b.x) || !r.Int("Y", -POS, POS, b.y) || !r.Letter("symbology", "MPQ", b.symbology))
       return;
     if (b.symbology == 'M') {
       if (!r.Int("mode", 0, 6, b.mode)) return;
@@ -350,8 +350,8 @@ class Reader {
         return;
       b.hri = hri == 1;
     } else {
-      if (!r.Int("model", 1, 2, b.mode) || !r.Letter("ECC", "LMQH", b.ecc) ||
-          !r.Int("bar size", 1, 40, b.barHeight) || !r.Int("rotation", 0, 3, b.rotation))
+      if (!r.Int("model", 1, 2, b.mode) || !r.Letter("ECC", "LMQH", b.ecc) || !r.Int("bar size", 1, 40, b.barHeight) ||
+          !r.Int("rotation", 0, 3, b.rotation))
         return;
     }
     if (!r.Text(b.data)) return;
@@ -362,8 +362,7 @@ class Reader {
     FieldReader r = Fields(body, f);
     BlockItem b;
     if (!r.Int("start X", -POS, POS, b.startX) || !r.Int("start Y", -POS, POS, b.startY) ||
-        !r.Int("end X", -POS, POS, b.endX) || !r.Int("end Y", -POS, POS, b.endY) ||
-        !r.Letter("type", "OEDSB", b.type))
+        !r.Int("end X", -POS, POS, b.endX) || !r.Int("end Y", -POS, POS, b.endY) || !r.Letter("type", "OEDSB", b.type))
       return;
     if ((b.type == 'S' || b.type == 'B') && !r.Int("optional", 0, 1000, b.thickness)) return;
     Add(b);
@@ -549,7 +548,8 @@ const LabelProgram& LabelProgramReader::Read(std::string commands) {
           const long long labelDelta = static_cast<long long>(now.labels) - static_cast<long long>(was.labels);
           const long long problemDelta = static_cast<long long>(now.problems) - static_cast<long long>(was.problems);
           const long long itemDelta = static_cast<long long>(now.items) - static_cast<long long>(was.items);
-          const long long itemLinesDelta = static_cast<long long>(now.itemLines) - static_cast<long long>(was.itemLines);
+          const long long itemLinesDelta =
+              static_cast<long long>(now.itemLines) - static_cast<long long>(was.itemLines);
           for (size_t i = was.labels; i < oldLabels; ++i) {
             LabelPage page = std::move(program_.labels[i]);
             if (i == was.labels) {

@@ -68,8 +68,8 @@ struct RfidWriteRequest {
   RfidLockPayload lock;
 };
 struct RfidWriteResult {
-  int sends = 0;              // writes made
-  bool allDelivered = false;  // at least one write, and each of them delivered
+  int sends = 0;               // writes made
+  bool allDelivered = false;   // at least one write, and each of them delivered
   bool dataDelivered = false;  // the data write went out (false when none was asked)
 };
 // The unlock, data and lock commands that are asked for, in that order,

@@ -19,9 +19,7 @@ std::string Range(int startBlock, int byteCount) {
 std::vector<std::string> RfidStartBlockEntries() { return Numbers(0, 16); }
 std::vector<std::string> RfidByteCountEntries() { return Numbers(RFID_WINDOW_FIRST_BYTE_COUNT, 64); }
 
-bool RfidWindowRangeValid(int startBlock, int byteCount) {
-  return startBlock + byteCount <= RFID_WINDOW_RANGE_LIMIT;
-}
+bool RfidWindowRangeValid(int startBlock, int byteCount) { return startBlock + byteCount <= RFID_WINDOW_RANGE_LIMIT; }
 
 int RfidCharsPerBox(int dataFormat) { return dataFormat == RFID_ASCII ? 1 : 2; }
 
@@ -92,8 +90,8 @@ RfidBoxRange RfidBoxesOfRange(int offset, int count, int boxCount) {
   return range;
 }
 
-std::array<std::string, RFID_WINDOW_BOXES> RfidDistributeReply(const std::string& buffer, int startBlock,
-                                                              int byteCount, int dataFormat) {
+std::array<std::string, RFID_WINDOW_BOXES> RfidDistributeReply(const std::string& buffer, int startBlock, int byteCount,
+                                                               int dataFormat) {
   std::array<std::string, RFID_WINDOW_BOXES> boxes;
   boxes.fill("-");
   const size_t width = static_cast<size_t>(RfidCharsPerBox(dataFormat));
@@ -112,9 +110,7 @@ std::vector<std::string> RfidBuilderStartEntries() { return Numbers(4, 10); }
 std::vector<std::string> RfidBuilderReadStartEntries() { return {"4", "5", "6", "7", "9", "10"}; }
 std::vector<std::string> RfidBuilderByteCountEntries() { return Numbers(1, 12); }
 
-bool RfidBuilderRangeValid(int startPosition, int byteCount) {
-  return startPosition + byteCount <= RFID_BUILDER_BOXES;
-}
+bool RfidBuilderRangeValid(int startPosition, int byteCount) { return startPosition + byteCount <= RFID_BUILDER_BOXES; }
 
 std::string RfidWriteBuilderLine(int dataFormat, int startBlock, int byteCount, const std::string& data) {
   return std::string(">RFW,") + FormatField(dataFormat) + Range(startBlock, byteCount) + ",'" + data + "'";

@@ -80,8 +80,8 @@ std::vector<RfidReadStep> RfidReadPlan(PortKind kind, int replyLength);
 // The 64 boxes after a reply: "-" outside the range, the range filled from
 // the buffer's start two characters (Hex) or one (ASCII) a box; a zero byte
 // ends a box's text. Boxes beyond 64 are skipped.
-std::array<std::string, RFID_WINDOW_BOXES> RfidDistributeReply(const std::string& buffer, int startBlock,
-                                                              int byteCount, int dataFormat);
+std::array<std::string, RFID_WINDOW_BOXES> RfidDistributeReply(const std::string& buffer, int startBlock, int byteCount,
+                                                               int dataFormat);
 
 // The first and last box (1-based) of a range; last < first when none.
 struct RfidBoxRange {
@@ -95,9 +95,9 @@ RfidBoxRange RfidBoxesOfRange(int offset, int count, int boxCount);
 // ---- The tester's builders: 12 boxes, box k is block k + 3 ---------------
 constexpr int RFID_BUILDER_BOXES = 12;
 constexpr int RFID_BUILDER_FIRST_BLOCK = 4;
-std::vector<std::string> RfidBuilderStartEntries();       // "4".."10"
-std::vector<std::string> RfidBuilderReadStartEntries();   // "4".."7", "9", "10"
-std::vector<std::string> RfidBuilderByteCountEntries();   // "1".."12"
+std::vector<std::string> RfidBuilderStartEntries();      // "4".."10"
+std::vector<std::string> RfidBuilderReadStartEntries();  // "4".."7", "9", "10"
+std::vector<std::string> RfidBuilderByteCountEntries();  // "1".."12"
 // Start position + byte count may not exceed 12.
 bool RfidBuilderRangeValid(int startPosition, int byteCount);
 // ">RFW," "H,"/"A," block "," count ",'" data "'".

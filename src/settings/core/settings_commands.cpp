@@ -83,11 +83,11 @@ const NumberRow NUMBER_ROWS[NUMBER_ROW_COUNT] = {
      "Getting paper width is failed", "Setting paper width is successful", "Setting paper width is failed"},
     {"Paper Length:", "^PI5,1\r\n", "^MBU2,", 0, 2432, "Getting paper length is successful",
      "Getting paper length is failed", "Setting paper length is successful", "Setting paper length is failed"},
-    {"Gap Length:", "^PI5,2\r\n", "^MBU5,", 1, 0, "Getting gap length is successful",
-     "Getting gap length is failed", "Setting gap length is successful", "Setting gap length is failed"},
-    {"Paper Horizontal Margin:", "^PI5,3\r\n", "^MBU3,", 0, 832,
-     "Getting paper horizontal margin is successful", "Getting paper horizontal margin is failed",
-     "Setting paper horizontal margin is successful", "Setting paper horizontal margin is failed"},
+    {"Gap Length:", "^PI5,2\r\n", "^MBU5,", 1, 0, "Getting gap length is successful", "Getting gap length is failed",
+     "Setting gap length is successful", "Setting gap length is failed"},
+    {"Paper Horizontal Margin:", "^PI5,3\r\n", "^MBU3,", 0, 832, "Getting paper horizontal margin is successful",
+     "Getting paper horizontal margin is failed", "Setting paper horizontal margin is successful",
+     "Setting paper horizontal margin is failed"},
     {"Paper Vertical Margin:", "^PI5,4\r\n", "^MBU4,", 0, 2432, "Getting paper vertical margin is successful",
      "Getting paper vertical margin is failed", "Setting paper vertical margin is successful",
      "Setting paper vertical margin is failed"},
@@ -112,12 +112,12 @@ char Digit(int n) { return static_cast<char>('0' + (std::abs(n) % 10)); }
 
 const SerialRow* SerialRows() {
   static const SerialRow rows[SERIAL_ROW_COUNT] = {
-    {"Hand Shake :", {"Hardware", "Software"}},
-    {"Stop Bit :", {"1 Stop Bit", "2 Stop Bit"}},
-    {"Data Length :", {"8", "7"}},
-    {"Parity Check :", {"No Parity", "Parity"}},
-    {"Parity Selection :", {"Even", "Odd"}},
-    {"Baudrate :", {"By Dip Switch", "38400", "57600"}},
+      {"Hand Shake :", {"Hardware", "Software"}},
+      {"Stop Bit :", {"1 Stop Bit", "2 Stop Bit"}},
+      {"Data Length :", {"8", "7"}},
+      {"Parity Check :", {"No Parity", "Parity"}},
+      {"Parity Selection :", {"Even", "Odd"}},
+      {"Baudrate :", {"By Dip Switch", "38400", "57600"}},
   };
   return rows;
 }
@@ -149,9 +149,10 @@ const std::vector<std::string>& CodePageItems() {
 
 const std::vector<std::string>& CharacterSetItems() {
   static const std::vector<std::string> items = {
-      "Factory Default ICS", "U.S.A",      "France", "Germany",  "U.K",           "Denmark I",
-      "Sweden",              "Italy",      "Spain I", "Norway",  "Denmark II",    "Japan",
-      "Spain II",            "Latin America", "Korea", "Slovenia/Croatia", "China",
+      "Factory Default ICS", "U.S.A",  "France",   "Germany",       "U.K",
+      "Denmark I",           "Sweden", "Italy",    "Spain I",       "Norway",
+      "Denmark II",          "Japan",  "Spain II", "Latin America", "Korea",
+      "Slovenia/Croatia",    "China",
   };
   return items;
 }

@@ -9,10 +9,10 @@
 namespace tagwright {
 
 // ---- Memory banks ---------------------------------------------------------
-constexpr int BANK_CODE_PAGE = 1;  // default code page (Language page)
-constexpr int BANK_SERIAL = 2;     // serial line settings, one bit field each
-constexpr int BANK_ICS_SPEED = 3;  // ICS index (Language) / print speed bits 5-7
-constexpr int BANK_STROBE_GAP = 4; // print strobe bits 6-7, gap detect bit 5
+constexpr int BANK_CODE_PAGE = 1;   // default code page (Language page)
+constexpr int BANK_SERIAL = 2;      // serial line settings, one bit field each
+constexpr int BANK_ICS_SPEED = 3;   // ICS index (Language) / print speed bits 5-7
+constexpr int BANK_STROBE_GAP = 4;  // print strobe bits 6-7, gap detect bit 5
 
 // ---- Serial page: bank 2 --------------------------------------------------
 // bit 0 handShake, 1 stopBit, 2 dataLength, 3 parityCheck, 4 paritySelection,
@@ -66,17 +66,24 @@ const std::vector<std::string>& LabelLengthItems();  // "Disable", "Enable"
 
 // A number row of the page: its query, its Set prefix and its texts.
 struct NumberRow {
-  const char* label;        // the row label
-  const char* getCommand;   // 8 bytes with CR LF
-  const char* setPrefix;    // followed by the value in decimal and CR
-  int min, max;             // range a Set requires; min > max: any integer
+  const char* label;       // the row label
+  const char* getCommand;  // 8 bytes with CR LF
+  const char* setPrefix;   // followed by the value in decimal and CR
+  int min, max;            // range a Set requires; min > max: any integer
   const char* getSuccess;
   const char* getFailure;
   const char* setSuccess;
   const char* setFailure;
 };
-enum NumberRowId { PAPER_WIDTH, PAPER_LENGTH, GAP_LENGTH, HORIZONTAL_MARGIN, VERTICAL_MARGIN, PRINT_DENSITY,
-                   NUMBER_ROW_COUNT };
+enum NumberRowId {
+  PAPER_WIDTH,
+  PAPER_LENGTH,
+  GAP_LENGTH,
+  HORIZONTAL_MARGIN,
+  VERTICAL_MARGIN,
+  PRINT_DENSITY,
+  NUMBER_ROW_COUNT
+};
 const NumberRow& GetNumberRow(int id);
 constexpr int NUMBER_ROW_PAUSE_MS = 10;
 constexpr int NUMBER_ROW_CAPACITY = 32;
@@ -113,25 +120,25 @@ std::string InitializeUserSettingsCommand();
 
 // ---- Hardware Info page ---------------------------------------------------
 struct IdentityField {
-  const char* group;        // group box caption
-  const char* label;        // edit label
-  int maxLength;            // longest text accepted
-  int capacity;             // reply capacity of the Get
-  const char* getPrefix;    // "... is " + text + "."
-  const char* getNull;      // text when nothing came
+  const char* group;      // group box caption
+  const char* label;      // edit label
+  int maxLength;          // longest text accepted
+  int capacity;           // reply capacity of the Get
+  const char* getPrefix;  // "... is " + text + "."
+  const char* getNull;    // text when nothing came
   const char* setSuccess;
   const char* setFailure;
   const char* initSuccess;
   const char* initFailure;
-  const char* tooLong;      // length guard warning
+  const char* tooLong;  // length guard warning
 };
 constexpr int IDENTITY_FIELD_COUNT = 3;  // 0 hardware version, 1 serial number, 2 printer ID
 const IdentityField& GetIdentityField(int n);
 constexpr int IDENTITY_GET_PAUSE_MS = 100;
-constexpr int IDENTITY_STORE_PAUSE_MS = 5700;  // the printer stores the value meanwhile
-std::string IdentityGetCommand(int n);  // "^MBX" n CR
+constexpr int IDENTITY_STORE_PAUSE_MS = 5700;                    // the printer stores the value meanwhile
+std::string IdentityGetCommand(int n);                           // "^MBX" n CR
 std::string IdentitySetCommand(int n, const std::string& text);  // "^MBY" n "," text CR LF
-std::string IdentityInitializeCommand(int n);  // "^MBY" 0x0F "," n CR LF
+std::string IdentityInitializeCommand(int n);                    // "^MBY" 0x0F "," n CR LF
 
 // ---- Printer Info page ----------------------------------------------------
 inline const std::string MODEL_NAME_QUERY = "^PI0";

@@ -13,8 +13,8 @@ namespace tagwright {
 namespace {
 
 SettingField Serial(SettingFieldId id, int row) {
-  return {id, "Serial", GetSerialRow(row).caption, FieldKind::List, &GetSerialRow(row).items, 0, 0, false, true,
-          BANK_SERIAL};
+  return {id,   "Serial",   GetSerialRow(row).caption, FieldKind::List, &GetSerialRow(row).items, 0, 0, false,
+          true, BANK_SERIAL};
 }
 
 SettingField Number(SettingFieldId id, int row) {
@@ -33,41 +33,41 @@ SettingField Info(SettingFieldId id, const char* caption) {
 
 std::array<SettingField, SETTING_FIELD_COUNT> MakeFields() {
   return {
-    Serial(SERIAL_HAND_SHAKE, 0),
-    Serial(SERIAL_STOP_BIT, 1),
-    Serial(SERIAL_DATA_LENGTH, 2),
-    Serial(SERIAL_PARITY_CHECK, 3),
-    Serial(SERIAL_PARITY_SELECTION, 4),
-    Serial(SERIAL_BAUDRATE, 5),
-    SettingField{LANGUAGE_CODE_PAGE, "Language", "Default CodePage  :", FieldKind::List, &CodePageItems(), 0, 0,
-                 false, true, BANK_CODE_PAGE},
-    SettingField{LANGUAGE_ICS, "Language", "Default International Character Set(ICS) :", FieldKind::List,
-                 &CharacterSetItems(), 0, 0, false, true, BANK_ICS_SPEED},
-    Number(PRINT_PAPER_WIDTH, PAPER_WIDTH),
-    Number(PRINT_PAPER_LENGTH, PAPER_LENGTH),
-    Number(PRINT_GAP_LENGTH, GAP_LENGTH),
-    Number(PRINT_HORIZONTAL_MARGIN, HORIZONTAL_MARGIN),
-    Number(PRINT_VERTICAL_MARGIN, VERTICAL_MARGIN),
-    Number(PRINT_PRINT_DENSITY, PRINT_DENSITY),
-    SettingField{PRINT_STROBE, "Print&Page", "Print Strobe:", FieldKind::List, &StrobeItems(), 0, 0, false, true,
-                 BANK_STROBE_GAP},
-    SettingField{PRINT_SPEED, "Print&Page", "Print Speed:", FieldKind::List, &SpeedItems(), 0, 0, false, true,
-                 BANK_ICS_SPEED},
-    SettingField{PRINT_OFFSET, "Print&Page", "Print Offset:", FieldKind::SignedOffset, nullptr, 0, 100, false, true,
-                 0},
-    SettingField{PRINT_TEAR_OFF, "Print&Page", "Tear-off/Cutting:", FieldKind::SignedOffset, nullptr, 0, 100, false,
-                 true, 0},
-    SettingField{PRINT_GAP_DETECT, "Print&Page", "Gap Detect Position: ", FieldKind::List, &GapDetectItems(), 0, 0,
-                 false, true, BANK_STROBE_GAP},
-    SettingField{PRINT_LABEL_LENGTH_CHECK, "Print&Page", "Check Label Length :", FieldKind::List, &LabelLengthItems(),
-                 0, 0, false, false, 0},
-    Identity(HARDWARE_VERSION, 0),
-    Identity(HARDWARE_SERIAL_NUMBER, 1),
-    Identity(HARDWARE_PRINTER_ID, 2),
-    Info(INFO_MODEL_NAME, "Model Name :"),
-    Info(INFO_MODEL_TYPE, "Model Type :"),
-    Info(INFO_FIRMWARE_VERSION, "Firmware Version :"),
-    Info(INFO_HEAD_TEMPERATURE, "TPH Temperature :"),
+      Serial(SERIAL_HAND_SHAKE, 0),
+      Serial(SERIAL_STOP_BIT, 1),
+      Serial(SERIAL_DATA_LENGTH, 2),
+      Serial(SERIAL_PARITY_CHECK, 3),
+      Serial(SERIAL_PARITY_SELECTION, 4),
+      Serial(SERIAL_BAUDRATE, 5),
+      SettingField{LANGUAGE_CODE_PAGE, "Language", "Default CodePage  :", FieldKind::List, &CodePageItems(), 0, 0,
+                   false, true, BANK_CODE_PAGE},
+      SettingField{LANGUAGE_ICS, "Language", "Default International Character Set(ICS) :", FieldKind::List,
+                   &CharacterSetItems(), 0, 0, false, true, BANK_ICS_SPEED},
+      Number(PRINT_PAPER_WIDTH, PAPER_WIDTH),
+      Number(PRINT_PAPER_LENGTH, PAPER_LENGTH),
+      Number(PRINT_GAP_LENGTH, GAP_LENGTH),
+      Number(PRINT_HORIZONTAL_MARGIN, HORIZONTAL_MARGIN),
+      Number(PRINT_VERTICAL_MARGIN, VERTICAL_MARGIN),
+      Number(PRINT_PRINT_DENSITY, PRINT_DENSITY),
+      SettingField{PRINT_STROBE, "Print&Page", "Print Strobe:", FieldKind::List, &StrobeItems(), 0, 0, false, true,
+                   BANK_STROBE_GAP},
+      SettingField{PRINT_SPEED, "Print&Page", "Print Speed:", FieldKind::List, &SpeedItems(), 0, 0, false, true,
+                   BANK_ICS_SPEED},
+      SettingField{PRINT_OFFSET, "Print&Page", "Print Offset:", FieldKind::SignedOffset, nullptr, 0, 100, false, true,
+                   0},
+      SettingField{PRINT_TEAR_OFF, "Print&Page", "Tear-off/Cutting:", FieldKind::SignedOffset, nullptr, 0, 100, false,
+                   true, 0},
+      SettingField{PRINT_GAP_DETECT, "Print&Page", "Gap Detect Position: ", FieldKind::List, &GapDetectItems(), 0, 0,
+                   false, true, BANK_STROBE_GAP},
+      SettingField{PRINT_LABEL_LENGTH_CHECK, "Print&Page", "Check Label Length :", FieldKind::List, &LabelLengthItems(),
+                   0, 0, false, false, 0},
+      Identity(HARDWARE_VERSION, 0),
+      Identity(HARDWARE_SERIAL_NUMBER, 1),
+      Identity(HARDWARE_PRINTER_ID, 2),
+      Info(INFO_MODEL_NAME, "Model Name :"),
+      Info(INFO_MODEL_TYPE, "Model Type :"),
+      Info(INFO_FIRMWARE_VERSION, "Firmware Version :"),
+      Info(INFO_HEAD_TEMPERATURE, "TPH Temperature :"),
   };
 }
 
@@ -105,9 +105,9 @@ std::optional<FieldValue> Signed(const std::optional<PositionReply>& reply) {
   return FieldValue::Number(reply->negative ? -reply->value : reply->value);
 }
 
-constexpr SettingFieldId NUMBER_FIELDS[NUMBER_ROW_COUNT] = {
-    PRINT_PAPER_WIDTH, PRINT_PAPER_LENGTH, PRINT_GAP_LENGTH, PRINT_HORIZONTAL_MARGIN, PRINT_VERTICAL_MARGIN,
-    PRINT_PRINT_DENSITY};
+constexpr SettingFieldId NUMBER_FIELDS[NUMBER_ROW_COUNT] = {PRINT_PAPER_WIDTH,     PRINT_PAPER_LENGTH,
+                                                            PRINT_GAP_LENGTH,      PRINT_HORIZONTAL_MARGIN,
+                                                            PRINT_VERTICAL_MARGIN, PRINT_PRINT_DENSITY};
 constexpr SettingFieldId IDENTITY_FIELDS[IDENTITY_FIELD_COUNT] = {HARDWARE_VERSION, HARDWARE_SERIAL_NUMBER,
                                                                   HARDWARE_PRINTER_ID};
 
@@ -207,8 +207,7 @@ SettingValues ReadSettings(PrinterPort& port, Notices& notices) {
   if (info.ok) {
     if (info.modelNameOk) values[INFO_MODEL_NAME] = FieldValue::Text(WithoutLineEnds(info.modelName));
     if (info.modelTypeOk) values[INFO_MODEL_TYPE] = FieldValue::Text(WithoutLineEnds(info.modelType));
-    if (info.firmwareVersionOk)
-      values[INFO_FIRMWARE_VERSION] = FieldValue::Text(WithoutLineEnds(info.firmwareVersion));
+    if (info.firmwareVersionOk) values[INFO_FIRMWARE_VERSION] = FieldValue::Text(WithoutLineEnds(info.firmwareVersion));
     values[INFO_HEAD_TEMPERATURE] = FieldValue::Text(info.headTemperature);
   }
   return values;

@@ -139,8 +139,7 @@ bool SetBankRowSetting(PrinterPort& port, BankRow row, int choice, Notices& noti
 }
 
 std::optional<PositionReply> GetPositionSetting(PrinterPort& port, bool tearOff, Notices& notices) {
-  const QueryReply reply =
-      Query(port, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
+  const QueryReply reply = Query(port, tearOff ? TEAR_OFF_QUERY : OFFSET_QUERY, NUMBER_ROW_PAUSE_MS, POSITION_CAPACITY);
   // A reply without a sign and three digits is not shown as a number.
   const PositionReply decoded = reply.Ok() ? DecodePositionReply(reply.Bytes()) : PositionReply{};
   if (!decoded.valid) {
@@ -164,14 +163,11 @@ bool SetPositionSetting(PrinterPort& port, bool tearOff, bool negative, const st
   return ok;
 }
 
-bool SetLabelLengthCheck(PrinterPort& port, int choice) {
-  return port.Send(LabelLengthCheckCommand(choice));
-}
+bool SetLabelLengthCheck(PrinterPort& port, int choice) { return port.Send(LabelLengthCheckCommand(choice)); }
 
 bool InitializeUserSettings(PrinterPort& port, Notices& notices) {
   const bool ok = port.Send(InitializeUserSettingsCommand());
-  notices.Outcome(ok, "Initialize all user setting data is successful",
-                  "Initialize all user setting data is failed");
+  notices.Outcome(ok, "Initialize all user setting data is successful", "Initialize all user setting data is failed");
   return ok;
 }
 
@@ -225,8 +221,7 @@ PrinterInfo GetPrinterInfo(PrinterPort& port, Notices& notices, const std::funct
   identity(MODEL_NAME_QUERY, info.modelName, info.modelNameOk);
   identity(MODEL_TYPE_QUERY, info.modelType, info.modelTypeOk);
   identity(FIRMWARE_QUERY, info.firmwareVersion, info.firmwareVersionOk);
-  const QueryReply temperature =
-      Query(port, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
+  const QueryReply temperature = Query(port, HEAD_TEMPERATURE_QUERY, PRINTER_INFO_PAUSE_MS, PRINTER_INFO_CAPACITY);
   info.headTemperature = SettingsExchange::ReplyText(temperature) + " Celsius";
   info.ok = temperature.Ok();
   notices.Outcome(info.ok, "Get printer information is successful", "Get printer information is failed");

@@ -16,7 +16,6 @@ const std::vector<std::string> QR_ECC_NAMES = {"L", "M", "Q", "H"};
 const std::vector<std::string> PDF417_COMPRESS_NAMES = {"Text", "Numeric", "Binary"};
 const std::vector<std::string> PDF417_ORIGIN_NAMES = {"Upper Left", "Center"};
 
-
 namespace {
 
 constexpr const char* MAXICODE_SAMPLES[] = {
@@ -71,9 +70,7 @@ std::string EditTextFromData(const std::string& data) {
   return text;
 }
 
-const char* MaxiCodeSample(int modeIndex) {
-  return MAXICODE_SAMPLES[ListIndex(modeIndex, MAXICODE_MODE_NAMES)];
-}
+const char* MaxiCodeSample(int modeIndex) { return MAXICODE_SAMPLES[ListIndex(modeIndex, MAXICODE_MODE_NAMES)]; }
 
 std::string SymbologyLetter(int symbology) {
   switch (symbology) {
@@ -98,20 +95,19 @@ std::string BuildBarcode2DCommand(const Barcode2DValues& v) {
   switch (v.symbology) {
     case PDF417:
       part = "P," + Num(v.maxRow) + "," + Num(v.maxCol) + "," + Num(ListIndex(v.ecl, PDF417_ECL_NAMES)) + "," +
-             Num(ListIndex(v.compress, PDF417_COMPRESS_NAMES)) + "," + Num(ListIndex(v.hri, BARCODE_HRI_NAMES)) +
-             "," + Num(ListIndex(v.origin, PDF417_ORIGIN_NAMES)) + "," + Num(v.moduleWidth) + "," +
-             Num(v.barHeight) + "," + Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES));
+             Num(ListIndex(v.compress, PDF417_COMPRESS_NAMES)) + "," + Num(ListIndex(v.hri, BARCODE_HRI_NAMES)) + "," +
+             Num(ListIndex(v.origin, PDF417_ORIGIN_NAMES)) + "," + Num(v.moduleWidth) + "," + Num(v.barHeight) + "," +
+             Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES));
       break;
     case QR_CODE:
       part = "Q," + Num(QR_MODEL_NUMBERS[ListIndex(v.mode, QR_MODEL_NAMES)]) + "," +
              QR_ECC_NAMES[ListIndex(v.ecl, QR_ECC_NAMES)] + "," + Num(v.barHeight) + "," +
              Num(ListIndex(v.rotation, BARCODE_ROTATION_NAMES));
       break;
-    default:
-      part = "M," + Num(MAXICODE_MODE_NUMBERS[ListIndex(v.mode, MAXICODE_MODE_NAMES)]);
-      break;
+    default: part = "M," + Num(MAXICODE_MODE_NUMBERS[ListIndex(v.mode, MAXICODE_MODE_NAMES)]); break;
   }
-  return "B2" + Num(BarcodeWholePosition(v.x)) + "," + Num(BarcodeWholePosition(v.y)) + "," + part + ",'" + v.data + "'";
+  return "B2" + Num(BarcodeWholePosition(v.x)) + "," + Num(BarcodeWholePosition(v.y)) + "," + part + ",'" + v.data +
+         "'";
 }
 
 }  // namespace tagwright

@@ -13,12 +13,12 @@ namespace tagwright {
 struct Barcode1DValues {
   float x = 100;
   float y = 100;
-  int barcode = 0;      // index into SYMBOLOGY_1D_NAMES
-  int narrow = 2;       // narrow bar width
-  int wide = 7;         // wide bar width
+  int barcode = 0;  // index into SYMBOLOGY_1D_NAMES
+  int narrow = 2;   // narrow bar width
+  int wide = 7;     // wide bar width
   int height = 100;
-  int rotation = 0;     // index: 0, 90, 180, 270
-  int hri = 1;          // 0 "Off", 1 "On"
+  int rotation = 0;  // index: 0, 90, 180, 270
+  int hri = 1;       // 0 "Off", 1 "On"
   bool quietZone = false;
   int quietZoneWidth = 12;
   std::string data = "123456789";
@@ -56,15 +56,15 @@ struct Barcode2DValues {
   float y = 100;
   int symbology = MAXICODE;
   std::string typeLetter = "M";  // what the "Type" display shows
-  int mode = 0;         // index into the mode list in force (MaxiCode modes or QR models)
+  int mode = 0;                  // index into the mode list in force (MaxiCode modes or QR models)
   int maxRow = 30;
   int maxCol = 5;
-  int ecl = 0;          // index into the ECL list in force (PDF417 levels or QR letters)
+  int ecl = 0;  // index into the ECL list in force (PDF417 levels or QR letters)
   int compress = 0;
   int hri = 1;
   int origin = 1;
   int moduleWidth = 3;
-  int barHeight = 10;   // "Bar Height" for PDF417, "Bar Size" for QR Code
+  int barHeight = 10;  // "Bar Height" for PDF417, "Bar Size" for QR Code
   int rotation = 0;
   std::string data = MaxiCodeSample(0);
 };

@@ -12,9 +12,7 @@ struct FontChoice {
   int xMulti = 1;
   int yMulti = 1;
   double distance = 0;  // squared distance in dots from the target size
-  bool operator==(const FontChoice& o) const {
-    return font == o.font && xMulti == o.xMulti && yMulti == o.yMulti;
-  }
+  bool operator==(const FontChoice& o) const { return font == o.font && xMulti == o.xMulti && yMulti == o.yMulti; }
 };
 
 inline constexpr int FONT_FINDER_MAX_MULTI = 4;

@@ -113,8 +113,8 @@ std::string BuildVectorTextCommand(const VectorTextValues& v) {
   static const char* const JUSTIFY[] = {",R", ",C", ",L"};
   return "V" + Pos(v.x) + "," + Pos(v.y) + ",U," + Num(v.width) + "," + Num(v.height) + "," + Num(v.fontSpace) +
          Pick(BOLD, v.bold) + Pick(REVERSE, v.reverse) + Pick(ITALIC, v.italic) + "," + Num(v.rotation) +
-         (v.justification >= 0 && v.justification < 3 ? JUSTIFY[v.justification] : ",L") + "," +
-         Num(v.textDirection) + ",'" + v.text + "'";
+         (v.justification >= 0 && v.justification < 3 ? JUSTIFY[v.justification] : ",L") + "," + Num(v.textDirection) +
+         ",'" + v.text + "'";
 }
 
 // ---- Character Set samples ------------------------------------------------
@@ -143,8 +143,7 @@ std::string SampleLine(const CharacterSetValues& v, const std::string& x, const 
                        const std::string& characters) {
   if (v.fontType == 1)
     return "V" + x + "," + y + ",U," + Num(v.hSize) + "," + Num(v.vSize) + ",+1,N,N,N,0,L,0,'" + characters + "'";
-  return "T" + x + "," + y + "," + v.font + "," + Num(v.hSize) + "," + Num(v.vSize) + ",10,0,N,N,'" + characters +
-         "'";
+  return "T" + x + "," + y + "," + v.font + "," + Num(v.hSize) + "," + Num(v.vSize) + ",10,0,N,N,'" + characters + "'";
 }
 
 std::vector<std::string> CharacterRowWrites(const CharacterSetValues& v, const std::string& characters) {
@@ -169,8 +168,8 @@ std::vector<std::string> BuildInternationalWrites(const CharacterSetValues& v) {
   std::vector<std::string> writes;
   for (int k = 0; k < 16; ++k) {
     const int p = 50 + 70 * k;
-    writes.push_back("CS" + Num(k) + "," + Num(v.codeTable) + "\r" + SampleLine(v, "30", Num(p), InternationalSample()) +
-                     "\r");
+    writes.push_back("CS" + Num(k) + "," + Num(v.codeTable) + "\r" +
+                     SampleLine(v, "30", Num(p), InternationalSample()) + "\r");
   }
   writes.push_back("P1\r");
   return writes;
@@ -210,13 +209,12 @@ Conversion ConversionOf(int index) {
   constexpr float INCH_PER_MM_F = 0.03937008f;
   constexpr float MM_PER_DOT_F = 0.125f;
   constexpr float DOTS_PER_MM_F = static_cast<float>(DOTS_PER_MM);
-  static const Conversion TABLE[CONVERSION_COUNT] = {
-      {LengthUnit::Inch, LengthUnit::Mm, MM_PER_INCH_F, 1.0f},
-      {LengthUnit::Inch, LengthUnit::Dots, MM_PER_INCH_F, DOTS_PER_MM_F},
-      {LengthUnit::Dots, LengthUnit::Inch, MM_PER_DOT_F, INCH_PER_MM_F},
-      {LengthUnit::Dots, LengthUnit::Mm, MM_PER_DOT_F, 1.0f},
-      {LengthUnit::Mm, LengthUnit::Inch, INCH_PER_MM_F, 1.0f},
-      {LengthUnit::Mm, LengthUnit::Dots, DOTS_PER_MM_F, 1.0f}};
+  static const Conversion TABLE[CONVERSION_COUNT] = {{LengthUnit::Inch, LengthUnit::Mm, MM_PER_INCH_F, 1.0f},
+                                                     {LengthUnit::Inch, LengthUnit::Dots, MM_PER_INCH_F, DOTS_PER_MM_F},
+                                                     {LengthUnit::Dots, LengthUnit::Inch, MM_PER_DOT_F, INCH_PER_MM_F},
+                                                     {LengthUnit::Dots, LengthUnit::Mm, MM_PER_DOT_F, 1.0f},
+                                                     {LengthUnit::Mm, LengthUnit::Inch, INCH_PER_MM_F, 1.0f},
+                                                     {LengthUnit::Mm, LengthUnit::Dots, DOTS_PER_MM_F, 1.0f}};
   return index >= 0 && index < CONVERSION_COUNT ? TABLE[index] : TABLE[0];
 }
 }  // namespace

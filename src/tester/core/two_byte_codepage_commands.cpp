@@ -39,8 +39,7 @@ std::optional<unsigned char> ParseBlockValue(const std::string& text) {
 std::string CodepageRowPrefix(const TwoByteCodepageValues& v) {
   if (v.fontType == 1) {
     const TwoByteCodeTable& table = TwoByteCodeTableAt(v.codeTable);
-    return std::string("V20,20,") + table.vectorFont + "," + v.vectorWidth + "," + v.vectorHeight +
-           ",1,N,N,N,0,L,0,'";
+    return std::string("V20,20,") + table.vectorFont + "," + v.vectorWidth + "," + v.vectorHeight + ",1,N,N,N,0,L,0,'";
   }
   return "T20,20," + v.bitmapFont + ",1,1,0,0,N,N,'";
 }

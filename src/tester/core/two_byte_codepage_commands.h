@@ -8,14 +8,14 @@
 namespace tagwright {
 
 struct TwoByteCodeTable {
-  const char* name;          // "KS5601", ...
-  const char* blockArea;     // what "Block Area :" shows
-  const char* startBlock;    // "Start Block :" and "End Block :" as the table sets them
+  const char* name;        // "KS5601", ...
+  const char* blockArea;   // what "Block Area :" shows
+  const char* startBlock;  // "Start Block :" and "End Block :" as the table sets them
   const char* endBlock;
   std::vector<std::string> bitmapFonts;  // the font-name list, sorted
-  int selectedFont;          // index into bitmapFonts
-  char vectorFont;           // the vector font letter
-  unsigned char allFirst;    // lead bytes printed by "Print all block character code"
+  int selectedFont;                      // index into bitmapFonts
+  char vectorFont;                       // the vector font letter
+  unsigned char allFirst;                // lead bytes printed by "Print all block character code"
   unsigned char allLast;
   unsigned char trailFirst;  // trail bytes of every row
   unsigned char trailLast;
@@ -35,7 +35,7 @@ struct TwoByteCodepageValues {
   std::string endBlock = "F7";
   std::string blockArea = "A1 to F7";
   bool printAll = false;
-  int fontType = 0;                // 0 "Bitmap Font", 1 "Vector Font"
+  int fontType = 0;  // 0 "Bitmap Font", 1 "Vector Font"
   std::string bitmapFont = "d";
   std::string vectorWidth = "35";  // copied into the command as typed
   std::string vectorHeight = "35";

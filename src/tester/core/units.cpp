@@ -25,12 +25,9 @@ namespace {
 double Factor(LengthUnit from, LengthUnit to) {
   if (from == to) return 1.0;
   switch (to) {
-    case LengthUnit::Inch:
-      return from == LengthUnit::Mm ? INCH_PER_MM : MM_PER_DOT * INCH_PER_MM;
-    case LengthUnit::Mm:
-      return from == LengthUnit::Inch ? MM_PER_INCH : MM_PER_DOT;
-    case LengthUnit::Dots:
-      return from == LengthUnit::Inch ? MM_PER_INCH * DOTS_PER_MM : DOTS_PER_MM;
+    case LengthUnit::Inch: return from == LengthUnit::Mm ? INCH_PER_MM : MM_PER_DOT * INCH_PER_MM;
+    case LengthUnit::Mm: return from == LengthUnit::Inch ? MM_PER_INCH : MM_PER_DOT;
+    case LengthUnit::Dots: return from == LengthUnit::Inch ? MM_PER_INCH * DOTS_PER_MM : DOTS_PER_MM;
   }
   return 1.0;
 }

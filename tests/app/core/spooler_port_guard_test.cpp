@@ -1,16 +1,15 @@
 #include "app/core/spooler_port_guard.h"
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "app/core/restore_at_exit.h"
-
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "app/core/restore_at_exit.h"
 
 namespace tagwright {
 namespace {
@@ -170,23 +169,51 @@ const std::string NUL = NULL_DEVICE_URI;
 
 const GuardCase GUARD_CASES[] = {
     {"NoQueueOnThePort", {Q("label", "serial:/dev/ttyS1?baud=9600")}, "COM1:", 1, {}, {}, {}},
-    {"UriWithOptions", {Q("label", "serial:/dev/ttyUSB0?baud=9600+bits=8")}, "COM1:", 1, {}, {{"label", NUL}}, {"label"}},
+    {"UriWithOptions",
+     {Q("label", "serial:/dev/ttyUSB0?baud=9600+bits=8")},
+     "COM1:",
+     1,
+     {},
+     {{"label", NUL}},
+     {"label"}},
     {"PathBoundary",
      {Q("ten", "serial:/dev/ttyS10?baud=9600"), Q("one", "serial:/dev/ttyS1#x"), Q("amp", "serial:/dev/ttyS1&x")},
-     "COM2:", 1, {}, {{"one", NUL}, {"amp", NUL}}, {"one", "amp"}},
-    {"SymbolicLink", {Q("byid", "serial:/dev/serial/by-id/adapter?baud=115200")}, "COM1:", 1, {}, {{"byid", NUL}}, {"byid"}},
+     "COM2:",
+     1,
+     {},
+     {{"one", NUL}, {"amp", NUL}},
+     {"one", "amp"}},
+    {"SymbolicLink",
+     {Q("byid", "serial:/dev/serial/by-id/adapter?baud=115200")},
+     "COM1:",
+     1,
+     {},
+     {{"byid", NUL}},
+     {"byid"}},
     {"AbsentDeviceByName", {Q("gone", "serial:/dev/ttyUSB9")}, "COM3:", 1, {}, {{"gone", NUL}}, {"gone"}},
     {"Parallel", {Q("lp", "parallel:/dev/lp0"), Q("lp1", "parallel:/dev/lp1")}, "LPT1:", 1, {}, {{"lp", NUL}}, {"lp"}},
     {"UsbAndSocketNeverMatch",
      {Q("usb", "usb://Maker/Model?serial=/dev/ttyUSB0"), Q("net", "socket://127.0.0.1:9100/dev/ttyUSB0")},
-     "COM1:", 1, {}, {}, {}},
+     "COM1:",
+     1,
+     {},
+     {},
+     {}},
     {"AlreadyOnNullDevice", {Q("parked", NUL)}, "COM1:", 1, {}, {}, {}},
     {"FailedReadStopsFurtherMoves",
      {Q("a", "serial:/dev/ttyUSB0"), Q("b", "serial:/dev/ttyUSB0"), Q("c", "serial:/dev/ttyUSB0")},
-     "COM1:", 1, {"b"}, {{"a", NUL}}, {"a", "b", "c"}},
+     "COM1:",
+     1,
+     {"b"},
+     {{"a", NUL}},
+     {"a", "b", "c"}},
     {"TwoRunsBeforeARestore",
      {Q("label", "serial:/dev/ttyUSB0?baud=9600"), Q("held", "serial:/dev/ttyUSB0", true)},
-     "COM1:", 2, {}, {{"label", NUL}, {"held", NUL}}, {"label", "held"}},
+     "COM1:",
+     2,
+     {},
+     {{"label", NUL}, {"held", NUL}},
+     {"label", "held"}},
 };
 
 class GuardTable : public ::testing::TestWithParam<GuardCase> {};
@@ -240,9 +267,15 @@ TEST(SpoolerPortGuard, JournalsAndStopsAQueueBeforeItMovesAndRestoresTheDeviceBe
   f.spooler.state.queues = {Q("label", "serial:/dev/ttyUSB0")};
   f.guard.Guard("COM1:");
   f.guard.Restore();
-  const std::vector<std::string> expected = {
-      "list", "read label", "journal 1", "stop label", "set label file:/dev/null",
-      "read label", "set label serial:/dev/ttyUSB0", "start label", "journal removed"};
+  const std::vector<std::string> expected = {"list",
+                                             "read label",
+                                             "journal 1",
+                                             "stop label",
+                                             "set label file:/dev/null",
+                                             "read label",
+                                             "set label serial:/dev/ttyUSB0",
+                                             "start label",
+                                             "journal removed"};
   EXPECT_EQ(f.spooler.state.log, expected);
 }
 
@@ -255,8 +288,14 @@ TEST(SpoolerPortGuard, TouchesNothingWhenTheSpoolerOrTheJournalFails) {
       {"unreachable", [](GuardFixture& f) { f.spooler.state.reachable = false; }},
       {"list fails", [](GuardFixture& f) { f.spooler.state.listFails = true; }},
       {"journal cannot be written", [](GuardFixture& f) { f.journal.saveOk = false; }},
-      {"stop refused", [](GuardFixture& f) { f.spooler.state.refusedStops = {"a", "b"}; }},
-      {"change refused", [](GuardFixture& f) { f.spooler.state.refusedChanges = {"a", "b"}; }},
+      {"stop refused",
+       [](GuardFixture& f) {
+         f.spooler.state.refusedStops = {"a", "b"};
+       }},
+      {"change refused",
+       [](GuardFixture& f) {
+         f.spooler.state.refusedChanges = {"a", "b"};
+       }},
   };
   for (const Failure& failure : failures) {
     SCOPED_TRACE(failure.title);
@@ -380,9 +419,10 @@ struct RecoveryFixture {
 
 TEST(RecoverSpoolerJournals, GivesBackWhatRunsThatAreGoneLeftOnTheNullDevice) {
   RecoveryFixture f;
-  f.spooler.state.queues = {Q("parked", NUL, true), Q("wasStopped", NUL, true), Q("changed", "serial:/dev/ttyS3", true),
-                            Q("live", NUL, true), Q("forged", NUL, true), Q("plainFile", NUL, true),
-                            Q("portFile", NUL, true)};
+  f.spooler.state.queues = {
+      Q("parked", NUL, true),  Q("wasStopped", NUL, true), Q("changed", "serial:/dev/ttyS3", true),
+      Q("live", NUL, true),    Q("forged", NUL, true),     Q("plainFile", NUL, true),
+      Q("portFile", NUL, true)};
   f.journal.others = {
       f.Other("101", false,
               {{"parked", "serial:/dev/ttyUSB0?baud=9600", true},
@@ -398,20 +438,19 @@ TEST(RecoverSpoolerJournals, GivesBackWhatRunsThatAreGoneLeftOnTheNullDevice) {
   };
   RecoverSpoolerJournals(f.spooler, f.journal, f.names);
   EXPECT_EQ(f.spooler.state.Uris(), (std::map<std::string, std::string>{{"parked", "serial:/dev/ttyUSB0?baud=9600"},
-                                                                      {"wasStopped", "parallel:/dev/lp0"},
-                                                                      {"changed", "serial:/dev/ttyS3"},
-                                                                      {"live", NUL},
-                                                                      {"forged", NUL},
-                                                                      {"plainFile", NUL},
-                                                                      {"portFile", "file:/dev/ttyS1"}}));
-  EXPECT_EQ(f.spooler.state.Stopped(),
-            (std::map<std::string, bool>{{"parked", false},
-                                         {"wasStopped", true},
-                                         {"changed", true},
-                                         {"live", true},
-                                         {"forged", true},
-                                         {"plainFile", true},
-                                         {"portFile", false}}));
+                                                                        {"wasStopped", "parallel:/dev/lp0"},
+                                                                        {"changed", "serial:/dev/ttyS3"},
+                                                                        {"live", NUL},
+                                                                        {"forged", NUL},
+                                                                        {"plainFile", NUL},
+                                                                        {"portFile", "file:/dev/ttyS1"}}));
+  EXPECT_EQ(f.spooler.state.Stopped(), (std::map<std::string, bool>{{"parked", false},
+                                                                    {"wasStopped", true},
+                                                                    {"changed", true},
+                                                                    {"live", true},
+                                                                    {"forged", true},
+                                                                    {"plainFile", true},
+                                                                    {"portFile", false}}));
   // Settled journals go; those with work left, of live runs or other spoolers stay.
   EXPECT_EQ(f.journal.finished, (std::map<std::string, bool>{{"101", true}, {"102", false}, {"104", false}}));
 }
@@ -424,8 +463,7 @@ TEST(RecoverSpoolerJournals, KeepsTheJournalsWhileTheSpoolerCannotBeReachedAndAs
   EXPECT_EQ(f.journal.finished, (std::map<std::string, bool>{{"7", false}}));
 
   RecoveryFixture idle;
-  idle.journal.others = {idle.Other("8", true, {{"parked", "serial:/dev/ttyUSB0", true}}),
-                         idle.Other("9", false, {})};
+  idle.journal.others = {idle.Other("8", true, {{"parked", "serial:/dev/ttyUSB0", true}}), idle.Other("9", false, {})};
   RecoverSpoolerJournals(idle.spooler, idle.journal, idle.names);
   EXPECT_EQ(idle.spooler.state.opens, 0);
   EXPECT_EQ(idle.journal.finished, (std::map<std::string, bool>{{"9", true}}));

@@ -29,13 +29,14 @@ TEST_P(MeasureWait, DotsAndWaitByConnection) {
 constexpr int MAX = std::numeric_limits<int>::max();
 constexpr int MIN = std::numeric_limits<int>::min();
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, MeasureWait,
-    ::testing::Values(WaitCase{150, PortKind::Serial, 1200, 4800}, WaitCase{150, PortKind::Ethernet, 1200, 2400},
-                      WaitCase{150, PortKind::Parallel, 1200, 7200}, WaitCase{150, PortKind::Usb, 1200, 7200},
-                      WaitCase{0, PortKind::Serial, 0, 0}, WaitCase{-5, PortKind::Usb, -40, 0},
-                      WaitCase{MAX, PortKind::Usb, int64_t{MAX} * 8, int64_t{MAX} * 48},
-                      WaitCase{MIN, PortKind::Serial, int64_t{MIN} * 8, 0}));
+INSTANTIATE_TEST_SUITE_P(Kinds, MeasureWait,
+                         ::testing::Values(WaitCase{150, PortKind::Serial, 1200, 4800},
+                                           WaitCase{150, PortKind::Ethernet, 1200, 2400},
+                                           WaitCase{150, PortKind::Parallel, 1200, 7200},
+                                           WaitCase{150, PortKind::Usb, 1200, 7200},
+                                           WaitCase{0, PortKind::Serial, 0, 0}, WaitCase{-5, PortKind::Usb, -40, 0},
+                                           WaitCase{MAX, PortKind::Usb, int64_t{MAX} * 8, int64_t{MAX} * 48},
+                                           WaitCase{MIN, PortKind::Serial, int64_t{MIN} * 8, 0}));
 
 TEST(SensingCommands, Bytes) {
   EXPECT_EQ(MeasureCommand(1200, SENSING_GAP), "^MXd,1200,G\r");

@@ -137,8 +137,8 @@ TEST_F(CalibrationJobTest, AShortSensingReplyIsToldAndReadOnceMore) {
   script->replies.push_back(SensingReply(WORKED).substr(0, 40));
   const SensingMeasurement m = MeasureSensing(*printer.port, 150, SENSING_BLACK_MARK, notices);
   EXPECT_FALSE(m.wholeReply);
-  EXPECT_EQ(notices.notices, (std::vector<std::pair<NoticeKind, std::string>>{
-                                 {NoticeKind::Plain, "Sensing Data Read Fail!"}}));
+  EXPECT_EQ(notices.notices,
+            (std::vector<std::pair<NoticeKind, std::string>>{{NoticeKind::Plain, "Sensing Data Read Fail!"}}));
   EXPECT_EQ(m.counts[4], 900);
   EXPECT_EQ(m.counts[21], 0);
   EXPECT_EQ(script->Writes(), std::vector<std::string>{"^MXd,1200,B\r"});

@@ -62,9 +62,15 @@ TEST(FileTransferJob, CompletesFailsOrIsCancelledWithItsMessageAndThePortPutBack
   };
   const std::string file = Pattern(5120 * 3 + 100);
   for (const Case& c : {Case{"Completed", {}, 0, 4, "i:Binary file download is completed."},
-                        Case{"SecondPieceRefused", {5120, -1, -1, -1, -1}, 0, 2,
+                        Case{"SecondPieceRefused",
+                             {5120, -1, -1, -1, -1},
+                             0,
+                             2,
                              "w:Binary file download failed: 5120 of 15460 bytes were sent."},
-                        Case{"CancelledAfterTwoPieces", {}, 2, 2,
+                        Case{"CancelledAfterTwoPieces",
+                             {},
+                             2,
+                             2,
                              "w:Binary file download was cancelled: 10240 of 15460 bytes were sent."}}) {
     FakePrinter printer;
     auto script = printer.ConnectSerial();
@@ -72,7 +78,8 @@ TEST(FileTransferJob, CompletesFailsOrIsCancelledWithItsMessageAndThePortPutBack
     MemoryReader reader(file);
     RecordedNotices notices;
     CancellingWatch watch(c.cancelAfter > 0 ? c.cancelAfter : 1000);
-    const TransferOutcome outcome = RunFileTransfer(*printer.port, reader, static_cast<int64_t>(file.size()), notices, &watch);
+    const TransferOutcome outcome =
+        RunFileTransfer(*printer.port, reader, static_cast<int64_t>(file.size()), notices, &watch);
     EXPECT_EQ(outcome.completed, c.writeResults.empty() && c.cancelAfter == 0) << c.name;
     EXPECT_EQ(outcome.cancelled, c.cancelAfter > 0) << c.name;
     EXPECT_EQ(notices.shown, std::vector<std::string>{c.message}) << c.name;
@@ -129,7 +136,10 @@ TEST(ImageStoreJob, HeaderPiecesAndTrailerOrNothingAfterWhatFailed) {
   for (const Case& c :
        {Case{"Stored", {}, 0, StoreBytes(image), "i:PCX file download is completed."},
         Case{"HeaderRefused", {-1, -1, -1, -1}, 0, "", "w:PCX file download failed: 0 of 5153 bytes were sent."},
-        Case{"CancelledAfterThePiece", {}, 1, header + image.substr(0, 5120),
+        Case{"CancelledAfterThePiece",
+             {},
+             1,
+             header + image.substr(0, 5120),
              "w:PCX file download was cancelled: 5120 of 5153 bytes were sent."}}) {
     FakePrinter printer;
     auto script = printer.ConnectSerial();

@@ -1,10 +1,11 @@
 // The image command texts, the names files give, the size and failure
 // texts and the preview's size texts.
+#include "download/core/image_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "download/core/image_commands.h"
 #include "download/core/preview_text.h"
 #include "language/printer_resolution.h"
 

@@ -2,6 +2,8 @@
 // for 8 and 24 bits, netpbm for 1 bit and both 4-bit forms), compared
 // pixel by pixel with the picture they were made from; and against
 // headers and data made to hurt it.
+#include "download/core/pcx_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +11,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include "download/core/pcx_decoder.h"
 
 namespace tagwright {
 namespace {
@@ -65,16 +65,17 @@ TEST_P(PcxFixture, DecodesToThePictureItWasMadeFrom) {
   EXPECT_EQ(image.header.height, height);
   ASSERT_EQ(image.pixels.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i)
-    ASSERT_EQ(image.pixels[i], expected[i]) << "pixel " << i % static_cast<size_t>(width) << ","
-                                            << i / static_cast<size_t>(width);
+    ASSERT_EQ(image.pixels[i], expected[i])
+        << "pixel " << i % static_cast<size_t>(width) << "," << i / static_cast<size_t>(width);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, PcxFixture,
                          ::testing::Values(FixtureCase{"mono_1bit", 1, 1, 1}, FixtureCase{"planar_4bit", 1, 4, 4},
-                                           FixtureCase{"packed_4bit", 4, 1, 4},
-                                           FixtureCase{"palette_8bit", 8, 1, 8},
+                                           FixtureCase{"packed_4bit", 4, 1, 4}, FixtureCase{"palette_8bit", 8, 1, 8},
                                            FixtureCase{"truecolor_24bit", 8, 3, 24}),
-                         [](const ::testing::TestParamInfo<FixtureCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FixtureCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // ---- Hostile input ------------------------------------------------------------
 
@@ -107,7 +108,8 @@ TEST(PcxDecoder, RefusesWhatIsNotAPcxHeader) {
     int offset;
     uint8_t value;
   };
-  for (const Bad& bad : {Bad{0, 0x0B}, Bad{1, 1}, Bad{1, 6}, Bad{2, 2}, Bad{3, 3}, Bad{3, 16}, Bad{65, 0}, Bad{65, 5}}) {
+  for (const Bad& bad :
+       {Bad{0, 0x0B}, Bad{1, 1}, Bad{1, 6}, Bad{2, 2}, Bad{3, 3}, Bad{3, 16}, Bad{65, 0}, Bad{65, 5}}) {
     Bytes h = Header(8, 1, 4, 4, 4);
     h[static_cast<size_t>(bad.offset)] = bad.value;
     h.resize(h.size() + 64, 0);

@@ -1,13 +1,14 @@
 // How files are cut into writes: the piece size by connection kind, the
 // whole pieces, the last (possibly empty) write, the progress range and
 // steps; and the transfer loop that sends them as it reads them.
+#include "download/core/piece_plan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "doubles/fake_platform.h"
-#include "download/core/piece_plan.h"
 #include "download/core/piece_transfer.h"
 
 namespace tagwright {
@@ -16,7 +17,7 @@ namespace {
 struct PlanCase {
   const char* name;
   PortKind kind;
-  bool pcx;       // the PCX downloader's pieces
+  bool pcx;  // the PCX downloader's pieces
   int64_t size;
   int64_t pieceSize;
   std::vector<int64_t> writes;  // the lengths of the writes, in order
@@ -120,8 +121,8 @@ TEST_P(PiecePlanTable, SendsTheFileInExactlyThesePiecesWithOneStepEach) {
   const std::string file = Pattern(c.size);
   StringReader reader(file + "bytes beyond the size are not sent");
   std::vector<int64_t> steps;
-  const TransferOutcome outcome =
-      SendPieces(*printer.port, reader, PlanPieces(c.size, PieceSizeFor(c)), [&](int64_t done) { steps.push_back(done); });
+  const TransferOutcome outcome = SendPieces(*printer.port, reader, PlanPieces(c.size, PieceSizeFor(c)),
+                                             [&](int64_t done) { steps.push_back(done); });
   EXPECT_TRUE(outcome.completed);
   EXPECT_EQ(outcome.sent, c.size);
   std::vector<int64_t> expectedSteps;
@@ -196,14 +197,13 @@ TEST_P(PieceFailure, AFailedWriteStopsTheTransferAndCountsOnlyDeliveredPieces) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PieceFailure,
-                         ::testing::Values(FailureCase{"SerialFirst", PortKind::Serial, 0},
-                                           FailureCase{"SerialThird", PortKind::Serial, 2},
-                                           FailureCase{"ParallelSecond", PortKind::Parallel, 1},
-                                           FailureCase{"UsbLast", PortKind::Usb, 3},
-                                           FailureCase{"EthernetFirst", PortKind::Ethernet, 0},
-                                           FailureCase{"EthernetLast", PortKind::Ethernet, 3}),
-                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PieceFailure,
+    ::testing::Values(FailureCase{"SerialFirst", PortKind::Serial, 0}, FailureCase{"SerialThird", PortKind::Serial, 2},
+                      FailureCase{"ParallelSecond", PortKind::Parallel, 1}, FailureCase{"UsbLast", PortKind::Usb, 3},
+                      FailureCase{"EthernetFirst", PortKind::Ethernet, 0},
+                      FailureCase{"EthernetLast", PortKind::Ethernet, 3}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(PieceTransfer, EthernetPartialSendIsAFailure) {
   test::FakePrinter printer;

@@ -15,19 +15,33 @@ namespace {
 std::string Describe(const LabelProgram& p) {
   std::ostringstream out;
   for (const LabelPage& l : p.labels) {
-    out << "label " << l.width << 'x' << l.length << '+' << l.marginX << ',' << l.marginY << " printed "
-        << l.printed << ' ' << l.copies << ',' << l.sets << " at " << l.printLine << " keys " << l.itemLines.size()
-        << ':' << std::hash<std::string>()(l.itemLines) << '\n';
+    out << "label " << l.width << 'x' << l.length << '+' << l.marginX << ',' << l.marginY << " printed " << l.printed
+        << ' ' << l.copies << ',' << l.sets << " at " << l.printLine << " keys " << l.itemLines.size() << ':'
+        << std::hash<std::string>()(l.itemLines) << '\n';
     for (const LabelItem& i : l.items) out << "  item " << i.line << " kind " << i.data.index() << '\n';
   }
   for (const LabelProblem& problem : p.problems) out << "problem " << problem.line << ": " << problem.text << '\n';
   return out.str();
 }
 
-const char* const LINES[] = {
-    "SW400", "SL300,24,G", "SM10,5", "T10,10,3,1,1,0,0,N,N,'Text'", "V20,20,U,35,35,1,N,N,N,0,L,0,'Vector'",
-    "B1100,100,0,2,7,100,0,1,'123456789'", "BD0,0,100,100,O", "BD0,0,100,100,Z", "QQ1", "^PI0", "P1", "P2,1",
-    "B240,480,Q,2,M,8,0,'spans", "two lines'", "B2", "IR10,10,'logo'", "", "T1,1,9,1,1,0,0,N,N,'bad font'"};
+const char* const LINES[] = {"SW400",
+                             "SL300,24,G",
+                             "SM10,5",
+                             "T10,10,3,1,1,0,0,N,N,'Text'",
+                             "V20,20,U,35,35,1,N,N,N,0,L,0,'Vector'",
+                             "B1100,100,0,2,7,100,0,1,'123456789'",
+                             "BD0,0,100,100,O",
+                             "BD0,0,100,100,Z",
+                             "QQ1",
+                             "^PI0",
+                             "P1",
+                             "P2,1",
+                             "B240,480,Q,2,M,8,0,'spans",
+                             "two lines'",
+                             "B2",
+                             "IR10,10,'logo'",
+                             "",
+                             "T1,1,9,1,1,0,0,N,N,'bad font'"};
 
 std::string RandomText(std::mt19937& random, int lines) {
   std::string text;
@@ -43,20 +57,13 @@ std::string RandomText(std::mt19937& random, int lines) {
 std::string Edit(std::mt19937& random, std::string text) {
   const size_t at = text.empty() ? 0 : random() % (text.size() + 1);
   switch (random() % 5) {
-    case 0:
-      text.insert(at, 1, "aP1'\r\n,0B"[random() % 9]);
-      break;
+    case 0: text.insert(at, 1, "aP1'\r\n,0B"[random() % 9]); break;
     case 1:
       if (at < text.size()) text.erase(at, 1);
       break;
-    case 2:
-      text.insert(at, std::string(LINES[random() % std::size(LINES)]) + "\r\n");
-      break;
-    case 3:
-      text.erase(at, std::min<size_t>(random() % 200, text.size() - at));
-      break;
-    default:
-      text.insert(at, RandomText(random, static_cast<int>(random() % 80)));
+    case 2: text.insert(at, std::string(LINES[random() % std::size(LINES)]) + "\r\n"); break;
+    case 3: text.erase(at, std::min<size_t>(random() % 200, text.size() - at)); break;
+    default: text.insert(at, RandomText(random, static_cast<int>(random() % 80)));
   }
   return text;
 }

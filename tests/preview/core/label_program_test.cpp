@@ -1,11 +1,12 @@
 // Reading a command text into labels: the label settings that carry over,
 // the items each command places, and every line that cannot be placed
 // listed with its number.
+#include "preview/core/label_program.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "preview/core/label_program.h"
 #include "tester/core/barcode_commands.h"
 #include "tester/core/label_commands.h"
 
@@ -73,8 +74,8 @@ TEST(LabelProgram, QuotedTextsKeepTheirLineEndsAndEscapes) {
   Barcode2DValues qr;
   qr.symbology = QR_CODE;
   qr.data = DataFromEditText("first\nsecond");
-  const LabelProgram p = ReadLabelProgram(Lines({BuildBarcode2DCommand(qr), "T1,1,0,1,1,0,0,N,N,'it\\'s \\\\ ok'",
-                                                 "XX"}));
+  const LabelProgram p =
+      ReadLabelProgram(Lines({BuildBarcode2DCommand(qr), "T1,1,0,1,1,0,0,N,N,'it\\'s \\\\ ok'", "XX"}));
   ASSERT_EQ(p.labels.size(), 1u);
   ASSERT_EQ(p.labels[0].items.size(), 2u);
   EXPECT_EQ(std::get<Barcode2DItem>(p.labels[0].items[0].data).data, "first\r\nsecond");
@@ -101,17 +102,17 @@ TEST_P(LabelProgramBadLines, AreListedWithTheirLineAndLeftOut) {
   for (const LabelPage& page : p.labels) EXPECT_TRUE(page.items.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, LabelProgramBadLines,
-    ::testing::Values(BadLine{"Unknown", "SW400\r\nQQ1,2\r\n", 2, "no label command"},
-                      BadLine{"FontNotInTheTable", "T1,1,9,1,1,0,0,N,N,'a'\r", 1, "font"},
-                      BadLine{"RotationOutOfRange", "T1,1,3,1,1,0,4,N,N,'a'\r", 1, "rotation"},
-                      BadLine{"LetterForNumber", "\r\n\r\nBDx,0,1,1,O\r\n", 3, "start X"},
-                      BadLine{"MissingField", "B1100,100,0,2\r", 1, "wide"},
-                      BadLine{"NoClosingQuote", "T1,1,3,1,1,0,0,N,N,'never closed\r\n", 1, "closing quote"},
-                      BadLine{"HugeLabel", "SW999999\rBD0,0,1,1,Z\r", 1, "width"},
-                      BadLine{"BlockType", "BD0,0,1,1,Z\r", 1, "type"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, LabelProgramBadLines,
+                         ::testing::Values(BadLine{"Unknown", "SW400\r\nQQ1,2\r\n", 2, "no label command"},
+                                           BadLine{"FontNotInTheTable", "T1,1,9,1,1,0,0,N,N,'a'\r", 1, "font"},
+                                           BadLine{"RotationOutOfRange", "T1,1,3,1,1,0,4,N,N,'a'\r", 1, "rotation"},
+                                           BadLine{"LetterForNumber", "\r\n\r\nBDx,0,1,1,O\r\n", 3, "start X"},
+                                           BadLine{"MissingField", "B1100,100,0,2\r", 1, "wide"},
+                                           BadLine{"NoClosingQuote", "T1,1,3,1,1,0,0,N,N,'never closed\r\n", 1,
+                                                   "closing quote"},
+                                           BadLine{"HugeLabel", "SW999999\rBD0,0,1,1,Z\r", 1, "width"},
+                                           BadLine{"BlockType", "BD0,0,1,1,Z\r", 1, "type"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(LabelProgram, AnUnclosedQuoteEndsItsLineAndTheRestIsReadAsLines) {
   const LabelProgram p = ReadLabelProgram("T1,1,3,1,1,0,0,N,N,'open\r\nBD0,0,1,1,O\r\nP1\r\n");

@@ -39,20 +39,17 @@ RfidConfigValues With(RfidConfigValues v, void (*change)(RfidConfigValues&)) {
 
 class RfidSetText : public ::testing::TestWithParam<SetCase> {};
 
-TEST_P(RfidSetText, IsBothCommandsInOneText) {
-  EXPECT_EQ(RfidConfigSetText(GetParam().values), GetParam().text);
-}
+TEST_P(RfidSetText, IsBothCommandsInOneText) { EXPECT_EQ(RfidConfigSetText(GetParam().values), GetParam().text); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RfidSetText,
     ::testing::Values(
         SetCase{"Defaults", Defaults(), ">RFS,5,3,2,1\r>RFTP,600\r"},
         SetCase{"IsoB", With(Defaults(), [](RfidConfigValues& v) { v.tagType = 1; }), ">RFS,2,3,2,1\r>RFTP,600\r"},
-        SetCase{"NoTagType", With(Defaults(), [](RfidConfigValues& v) { v.tagType = -1; }),
-                ">RFS,3,2,1\r>RFTP,600\r"},
+        SetCase{"NoTagType", With(Defaults(), [](RfidConfigValues& v) { v.tagType = -1; }), ">RFS,3,2,1\r>RFTP,600\r"},
         SetCase{"NothingSelected", RfidConfigValues{}, ">RFS,-1,-1,0\r>RFTP,\r"},
-        SetCase{"PowerEntryNineIsPrinterNine",
-                With(Defaults(), [](RfidConfigValues& v) { v.powerPosition = 8; }), ">RFS,5,3,2,9\r>RFTP,600\r"},
+        SetCase{"PowerEntryNineIsPrinterNine", With(Defaults(), [](RfidConfigValues& v) { v.powerPosition = 8; }),
+                ">RFS,5,3,2,9\r>RFTP,600\r"},
         SetCase{"PowerThirtyOne", With(Defaults(), [](RfidConfigValues& v) { v.powerPosition = 30; }),
                 ">RFS,5,3,2,31\r>RFTP,600\r"},
         SetCase{"EmptyPosition", With(Defaults(), [](RfidConfigValues& v) { v.transponderPosition.clear(); }),
@@ -88,9 +85,8 @@ TEST_P(RfidPowerReply, GivesTheEntryPosition) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, RfidPowerReply,
                          ::testing::Values(PowerCase{"1\r\n", 0}, PowerCase{"8\r\n", 7}, PowerCase{"9\r\n", 8},
-                                           PowerCase{"31\r\n", 30}, PowerCase{"0\r\n", -1},
-                                           PowerCase{"32\r\n", 31}, PowerCase{"", -1}, PowerCase{"high", -1},
-                                           PowerCase{"  +5x", 4}));
+                                           PowerCase{"31\r\n", 30}, PowerCase{"0\r\n", -1}, PowerCase{"32\r\n", 31},
+                                           PowerCase{"", -1}, PowerCase{"high", -1}, PowerCase{"  +5x", 4}));
 
 struct TagCase {
   const char* reply;
@@ -107,9 +103,9 @@ TEST_P(RfidTagTypeReply, SelectsGen2IsoBOrLeavesTheChoice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, RfidTagTypeReply,
-                         ::testing::Values(TagCase{"GEN2\r\n", -1, 0}, TagCase{"ISO-B\r\n", -1, 1},
-                                           TagCase{"I", 0, 1}, TagCase{"GEN", -1, -1}, TagCase{"EPC", 1, 1},
-                                           TagCase{"", 0, 0}, TagCase{" GEN2", -1, -1}));
+                         ::testing::Values(TagCase{"GEN2\r\n", -1, 0}, TagCase{"ISO-B\r\n", -1, 1}, TagCase{"I", 0, 1},
+                                           TagCase{"GEN", -1, -1}, TagCase{"EPC", 1, 1}, TagCase{"", 0, 0},
+                                           TagCase{" GEN2", -1, -1}));
 
 TEST(RfidInfoReplies, FillPositionCountsAndCounters) {
   RfidConfigValues v;
@@ -129,7 +125,10 @@ TEST(RfidLeadingNumber, ReadsAsStringToIntegerDoes) {
   EXPECT_EQ(LeadingNumber(" \t-12abc"), -12);
   EXPECT_EQ(LeadingNumber("abc"), 0);
   EXPECT_EQ(LeadingNumber(""), 0);
-  EXPECT_EQ(LeadingNumber(std::string("7\0" "9", 3)), 7);
+  EXPECT_EQ(LeadingNumber(std::string("7\0"
+                                      "9",
+                                      3)),
+            7);
   EXPECT_EQ(LeadingNumber("99999999999999999999"), 2147483647);
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace tagwright {
 namespace {
@@ -30,28 +30,27 @@ TEST_P(LockPayloadText, IsTheFlagsShiftedIntoThreeHexBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, LockPayloadText,
-    ::testing::Values(
-        PayloadCase{"None", {}, "00,00,00"},
-        PayloadCase{"BothKillBoxesOfBothRows",
-                    {{P::MASK, P::KILL_PASSWORD, P::LOCK},
-                     {P::MASK, P::KILL_PASSWORD, P::PERMALOCK},
-                     {P::ACTION, P::KILL_PASSWORD, P::LOCK},
-                     {P::ACTION, P::KILL_PASSWORD, P::PERMALOCK}},
-                    "C0,30,00"},
-        PayloadCase{"LeftEpcBoxOfBothRows",
-                    {{P::MASK, P::EPC_MEMORY, P::LOCK}, {P::ACTION, P::EPC_MEMORY, P::LOCK}},
-                    "08,02,00"},
-        PayloadCase{"BothUserBoxesOfBothRows",
-                    {{P::MASK, P::USER_MEMORY, P::LOCK},
-                     {P::MASK, P::USER_MEMORY, P::PERMALOCK},
-                     {P::ACTION, P::USER_MEMORY, P::LOCK},
-                     {P::ACTION, P::USER_MEMORY, P::PERMALOCK}},
-                    "00,C0,30"},
-        PayloadCase{"All",
-                    {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {0, 2, 0}, {0, 2, 1}, {0, 3, 0}, {0, 3, 1},
-                     {0, 4, 0}, {0, 4, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}, {1, 2, 0}, {1, 2, 1},
-                     {1, 3, 0}, {1, 3, 1}, {1, 4, 0}, {1, 4, 1}},
-                    "FF,FF,F0"}),
+    ::testing::Values(PayloadCase{"None", {}, "00,00,00"},
+                      PayloadCase{"BothKillBoxesOfBothRows",
+                                  {{P::MASK, P::KILL_PASSWORD, P::LOCK},
+                                   {P::MASK, P::KILL_PASSWORD, P::PERMALOCK},
+                                   {P::ACTION, P::KILL_PASSWORD, P::LOCK},
+                                   {P::ACTION, P::KILL_PASSWORD, P::PERMALOCK}},
+                                  "C0,30,00"},
+                      PayloadCase{"LeftEpcBoxOfBothRows",
+                                  {{P::MASK, P::EPC_MEMORY, P::LOCK}, {P::ACTION, P::EPC_MEMORY, P::LOCK}},
+                                  "08,02,00"},
+                      PayloadCase{"BothUserBoxesOfBothRows",
+                                  {{P::MASK, P::USER_MEMORY, P::LOCK},
+                                   {P::MASK, P::USER_MEMORY, P::PERMALOCK},
+                                   {P::ACTION, P::USER_MEMORY, P::LOCK},
+                                   {P::ACTION, P::USER_MEMORY, P::PERMALOCK}},
+                                  "00,C0,30"},
+                      PayloadCase{"All",
+                                  {{0, 0, 0}, {0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {0, 2, 0}, {0, 2, 1}, {0, 3, 0},
+                                   {0, 3, 1}, {0, 4, 0}, {0, 4, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1},
+                                   {1, 2, 0}, {1, 2, 1}, {1, 3, 0}, {1, 3, 1}, {1, 4, 0}, {1, 4, 1}},
+                                  "FF,FF,F0"}),
     [](const ::testing::TestParamInfo<PayloadCase>& info) { return std::string(info.param.name); });
 
 // Each flag alone: flag i is bit 19 - i of the value, which the text carries
@@ -65,8 +64,7 @@ TEST_P(LockPayloadBit, SingleFlagIsItsBit) {
   EXPECT_EQ(payload.Bits(), 1u << (19 - i));
   const unsigned value = (1u << (19 - i)) << 4;
   char expected[16];
-  std::snprintf(expected, sizeof expected, "%02X,%02X,%02X", (value >> 16) & 0xFF, (value >> 8) & 0xFF,
-                value & 0xFF);
+  std::snprintf(expected, sizeof expected, "%02X,%02X,%02X", (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
   EXPECT_EQ(payload.Text(), expected);
 }
 

@@ -51,9 +51,9 @@ TEST_F(RfidJobTest, ConfigSetResetAndCalibrationSendTheirCommands) {
   EXPECT_TRUE(ResetRfidCounts(*printer.port, notices));
   EXPECT_TRUE(RfidAutoCalibration(*printer.port, notices));
   EXPECT_EQ(script->Writes(), (std::vector<std::string>{RfidConfigSetText(values), ">RFVR\r", ">RFCP\r"}));
-  EXPECT_EQ(notices.Texts(), (std::vector<std::string>{"Set RFID setting is successful",
-                                                       "Auto calibration is successful",
-                                                       "Auto calibration is successful"}));
+  EXPECT_EQ(notices.Texts(),
+            (std::vector<std::string>{"Set RFID setting is successful", "Auto calibration is successful",
+                                      "Auto calibration is successful"}));
   EXPECT_EQ(script->CountOf(DeviceEvent::Read), 0);
 }
 
@@ -142,8 +142,9 @@ TEST(RfidJobEthernet, AFailedDataWriteIsToldAfterTheWindowsHookAndNoSuccessFollo
   } recorder(order);
   RfidWriteRequest request = EveryPart(RFID_LABEL_TAG);
   request.unlock = false;
-  const RfidWriteResult result = WriteRfidTag(*printer.port, request, recorder,
-                                              [&](bool delivered) { order.push_back(delivered ? "hook ok" : "hook failed"); });
+  const RfidWriteResult result = WriteRfidTag(*printer.port, request, recorder, [&](bool delivered) {
+    order.push_back(delivered ? "hook ok" : "hook failed");
+  });
   EXPECT_FALSE(result.allDelivered);
   EXPECT_FALSE(result.dataDelivered);
   EXPECT_EQ(order, (std::vector<std::string>{"hook failed", "Writing data is failed"}));
@@ -157,8 +158,8 @@ TEST_F(RfidJobTest, PasswordsAreCheckedBeforeTheyAreSent) {
   EXPECT_TRUE(SetRfidPasswords(*printer.port, "1A.2B.3C.4D", "00.00.00.00", notices));
   EXPECT_EQ(script->Writes(), std::vector<std::string>{">RFZ,'00000000,00000000,1A2B3C4D,00000000'\r"});
   EXPECT_EQ(notices.notices, (Notes{{NoticeKind::Warning, "Value of acess is invalid!"},
-                                     {NoticeKind::Warning, "Value of kill is invalid!"},
-                                     {NoticeKind::Information, "Set RFID setting is successful"}}));
+                                    {NoticeKind::Warning, "Value of kill is invalid!"},
+                                    {NoticeKind::Information, "Set RFID setting is successful"}}));
 }
 
 }  // namespace

@@ -77,8 +77,8 @@ TEST_P(RfidPasswordDots, AppendAfterTwoFiveAndEight) {
 INSTANTIATE_TEST_SUITE_P(Typing, RfidPasswordDots,
                          ::testing::Values(DotCase{"1", "1"}, DotCase{"12", "12."}, DotCase{"12.3", "12.3"},
                                            DotCase{"12.34", "12.34."}, DotCase{"12.34.56", "12.34.56."},
-                                           DotCase{"12.34.56.78", "12.34.56.78"},
-                                           DotCase{"12345678", "12345678."}, DotCase{"", ""}));
+                                           DotCase{"12.34.56.78", "12.34.56.78"}, DotCase{"12345678", "12345678."},
+                                           DotCase{"", ""}));
 
 struct ReadCase {
   int tagKind, memory, format;
@@ -89,16 +89,15 @@ TEST_P(RfidReadCommandForms, CarryTagKindAndMemoryOrFormat) {
   const ReadCase& c = GetParam();
   EXPECT_EQ(RfidReadCommand(c.tagKind, c.memory, c.format, 4, 12), c.command);
 }
-INSTANTIATE_TEST_SUITE_P(
-    Forms, RfidReadCommandForms,
-    ::testing::Values(ReadCase{RFID_LABEL_TAG, RFID_EPC_MEMORY, RFID_HEX, ">RFR,H,4,12,S\r"},
-                      ReadCase{RFID_LABEL_TAG, RFID_EPC_MEMORY, RFID_ASCII, ">RFR,A,4,12,S\r"},
-                      ReadCase{RFID_METAL_TAG, RFID_EPC_MEMORY, RFID_HEX, ">RFr,H,4,12,S\r"},
-                      ReadCase{RFID_METAL_TAG, RFID_EPC_MEMORY, RFID_ASCII, ">RFr,A,4,12,S\r"},
-                      ReadCase{RFID_LABEL_TAG, RFID_USER_MEMORY, RFID_HEX, ">RFR,U,4,12,S\r"},
-                      ReadCase{RFID_LABEL_TAG, RFID_USER_MEMORY, RFID_ASCII, ">RFR,U,4,12,S\r"},
-                      ReadCase{RFID_METAL_TAG, RFID_USER_MEMORY, RFID_HEX, ">RFr,u,4,12,S\r"},
-                      ReadCase{RFID_METAL_TAG, RFID_USER_MEMORY, RFID_ASCII, ">RFr,u,4,12,S\r"}));
+INSTANTIATE_TEST_SUITE_P(Forms, RfidReadCommandForms,
+                         ::testing::Values(ReadCase{RFID_LABEL_TAG, RFID_EPC_MEMORY, RFID_HEX, ">RFR,H,4,12,S\r"},
+                                           ReadCase{RFID_LABEL_TAG, RFID_EPC_MEMORY, RFID_ASCII, ">RFR,A,4,12,S\r"},
+                                           ReadCase{RFID_METAL_TAG, RFID_EPC_MEMORY, RFID_HEX, ">RFr,H,4,12,S\r"},
+                                           ReadCase{RFID_METAL_TAG, RFID_EPC_MEMORY, RFID_ASCII, ">RFr,A,4,12,S\r"},
+                                           ReadCase{RFID_LABEL_TAG, RFID_USER_MEMORY, RFID_HEX, ">RFR,U,4,12,S\r"},
+                                           ReadCase{RFID_LABEL_TAG, RFID_USER_MEMORY, RFID_ASCII, ">RFR,U,4,12,S\r"},
+                                           ReadCase{RFID_METAL_TAG, RFID_USER_MEMORY, RFID_HEX, ">RFr,u,4,12,S\r"},
+                                           ReadCase{RFID_METAL_TAG, RFID_USER_MEMORY, RFID_ASCII, ">RFr,u,4,12,S\r"}));
 
 TEST(RfidPrintReadCommand, IsAlwaysTheUpperCaseFormWithAFormat) {
   EXPECT_EQ(RfidPrintReadCommand(RFID_HEX, 4, 12), ">RFR,H,4,12,P\r");
@@ -219,20 +218,19 @@ TEST_P(RfidFocus, MovesOnFromAFullBox) {
   EXPECT_EQ(RfidFocusAfterFull(c.kind, c.box, c.nextEnabled), c.move) << c.box;
 }
 using M = RfidFocusMove;
-INSTANTIATE_TEST_SUITE_P(
-    Boxes, RfidFocus,
-    ::testing::Values(FocusCase{RfidGridKind::WriteWindow, 1, true, {M::BOX, 2}},
-                      FocusCase{RfidGridKind::WriteWindow, 2, false, {M::WRITE_BUTTON, 0}},
-                      FocusCase{RfidGridKind::WriteWindow, 3, false, {M::BOX, 4}},
-                      FocusCase{RfidGridKind::WriteWindow, 3, true, {M::BOX, 4}},
-                      FocusCase{RfidGridKind::WriteWindow, 16, false, {M::WRITE_BUTTON, 0}},
-                      FocusCase{RfidGridKind::WriteWindow, 63, true, {M::BOX, 64}},
-                      FocusCase{RfidGridKind::WriteWindow, 64, false, {M::SET_DATA_BUTTON, 0}},
-                      FocusCase{RfidGridKind::WriteBuilder, 1, true, {M::BOX, 2}},
-                      FocusCase{RfidGridKind::WriteBuilder, 2, false, {M::STAY, 0}},
-                      FocusCase{RfidGridKind::WriteBuilder, 3, false, {M::BOX, 4}},
-                      FocusCase{RfidGridKind::WriteBuilder, 11, true, {M::BOX, 12}},
-                      FocusCase{RfidGridKind::WriteBuilder, 12, false, {M::STAY, 0}}));
+INSTANTIATE_TEST_SUITE_P(Boxes, RfidFocus,
+                         ::testing::Values(FocusCase{RfidGridKind::WriteWindow, 1, true, {M::BOX, 2}},
+                                           FocusCase{RfidGridKind::WriteWindow, 2, false, {M::WRITE_BUTTON, 0}},
+                                           FocusCase{RfidGridKind::WriteWindow, 3, false, {M::BOX, 4}},
+                                           FocusCase{RfidGridKind::WriteWindow, 3, true, {M::BOX, 4}},
+                                           FocusCase{RfidGridKind::WriteWindow, 16, false, {M::WRITE_BUTTON, 0}},
+                                           FocusCase{RfidGridKind::WriteWindow, 63, true, {M::BOX, 64}},
+                                           FocusCase{RfidGridKind::WriteWindow, 64, false, {M::SET_DATA_BUTTON, 0}},
+                                           FocusCase{RfidGridKind::WriteBuilder, 1, true, {M::BOX, 2}},
+                                           FocusCase{RfidGridKind::WriteBuilder, 2, false, {M::STAY, 0}},
+                                           FocusCase{RfidGridKind::WriteBuilder, 3, false, {M::BOX, 4}},
+                                           FocusCase{RfidGridKind::WriteBuilder, 11, true, {M::BOX, 12}},
+                                           FocusCase{RfidGridKind::WriteBuilder, 12, false, {M::STAY, 0}}));
 
 }  // namespace
 }  // namespace tagwright

@@ -28,16 +28,15 @@ TEST_P(SerialBankDecode, EveryFieldFromItsBits) {
   EXPECT_EQ(f.baudrate, c.fields.baudrate);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bank2, SerialBankDecode,
-    ::testing::Values(
-        // 0x35: Software, 1 Stop Bit, 7, No Parity, Odd, 38400.
-        SerialCase{0x35, {1, 0, 1, 0, 1, 1}}, SerialCase{0x00, {0, 0, 0, 0, 0, 0}},
-        SerialCase{0x1F, {1, 1, 1, 1, 1, 0}},
-        // Bit 6 alone is not a baud rate; bit 7 is ignored.
-        SerialCase{0x40, {0, 0, 0, 0, 0, 0}}, SerialCase{0xE0, {0, 0, 0, 0, 0, 2}},
-        SerialCase{0x80, {0, 0, 0, 0, 0, 0}}, SerialCase{0x22, {0, 1, 0, 0, 0, 1}},
-        SerialCase{0x68, {0, 0, 0, 1, 0, 2}}));
+INSTANTIATE_TEST_SUITE_P(Bank2, SerialBankDecode,
+                         ::testing::Values(
+                             // 0x35: Software, 1 Stop Bit, 7, No Parity, Odd, 38400.
+                             SerialCase{0x35, {1, 0, 1, 0, 1, 1}}, SerialCase{0x00, {0, 0, 0, 0, 0, 0}},
+                             SerialCase{0x1F, {1, 1, 1, 1, 1, 0}},
+                             // Bit 6 alone is not a baud rate; bit 7 is ignored.
+                             SerialCase{0x40, {0, 0, 0, 0, 0, 0}}, SerialCase{0xE0, {0, 0, 0, 0, 0, 2}},
+                             SerialCase{0x80, {0, 0, 0, 0, 0, 0}}, SerialCase{0x22, {0, 1, 0, 0, 0, 1}},
+                             SerialCase{0x68, {0, 0, 0, 1, 0, 2}}));
 
 TEST(SerialBankEncode, OneBitPerSettingAndBaudCoding) {
   EXPECT_EQ(EncodeSerialBank({1, 0, 1, 0, 1, 1}), 0x35);
@@ -110,8 +109,7 @@ TEST_P(PositionDecode, SignThenThreeDigits) {
 INSTANTIATE_TEST_SUITE_P(OffsetAndTearOff, PositionDecode,
                          ::testing::Values(PositionCase{"-012\r\n", true, true, 12},
                                            PositionCase{"+100\r\n", true, false, 100},
-                                           PositionCase{"0005", true, false, 5},
-                                           PositionCase{" 099", true, false, 99},
+                                           PositionCase{"0005", true, false, 5}, PositionCase{" 099", true, false, 99},
                                            // Too short, or not digits: refused, never a made-up number.
                                            PositionCase{"-01", false, false, 0}, PositionCase{"5\r\n", false, false, 0},
                                            PositionCase{"", false, false, 0}, PositionCase{"+1a2\r\n", false, false, 0},
@@ -129,14 +127,13 @@ TEST_P(NumberRowCommands, GetAndSetBytes) {
   EXPECT_EQ(std::string(GetNumberRow(c.id).getCommand).size(), 8u);
   EXPECT_EQ(NumberRowSetCommand(c.id, c.value), c.set);
 }
-INSTANTIATE_TEST_SUITE_P(
-    PrintPage, NumberRowCommands,
-    ::testing::Values(NumberCommandCase{PAPER_WIDTH, 832, "^PI5,0\r\n", "^MBU0,832\r"},
-                      NumberCommandCase{PAPER_LENGTH, 0, "^PI5,1\r\n", "^MBU2,0\r"},
-                      NumberCommandCase{GAP_LENGTH, -5, "^PI5,2\r\n", "^MBU5,-5\r"},
-                      NumberCommandCase{HORIZONTAL_MARGIN, 16, "^PI5,3\r\n", "^MBU3,16\r"},
-                      NumberCommandCase{VERTICAL_MARGIN, 2432, "^PI5,4\r\n", "^MBU4,2432\r"},
-                      NumberCommandCase{PRINT_DENSITY, 20, "^PI4,1\r\n", "^MBU1,20\r"}));
+INSTANTIATE_TEST_SUITE_P(PrintPage, NumberRowCommands,
+                         ::testing::Values(NumberCommandCase{PAPER_WIDTH, 832, "^PI5,0\r\n", "^MBU0,832\r"},
+                                           NumberCommandCase{PAPER_LENGTH, 0, "^PI5,1\r\n", "^MBU2,0\r"},
+                                           NumberCommandCase{GAP_LENGTH, -5, "^PI5,2\r\n", "^MBU5,-5\r"},
+                                           NumberCommandCase{HORIZONTAL_MARGIN, 16, "^PI5,3\r\n", "^MBU3,16\r"},
+                                           NumberCommandCase{VERTICAL_MARGIN, 2432, "^PI5,4\r\n", "^MBU4,2432\r"},
+                                           NumberCommandCase{PRINT_DENSITY, 20, "^PI4,1\r\n", "^MBU1,20\r"}));
 
 struct TypedCase {
   std::string typed, sent;
@@ -146,16 +143,18 @@ TEST_P(PositionTypedText, KeepsTheDigitsAsTypedWithoutBlanksOrSign) {
   EXPECT_EQ(TypedPositionDigits(GetParam().typed), GetParam().sent);
 }
 INSTANTIATE_TEST_SUITE_P(OffsetAndTearOff, PositionTypedText,
-                         ::testing::Values(TypedCase{"12", "12"}, TypedCase{"012", "012"},
-                                           TypedCase{" +07 ", "07"}, TypedCase{"\t100\r\n", "100"},
+                         ::testing::Values(TypedCase{"12", "12"}, TypedCase{"012", "012"}, TypedCase{" +07 ", "07"},
+                                           TypedCase{"\t100\r\n", "100"},
                                            // "-0" passes the 0 to 100 range: the box gives the sign.
-                                           TypedCase{"-0", "0"}, TypedCase{" -00", "00"},
-                                           TypedCase{"", ""}, TypedCase{"   ", ""},
+                                           TypedCase{"-0", "0"}, TypedCase{" -00", "00"}, TypedCase{"", ""},
+                                           TypedCase{"   ", ""},
                                            // Blanks the number check trims that are no ASCII
                                            // blanks: a no-break space, and '?' for a space
                                            // outside Latin-1; only digits go out.
-                                           TypedCase{"\xA0" "5", "5"}, TypedCase{"5\x85", "5"},
-                                           TypedCase{"?+12?", "12"}));
+                                           TypedCase{"\xA0"
+                                                     "5",
+                                                     "5"},
+                                           TypedCase{"5\x85", "5"}, TypedCase{"?+12?", "12"}));
 
 TEST(PrintPageCommands, FixedCommands) {
   EXPECT_EQ(OffsetSetCommand(true, "12"), "SA-12\r\n");

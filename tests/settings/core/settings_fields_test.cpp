@@ -74,7 +74,10 @@ TEST(SettingFieldTable, CheckFieldValue) {
       {LANGUAGE_ICS, FieldValue::Number(17), false},
       {HARDWARE_VERSION, FieldValue::Text("B7x9"), true},
       {HARDWARE_VERSION, FieldValue::Text("B7x9z"), false},
-      {HARDWARE_SERIAL_NUMBER, FieldValue::Text("VL\xC4" "0000000042"), true},
+      {HARDWARE_SERIAL_NUMBER,
+       FieldValue::Text("VL\xC4"
+                        "0000000042"),
+       true},
       {HARDWARE_PRINTER_ID, FieldValue::Text(""), true},
       // A line end would end the command and start another one.
       {HARDWARE_PRINTER_ID, FieldValue::Text("A\r\n^MBU"), false},
@@ -83,8 +86,8 @@ TEST(SettingFieldTable, CheckFieldValue) {
   };
   for (const Case& c : cases) {
     const std::optional<std::string> problem = CheckFieldValue(GetSettingField(c.id), c.value);
-    EXPECT_EQ(!problem.has_value(), c.accepted) << FieldName(GetSettingField(c.id)) << " " << c.value.number << " "
-                                                << c.value.text;
+    EXPECT_EQ(!problem.has_value(), c.accepted)
+        << FieldName(GetSettingField(c.id)) << " " << c.value.number << " " << c.value.text;
   }
   EXPECT_EQ(CheckFieldValue(GetSettingField(PRINT_PAPER_WIDTH), FieldValue::Number(900)),
             "Please enter an integer between 0 and 832.");
@@ -95,15 +98,19 @@ class SettingsPassTest : public JobFixture {
   // The replies of every Get in the order ReadSettings asks for them.
   void ScriptAllReplies() {
     for (const std::string& reply : {
-             "\x35"s,                                     // bank 2
-             "\x07"s, "\x45"s,                            // bank 1, bank 3 (ICS 5 with the speed 0x40)
-             "640\r\n"s, "1200\r\n"s, " 24\r\n"s, "8\r\n"s, "abc\r\n"s, "\r\n"s,  // numbers
-             "\x60"s,                                     // bank 4 for the strobe: both bits, no choice
-             "\x45"s,                                     // bank 3 for the speed: "4ips"
-             "-012\r\n"s, "+030\r\n"s,                    // offset, tear-off
-             "\x20"s,                                     // bank 4 for the gap detect: upper
-             "B7\r\n"s, "VL0000000042\r\n"s, "\r\n"s,     // identity
-             "VL-4200\r\n"s, "VL-4200T\r\n"s, "1.42\r\n"s, "41\r\n"s,
+             "\x35"s,                  // bank 2
+             "\x07"s,        "\x45"s,  // bank 1, bank 3 (ICS 5 with the speed 0x40)
+             "640\r\n"s,     "1200\r\n"s,
+             " 24\r\n"s,     "8\r\n"s,
+             "abc\r\n"s,     "\r\n"s,      // numbers
+             "\x60"s,                      // bank 4 for the strobe: both bits, no choice
+             "\x45"s,                      // bank 3 for the speed: "4ips"
+             "-012\r\n"s,    "+030\r\n"s,  // offset, tear-off
+             "\x20"s,                      // bank 4 for the gap detect: upper
+             "B7\r\n"s,      "VL0000000042\r\n"s,
+             "\r\n"s,  // identity
+             "VL-4200\r\n"s, "VL-4200T\r\n"s,
+             "1.42\r\n"s,    "41\r\n"s,
          })
       script->replies.push_back(reply);
   }
@@ -113,12 +120,12 @@ TEST_F(SettingsPassTest, ReadRunsEveryGetOnceInPageOrderAndShowsWhatThePagesShow
   ScriptAllReplies();
   const SettingValues values = ReadSettings(*printer.port, notices);
   EXPECT_EQ(script->Writes(),
-            (std::vector<std::string>{"^MBR2,1", "^MBR1,1", "^MBR3,1", "^PI5,0\r\n", "^PI5,1\r\n", "^PI5,2\r\n",
-                                      "^PI5,3\r\n", "^PI5,4\r\n", "^PI4,1\r\n", "^MBR4,1", "^MBR3,1", "^SA\r\n",
-                                      "^PI4,2\r\n", "^MBR4,1", "^MBX0\r", "^MBX1\r", "^MBX2\r", "^PI0", "^PI1",
-                                      "^PI2", "^PI4,0"}));
-  EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{10, 50, 50, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 100,
-                                                    100, 100, 10, 10, 10, 10}));
+            (std::vector<std::string>{
+                "^MBR2,1",    "^MBR1,1",    "^MBR3,1", "^PI5,0\r\n", "^PI5,1\r\n", "^PI5,2\r\n", "^PI5,3\r\n",
+                "^PI5,4\r\n", "^PI4,1\r\n", "^MBR4,1", "^MBR3,1",    "^SA\r\n",    "^PI4,2\r\n", "^MBR4,1",
+                "^MBX0\r",    "^MBX1\r",    "^MBX2\r", "^PI0",       "^PI1",       "^PI2",       "^PI4,0"}));
+  EXPECT_EQ(printer.clock.sleeps,
+            (std::vector<int>{10, 50, 50, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 100, 100, 100, 10, 10, 10, 10}));
   auto number = [&](SettingFieldId id) { return values[id] ? values[id]->number : -9999; };
   // Bank 2 0x35: "Software", "1 Stop Bit", "7", "No Parity", "Odd", "38400".
   EXPECT_EQ((std::vector<int>{number(SERIAL_HAND_SHAKE), number(SERIAL_STOP_BIT), number(SERIAL_DATA_LENGTH),
@@ -212,21 +219,20 @@ TEST_F(SettingsPassTest, WriteOfEveryFieldSendsThePagesSetsWithSharedBytesWritte
   EXPECT_EQ(result.outcome[PRINT_SPEED], FieldWrite::Written);
   EXPECT_EQ(script->Writes(),
             (std::vector<std::string>{
-                "^MBS2,\x75"s, "^MBA\x02\r"s,           // 0x01 | 0x04 | 0x10 | 0x60 (no read: all six given)
-                "^MBS1,\x17"s, "^MBA\x01\r"s,           // code page 23
-                "^MBS3,\x45"s, "^MBA\x03\r"s,           // ICS 5 with speed "4ips" in one byte
-                "^MBU0,832\r"s, "^MBU2,1200\r"s, "^MBU5,-5\r"s, "^MBU3,0\r"s, "^MBU4,16\r"s, "^MBU1,12\r"s,
-                "^MBS4,\x60\r"s, "^MBA\x04\r"s,         // strobe "3" with the upper gap position
-                "SA-12\r\n"s, "TA+30\r\n"s, "^MBL1"s,
-                "^MBY0,B7\r\n"s, "^MBY1,VL0000000042\r\n"s, "^MBY2,\r\n"s}));
+                "^MBS2,\x75"s,  "^MBA\x02\r"s,  // 0x01 | 0x04 | 0x10 | 0x60 (no read: all six given)
+                "^MBS1,\x17"s,  "^MBA\x01\r"s,  // code page 23
+                "^MBS3,\x45"s,  "^MBA\x03\r"s,  // ICS 5 with speed "4ips" in one byte
+                "^MBU0,832\r"s, "^MBU2,1200\r"s, "^MBU5,-5\r"s, "^MBU3,0\r"s,    "^MBU4,16\r"s,
+                "^MBU1,12\r"s,  "^MBS4,\x60\r"s, "^MBA\x04\r"s,  // strobe "3" with the upper gap position
+                "SA-12\r\n"s,   "TA+30\r\n"s,    "^MBL1"s,      "^MBY0,B7\r\n"s, "^MBY1,VL0000000042\r\n"s,
+                "^MBY2,\r\n"s}));
   EXPECT_EQ(script->CountOf(DeviceEvent::Read), 0);
   EXPECT_EQ(printer.clock.sleeps, (std::vector<int>{5700, 5700, 5700}));
   const std::vector<std::string> texts = notices.Texts();
-  for (const char* text : {"Set serial communication status is successful",
-                           "Please, turn off the printer and turn on the printer",
-                           "Set default codepage && ICS is successful", "Setting speed is successful",
-                           "Setting strobe is successful", "Setting gap detect position is successful",
-                           "Setting offset is successful", "Set printer ID is successful"})
+  for (const char* text :
+       {"Set serial communication status is successful", "Please, turn off the printer and turn on the printer",
+        "Set default codepage && ICS is successful", "Setting speed is successful", "Setting strobe is successful",
+        "Setting gap detect position is successful", "Setting offset is successful", "Set printer ID is successful"})
     EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
 }
 
@@ -234,17 +240,17 @@ TEST_F(SettingsPassTest, AFieldAloneInASharedByteKeepsTheOtherFieldsBits) {
   struct Case {
     SettingFieldId id;
     int value;
-    std::string held;       // the byte the printer holds
-    std::string read;       // the read made first
-    std::string set;        // the byte written, with its line end
+    std::string held;  // the byte the printer holds
+    std::string read;  // the read made first
+    std::string set;   // the byte written, with its line end
     int pause;
   };
   const Case cases[] = {
-      {PRINT_SPEED, 6, "\x05", "^MBR3,1", "^MBS3,\xC5"s, 50},      // the ICS bits stay
-      {LANGUAGE_ICS, 2, "\xA5", "^MBR3,1", "^MBS3,\xA2"s, 50},     // the speed bits stay
-      {PRINT_STROBE, 2, "\x20", "^MBR4,1", "^MBS4,\xA0\r"s, 10},   // the gap detect bit stays
+      {PRINT_SPEED, 6, "\x05", "^MBR3,1", "^MBS3,\xC5"s, 50},         // the ICS bits stay
+      {LANGUAGE_ICS, 2, "\xA5", "^MBR3,1", "^MBS3,\xA2"s, 50},        // the speed bits stay
+      {PRINT_STROBE, 2, "\x20", "^MBR4,1", "^MBS4,\xA0\r"s, 10},      // the gap detect bit stays
       {PRINT_GAP_DETECT, 0, "\x7F", "^MBR4,1", "^MBS4,\x40\r"s, 10},  // the strobe bits stay, the rest are 0
-      {SERIAL_BAUDRATE, 0, "\x35", "^MBR2,1", "^MBS2,\x15"s, 10},  // the five one-bit settings stay
+      {SERIAL_BAUDRATE, 0, "\x35", "^MBR2,1", "^MBS2,\x15"s, 10},     // the five one-bit settings stay
   };
   for (const Case& c : cases) {
     script->events.clear();

@@ -42,16 +42,13 @@ INSTANTIATE_TEST_SUITE_P(
                "B1100,100,0,2,7,100,0,1,0,'123456789'"},
         Case1D{"QuietZoneWidthIgnoredWhenUnticked", With1D([](auto& v) { v.quietZoneWidth = 20; }),
                "B1100,100,0,2,7,100,0,1,'123456789'"},
-        Case1D{"EveryNumberField", With1D([](auto& v) {
-                 v.barcode = 9, v.narrow = 1, v.wide = 100, v.height = 0, v.rotation = 3;
-               }),
+        Case1D{"EveryNumberField",
+               With1D([](auto& v) { v.barcode = 9, v.narrow = 1, v.wide = 100, v.height = 0, v.rotation = 3; }),
                "B1100,100,9,1,100,0,3,1,'123456789'"},
         Case1D{"DataExactlyAsTypedWithCrLfAndQuotes", With1D([](auto& v) { v.data = "AB\r\nC'D\\"; }),
                "B1100,100,0,2,7,100,0,1,'AB\r\nC'D\\'"},
         Case1D{"EmptyData", With1D([](auto& v) { v.data.clear(); }), "B1100,100,0,2,7,100,0,1,''"},
-        Case1D{"NoSelectionFallsBackToFirstItem", With1D([](auto& v) {
-                 v.barcode = -1, v.rotation = -1, v.hri = 2;
-               }),
+        Case1D{"NoSelectionFallsBackToFirstItem", With1D([](auto& v) { v.barcode = -1, v.rotation = -1, v.hri = 2; }),
                "B1100,100,0,2,7,100,0,0,'123456789'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -108,40 +105,34 @@ INSTANTIATE_TEST_SUITE_P(
                "MAXICODE SYMBOL...'"},
         Case2D{"MaxiCodeIgnoresThePdfAndQrFields", With2D([](auto& v) { v.ecl = 3, v.rotation = 2, v.maxRow = 9; }),
                "B2100,100,M,0,'" + MODE0 + "'"},
-        Case2D{"Pdf417Defaults", With2D([](auto& v) {
-                 v.symbology = PDF417, v.typeLetter = "P", v.data = PDF417_SAMPLE_DATA;
-               }),
+        Case2D{"Pdf417Defaults",
+               With2D([](auto& v) { v.symbology = PDF417, v.typeLetter = "P", v.data = PDF417_SAMPLE_DATA; }),
                "B2100,100,P,30,5,0,0,1,1,3,10,0,'VARNELO Label Printer, This is Test Printing.'"},
         Case2D{"Pdf417EveryField", With2D([](auto& v) {
-                 v.symbology = PDF417, v.maxRow = 90, v.maxCol = 30, v.ecl = 8, v.compress = 2, v.hri = 0,
-                 v.origin = 0, v.moduleWidth = 9, v.barHeight = 99, v.rotation = 3, v.data = "x";
+                 v.symbology = PDF417, v.maxRow = 90, v.maxCol = 30, v.ecl = 8, v.compress = 2, v.hri = 0, v.origin = 0,
+                 v.moduleWidth = 9, v.barHeight = 99, v.rotation = 3, v.data = "x";
                }),
                "B2100,100,P,90,30,8,2,0,0,9,99,3,'x'"},
-        Case2D{"QrDefaults", With2D([](auto& v) {
-                 v.symbology = QR_CODE, v.barHeight = 4, v.data = QR_SAMPLE_DATA;
-               }),
+        Case2D{"QrDefaults", With2D([](auto& v) { v.symbology = QR_CODE, v.barHeight = 4, v.data = QR_SAMPLE_DATA; }),
                "B2100,100,Q,1,L,4,0,'ABCDEFGHIJKLMN1234567890'"},
         Case2D{"QrModel2EccH", With2D([](auto& v) {
                  v.symbology = QR_CODE, v.mode = 1, v.ecl = 3, v.barHeight = 4, v.data = QR_SAMPLE_DATA;
                }),
                "B2100,100,Q,2,H,4,0,'ABCDEFGHIJKLMN1234567890'"},
-        Case2D{"QrEccMQAndRotations", With2D([](auto& v) {
-                 v.symbology = QR_CODE, v.ecl = 1, v.barHeight = 1, v.rotation = 3, v.data = "d";
-               }),
+        Case2D{"QrEccMQAndRotations",
+               With2D([](auto& v) { v.symbology = QR_CODE, v.ecl = 1, v.barHeight = 1, v.rotation = 3, v.data = "d"; }),
                "B2100,100,Q,1,M,1,3,'d'"},
         Case2D{"QrEccQRotation180", With2D([](auto& v) {
                  v.symbology = QR_CODE, v.mode = 1, v.ecl = 2, v.barHeight = 2, v.rotation = 2, v.data = "d";
                }),
                "B2100,100,Q,2,Q,2,2,'d'"},
-        Case2D{"DataWithCrLfBetweenTheQuotes", With2D([](auto& v) {
-                 v.symbology = QR_CODE, v.barHeight = 4, v.data = "LINE1\r\nLINE2";
-               }),
+        Case2D{"DataWithCrLfBetweenTheQuotes",
+               With2D([](auto& v) { v.symbology = QR_CODE, v.barHeight = 4, v.data = "LINE1\r\nLINE2"; }),
                "B2100,100,Q,1,L,4,0,'LINE1\r\nLINE2'"},
         Case2D{"PositionsTruncated", With2D([](auto& v) { v.x = 12.7f, v.y = 999.9f, v.data = "a"; }),
                "B212,999,M,0,'a'"},
-        Case2D{"NoSelectionFallsBackToFirstItem", With2D([](auto& v) {
-                 v.symbology = QR_CODE, v.mode = -1, v.ecl = -1, v.barHeight = 4, v.data = "a";
-               }),
+        Case2D{"NoSelectionFallsBackToFirstItem",
+               With2D([](auto& v) { v.symbology = QR_CODE, v.mode = -1, v.ecl = -1, v.barHeight = 4, v.data = "a"; }),
                "B2100,100,Q,1,L,4,0,'a'"},
         Case2D{"Pdf417NoSelectionFallsBackToFirstItem", With2D([](auto& v) {
                  v.symbology = PDF417, v.ecl = 9, v.compress = -1, v.hri = -1, v.origin = -1, v.rotation = -1,

@@ -1,5 +1,7 @@
 // The label commands of the setting, text and drawing builders, the
 // character-set samples and the unit conversions.
+#include "tester/core/label_commands.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "tester/core/label_commands.h"
 #include "tester/core/units.h"
 
 namespace tagwright {
@@ -87,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     v.widthOn = v.lengthOn = false;
                   },
                   {"SM40,0"}},
-        LabelCase{"NothingTicked",
-                  [](LabelSettingValues& v) { v.widthOn = v.lengthOn = v.marginOn = false; },
-                  {}}),
+        LabelCase{"NothingTicked", [](LabelSettingValues& v) { v.widthOn = v.lengthOn = v.marginOn = false; }, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabelSettingUnit, ChangesConvertFromTheCurrentUnitAndKeepTheRest) {
@@ -147,15 +146,14 @@ const std::string SAMPLE_END =
     "P1\r";
 
 TEST(PrintingSetting, TestPrintWithDefaults) {
-  const std::string expected =
-      SAMPLE_TITLE +
-      "T100,200,3,1,1,0,0,N,N,'Printing Speed     : 5.0 ips'\r"
-      "SS3\r"
-      "T100,250,3,1,1,0,0,N,N,'Density(0~20)      : 20'\r"
-      "SD20\r"
-      "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOT'\r"
-      "SOT\r"
-      + SAMPLE_END;
+  const std::string expected = SAMPLE_TITLE +
+                               "T100,200,3,1,1,0,0,N,N,'Printing Speed     : 5.0 ips'\r"
+                               "SS3\r"
+                               "T100,250,3,1,1,0,0,N,N,'Density(0~20)      : 20'\r"
+                               "SD20\r"
+                               "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOT'\r"
+                               "SOT\r" +
+                               SAMPLE_END;
   EXPECT_EQ(BuildPrintingSettingTestPrint(PrintingSettingValues{}), expected);
 }
 
@@ -163,11 +161,10 @@ TEST(PrintingSetting, TestPrintWithOnlyDirectionBottm) {
   PrintingSettingValues v;
   v.speedOn = v.densityOn = false;
   v.direction = PrintDirection::Bottom;
-  const std::string expected =
-      SAMPLE_TITLE +
-      "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOB'\r"
-      "SOB\r"
-      + SAMPLE_END;
+  const std::string expected = SAMPLE_TITLE +
+                               "T100,300,3,1,1,0,0,N,N,'Printing Direction : SOB'\r"
+                               "SOB\r" +
+                               SAMPLE_END;
   EXPECT_EQ(BuildPrintingSettingTestPrint(v), expected);
 }
 
@@ -212,75 +209,75 @@ BlockDrawValues Block(const std::function<void(BlockDrawValues&)>& f) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OneLineCommands,
-    ::testing::Values(
-        CommandCase{"CopiesDefaults", [] { return BuildCopiesCommand(1, 1); }, "P1,1"},
-        CommandCase{"CopiesThreeTwo", [] { return BuildCopiesCommand(3, 2); }, "P3,2"},
-        CommandCase{"BitmapDefaults", [] { return BuildBitmapTextCommand({}); },
-                    "T20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
-        CommandCase{"BitmapRotation270GivesIndex3",
-                    [] { return BuildBitmapTextCommand(Bitmap([](auto& v) { v.rotation = 3; })); },
-                    "T20,20,3,1,1,0,3,N,N,'VARNELO Label Printer'"},
-        CommandCase{"BitmapXTruncated", [] { return BuildBitmapTextCommand(Bitmap([](auto& v) { v.x = 12.7f; })); },
-                    "T12,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
-        CommandCase{"BitmapAllFields",
-                    [] {
-                      return BuildBitmapTextCommand(Bitmap([](auto& v) {
-                        v.x = 999;
-                        v.y = 0.5f;
-                        v.font = "e";
-                        v.hMulti = 4;
-                        v.vMulti = 2;
-                        v.spaceR = 100;
-                        v.rotation = 1;
-                        v.reverse = "R";
-                        v.bold = "B";
-                        v.text = "it's \\ raw";
-                      }));
-                    },
-                    "T999,0,e,4,2,100,1,R,B,'it's \\ raw'"},
-        CommandCase{"VectorDefaults", [] { return BuildVectorTextCommand({}); },
-                    "V20,20,U,35,35,1,N,N,N,0,L,0,'VARNELO Label Printer'"},
-        CommandCase{"VectorSpaceBoldCenterRightToLeft",
-                    [] {
-                      return BuildVectorTextCommand(Vector([](auto& v) {
-                        v.fontSpace = -5;
-                        v.bold = 1;
-                        v.justification = 1;
-                        v.textDirection = 1;
-                      }));
-                    },
-                    "V20,20,U,35,35,-5,B,N,N,0,C,1,'VARNELO Label Printer'"},
-        CommandCase{"VectorReverseItalicRightRotated",
-                    [] {
-                      return BuildVectorTextCommand(Vector([](auto& v) {
-                        v.x = 55.9f;
-                        v.reverse = 1;
-                        v.italic = 1;
-                        v.rotation = 2;
-                        v.justification = 0;
-                        v.width = 100;
-                        v.height = 1;
-                      }));
-                    },
-                    "V55,20,U,100,1,1,N,R,I,2,R,0,'VARNELO Label Printer'"},
-        CommandCase{"BlockDefaults", [] { return BuildBlockDrawCommand({}); }, "BD100,100,800,120,O"},
-        CommandCase{"BlockTypeS",
-                    [] { return BuildBlockDrawCommand(Block([](auto& v) { ChangeBlockType(v, "S"); })); },
-                    "BD100,100,800,300,S,10"},
-        CommandCase{"BlockTypeBAfterS",
-                    [] {
-                      return BuildBlockDrawCommand(Block([](auto& v) {
-                        ChangeBlockType(v, "S");
-                        ChangeBlockType(v, "B");
-                      }));
-                    },
-                    "BD100,100,800,120,B,20"},
-        CommandCase{"BlockTypeDHasNoOptional",
-                    [] { return BuildBlockDrawCommand(Block([](auto& v) { ChangeBlockType(v, "D"); })); },
-                    "BD100,100,800,120,D"},
-        CommandCase{"BlockStartXTruncated",
-                    [] { return BuildBlockDrawCommand(Block([](auto& v) { v.startX = 99.99f; })); },
-                    "BD99,100,800,120,O"}),
+    ::testing::Values(CommandCase{"CopiesDefaults", [] { return BuildCopiesCommand(1, 1); }, "P1,1"},
+                      CommandCase{"CopiesThreeTwo", [] { return BuildCopiesCommand(3, 2); }, "P3,2"},
+                      CommandCase{"BitmapDefaults", [] { return BuildBitmapTextCommand({}); },
+                                  "T20,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
+                      CommandCase{"BitmapRotation270GivesIndex3",
+                                  [] { return BuildBitmapTextCommand(Bitmap([](auto& v) { v.rotation = 3; })); },
+                                  "T20,20,3,1,1,0,3,N,N,'VARNELO Label Printer'"},
+                      CommandCase{"BitmapXTruncated",
+                                  [] { return BuildBitmapTextCommand(Bitmap([](auto& v) { v.x = 12.7f; })); },
+                                  "T12,20,3,1,1,0,0,N,N,'VARNELO Label Printer'"},
+                      CommandCase{"BitmapAllFields",
+                                  [] {
+                                    return BuildBitmapTextCommand(Bitmap([](auto& v) {
+                                      v.x = 999;
+                                      v.y = 0.5f;
+                                      v.font = "e";
+                                      v.hMulti = 4;
+                                      v.vMulti = 2;
+                                      v.spaceR = 100;
+                                      v.rotation = 1;
+                                      v.reverse = "R";
+                                      v.bold = "B";
+                                      v.text = "it's \\ raw";
+                                    }));
+                                  },
+                                  "T999,0,e,4,2,100,1,R,B,'it's \\ raw'"},
+                      CommandCase{"VectorDefaults", [] { return BuildVectorTextCommand({}); },
+                                  "V20,20,U,35,35,1,N,N,N,0,L,0,'VARNELO Label Printer'"},
+                      CommandCase{"VectorSpaceBoldCenterRightToLeft",
+                                  [] {
+                                    return BuildVectorTextCommand(Vector([](auto& v) {
+                                      v.fontSpace = -5;
+                                      v.bold = 1;
+                                      v.justification = 1;
+                                      v.textDirection = 1;
+                                    }));
+                                  },
+                                  "V20,20,U,35,35,-5,B,N,N,0,C,1,'VARNELO Label Printer'"},
+                      CommandCase{"VectorReverseItalicRightRotated",
+                                  [] {
+                                    return BuildVectorTextCommand(Vector([](auto& v) {
+                                      v.x = 55.9f;
+                                      v.reverse = 1;
+                                      v.italic = 1;
+                                      v.rotation = 2;
+                                      v.justification = 0;
+                                      v.width = 100;
+                                      v.height = 1;
+                                    }));
+                                  },
+                                  "V55,20,U,100,1,1,N,R,I,2,R,0,'VARNELO Label Printer'"},
+                      CommandCase{"BlockDefaults", [] { return BuildBlockDrawCommand({}); }, "BD100,100,800,120,O"},
+                      CommandCase{"BlockTypeS",
+                                  [] { return BuildBlockDrawCommand(Block([](auto& v) { ChangeBlockType(v, "S"); })); },
+                                  "BD100,100,800,300,S,10"},
+                      CommandCase{"BlockTypeBAfterS",
+                                  [] {
+                                    return BuildBlockDrawCommand(Block([](auto& v) {
+                                      ChangeBlockType(v, "S");
+                                      ChangeBlockType(v, "B");
+                                    }));
+                                  },
+                                  "BD100,100,800,120,B,20"},
+                      CommandCase{"BlockTypeDHasNoOptional",
+                                  [] { return BuildBlockDrawCommand(Block([](auto& v) { ChangeBlockType(v, "D"); })); },
+                                  "BD100,100,800,120,D"},
+                      CommandCase{"BlockStartXTruncated",
+                                  [] { return BuildBlockDrawCommand(Block([](auto& v) { v.startX = 99.99f; })); },
+                                  "BD99,100,800,120,O"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Character Set samples ------------------------------------------------
@@ -334,8 +331,8 @@ TEST(CharacterSet, InternationalPrintsOneLineForEachSet) {
   ASSERT_EQ(writes.size(), 17u);
   EXPECT_EQ(InternationalSample(), "\x23\x24\x40\x5B\x5C\x5C\x5D\x5E\x60\x7B\x7C\x7D\x7E");
   for (int k = 0; k < 16; ++k) {
-    EXPECT_EQ(writes[k], "CS" + std::to_string(k) + ",21\rT30," + std::to_string(50 + 70 * k) +
-                             ",3,1,1,10,0,N,N,'" + InternationalSample() + "'\r");
+    EXPECT_EQ(writes[k], "CS" + std::to_string(k) + ",21\rT30," + std::to_string(50 + 70 * k) + ",3,1,1,10,0,N,N,'" +
+                             InternationalSample() + "'\r");
   }
   EXPECT_EQ(writes[15].substr(0, 16), "CS15,21\rT30,1100");
   EXPECT_EQ(writes[16], "P1\r");
@@ -365,17 +362,15 @@ TEST_P(Conversions, MultiplyInSinglePrecision) {
   EXPECT_EQ(ConversionOutputUnit(c.conversion), c.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Conversions,
-                         ::testing::Values(ConversionCase{0, 1, 25.4f, "inch", "mm"},
-                                           ConversionCase{1, 1, 203.2f, "inch", "dots"},
-                                           ConversionCase{2, 203.2f, 1, "dots", "inch"},
-                                           ConversionCase{3, 1, 0.125f, "dots", "mm"},
-                                           ConversionCase{4, 25.4f, 1, "mm", "inch"},
-                                           ConversionCase{5, 10, 80, "mm", "dots"},
-                                           // Products that a double would round differently.
-                                           ConversionCase{2, 1.02f, 1.02f * 0.125f * 0.03937008f, "dots", "inch"},
-                                           ConversionCase{1, 0.3f, 0.3f * 25.4f * 8.0f, "inch", "dots"},
-                                           ConversionCase{4, 3.3f, 3.3f * 0.03937008f, "mm", "inch"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Conversions,
+    ::testing::Values(ConversionCase{0, 1, 25.4f, "inch", "mm"}, ConversionCase{1, 1, 203.2f, "inch", "dots"},
+                      ConversionCase{2, 203.2f, 1, "dots", "inch"}, ConversionCase{3, 1, 0.125f, "dots", "mm"},
+                      ConversionCase{4, 25.4f, 1, "mm", "inch"}, ConversionCase{5, 10, 80, "mm", "dots"},
+                      // Products that a double would round differently.
+                      ConversionCase{2, 1.02f, 1.02f * 0.125f * 0.03937008f, "dots", "inch"},
+                      ConversionCase{1, 0.3f, 0.3f * 25.4f * 8.0f, "inch", "dots"},
+                      ConversionCase{4, 3.3f, 3.3f * 0.03937008f, "mm", "inch"}));
 
 TEST(Conversions, ShowSixDigitsOfTheSinglePrecisionProduct) {
   char shown[32];

@@ -146,19 +146,14 @@ TEST_P(CodepageBlockTest, ValidatesStartThenEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, CodepageBlockTest,
-    testing::Values(BlockCase{"B", "B1", CodepageError::StartBlock, 0},
-                    BlockCase{"B10", "B1", CodepageError::StartBlock, 0},
-                    BlockCase{"G1", "B1", CodepageError::StartBlock, 0},
-                    BlockCase{"", "B1", CodepageError::StartBlock, 0},
-                    BlockCase{" A", "B1", CodepageError::StartBlock, 0},
-                    BlockCase{"-1", "B1", CodepageError::StartBlock, 0},
-                    BlockCase{"XX", "YY", CodepageError::StartBlock, 0},
-                    BlockCase{"A1", "B", CodepageError::EndBlock, 0},
-                    BlockCase{"A1", "bg", CodepageError::EndBlock, 0},
-                    BlockCase{"A1", "A1 ", CodepageError::EndBlock, 0},
-                    BlockCase{"B1", "A1", CodepageError::None, 0},
-                    BlockCase{"00", "FF", CodepageError::None, 256},
-                    BlockCase{"fe", "FF", CodepageError::None, 2}));
+    testing::Values(
+        BlockCase{"B", "B1", CodepageError::StartBlock, 0}, BlockCase{"B10", "B1", CodepageError::StartBlock, 0},
+        BlockCase{"G1", "B1", CodepageError::StartBlock, 0}, BlockCase{"", "B1", CodepageError::StartBlock, 0},
+        BlockCase{" A", "B1", CodepageError::StartBlock, 0}, BlockCase{"-1", "B1", CodepageError::StartBlock, 0},
+        BlockCase{"XX", "YY", CodepageError::StartBlock, 0}, BlockCase{"A1", "B", CodepageError::EndBlock, 0},
+        BlockCase{"A1", "bg", CodepageError::EndBlock, 0}, BlockCase{"A1", "A1 ", CodepageError::EndBlock, 0},
+        BlockCase{"B1", "A1", CodepageError::None, 0}, BlockCase{"00", "FF", CodepageError::None, 256},
+        BlockCase{"fe", "FF", CodepageError::None, 2}));
 
 TEST(CodepageTables, AreasAndFontLists) {
   const auto& t = TwoByteCodeTables();
