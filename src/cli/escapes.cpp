@@ -83,28 +83,17 @@ std::string HexPairs(const std::string& bytes) {
 
 std::string Latin1ToUtf8(const std::string& bytes) {
   std::string out;
-  for (unsigned char c : bytes) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (unsigned char c : bytes) out += Utf8Of(c);
   return out;
 }
 
 bool Utf8ToLatin1(const std::string& text, std::string& bytes) {
+  const std::optional<std::u16string> units = Utf16OfUtf8(text);
+  if (!units) return false;
   std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
-      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
-    } else {
-      return false;  // a character the printer's 8-bit fields cannot hold
-    }
+  for (char16_t u : *units) {
+    if (u > 0xFF) return false;  // a character the printer's 8-bit fields cannot hold
+    out += static_cast<char>(u);
   }
   bytes = out;
   return true;
