@@ -7,6 +7,8 @@
 // character, so that every byte string (but zero) shows and comes back
 // unchanged.
 #include <QString>
+#include <QTextBlock>
+#include <QTextFormat>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +19,14 @@ namespace tagwright {
 
 inline constexpr char16_t LONE_CR_SYMBOL = u'\u240D';
 inline constexpr char16_t LONE_LF_SYMBOL = u'\u240A';
+
+// A line too long to lay out at once is shown as several blocks of the box;
+// every block but the first of such a line carries this property in its
+// block format, and no bytes stand between it and the block before it.
+inline constexpr int CONTINUES_LINE_PROPERTY = QTextFormat::UserProperty + 1;
+
+// Whether the block goes on with the line of the block before it.
+inline bool ContinuesLine(const QTextBlock& block) { return block.blockFormat().boolProperty(CONTINUES_LINE_PROPERTY); }
 
 // Characters (CR and LF among them) to the plain text to put in the box
 // ("\n" between lines).
