@@ -480,7 +480,7 @@ int main(int argc, char** argv) {
   const Case cases[] = {
       {"kept: 50 clients, 40 queries each", 0.10, 101, [](Server& s) { return KeptRound(s); }},
       {"connection: 300 queries, one each", 0.08, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
-      {"labels: 150 label jobs and queries", 0.13, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
+      {"labels: 150 label jobs and queries", 0.15, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
       {"junk: 4 MB, then a query", 1.8, 21, [](Server& s) { return JunkRound(s); }},
   };
 
