@@ -66,24 +66,3 @@ void Alternate(int round, Program&& program, Floor&& floor) {
 }
 
 }  // namespace tagwright::bench
-
-namespace tagwright::bench {
-
-// The program's own cost in floors, from rounds taken in pairs (round i of
-// the program beside round i of its floor, which alternate): the median of
-// each pair's own cost. A drift of the machine's pace moves both sides of
-// a pair alike and cancels, where medians taken apart keep it. At most
-// budget; the medians of both sides are printed in the unit.
-inline bool JudgePairedShare(const char* what, const std::vector<double>& program, const std::vector<double>& floor,
-                             double budget, const char* unit) {
-  std::vector<double> own;
-  for (std::size_t i = 0; i < program.size() && i < floor.size(); ++i)
-    own.push_back(floor[i] > 0 ? (program[i] - floor[i]) / floor[i] : 1e9);
-  const double median = own.empty() ? 1e9 : Median(own);
-  const bool ok = median <= budget;
-  std::printf("%-44s %10.3f %s, floor %10.3f %s: own cost %6.3f floors (budget %.3f) %s\n", what, Median(program), unit,
-              Median(floor), unit, median, budget, ok ? "ok" : "OVER");
-  return ok;
-}
-
-}  // namespace tagwright::bench
