@@ -66,3 +66,23 @@ void Alternate(int round, Program&& program, Floor&& floor) {
 }
 
 }  // namespace tagwright::bench
+
+namespace tagwright::bench {
+
+// The program's own cost judged round by round: in each round the program
+// and its floor ran back to back, so a machine that is slower for a while
+// slows both; the median of the rounds' own costs (program over floor,
+// minus one), in floors, at most budget.
+inline bool JudgeOwnShareOfRounds(const char* what, const std::vector<double>& program,
+                                  const std::vector<double>& floor, double budget, const char* unit) {
+  std::vector<double> shares;
+  for (size_t i = 0; i < program.size() && i < floor.size(); ++i)
+    shares.push_back(floor[i] > 0 ? program[i] / floor[i] - 1 : 1e9);
+  const double own = shares.empty() ? 1e9 : Median(shares);
+  const bool ok = own <= budget;
+  std::printf("%-44s %10.3f %s, floor %10.3f %s: own cost %6.3f floors (budget %.3f) %s\n", what, Median(program), unit,
+              Median(floor), unit, own, budget, ok ? "ok" : "OVER");
+  return ok;
+}
+
+}  // namespace tagwright::bench
