@@ -12,17 +12,19 @@
 // run, which on a loaded machine moved the verdict by more than the
 // program's own cost.
 //
-// The program's own cost is its CPU time over the hello-world's in the
-// same round, minus one, in hello-worlds; the median of the rounds is
-// judged against a budget a little above this machine's figure, and so is
-// its resident memory then. The wall time until the window is asked for is
-// printed (it waits on the X server as much as it works). Exits 1 on a
-// miss, 2 when it cannot measure. Needs an X server without a window
-// manager (run it under xvfb-run), for example:
+// Both run on one processor. The program's own cost is its CPU time over
+// the hello-world's in the same round, minus one, in hello-worlds; the
+// mean of the middle half of the rounds is judged against a budget a
+// little above this machine's figure, and so is its resident memory then.
+// The wall time until the window is asked for is printed (it waits on the
+// X server as much as it works). Exits 1 on a miss, 2 when it cannot
+// measure. Needs an X server without a window manager (run it under
+// xvfb-run), for example:
 //   xvfb-run -a build/bench/startup/tagwright_startup_bench [ROUNDS]
 // The programs are measured as they ship, with no hook of their own.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -114,10 +116,10 @@ class WindowManager {
   }
 
   // Waits until a window of pid (by its _NET_WM_PID, where it has one) asks
-  // to be mapped, at most until the deadline.
+  // to be mapped, at most until the deadline or until pid ends.
   bool WaitForMapRequest(pid_t pid, Clock::time_point deadline) {
     const int fd = xcb_get_file_descriptor(x_);
-    while (Clock::now() < deadline && !xcb_connection_has_error(x_)) {
+    while (Clock::now() < deadline && !xcb_connection_has_error(x_) && Running(pid)) {
       fd_set set;
       FD_ZERO(&set);
       FD_SET(fd, &set);
@@ -134,6 +136,12 @@ class WindowManager {
   }
 
  private:
+  // Whether pid has not ended yet (it is not reaped here).
+  static bool Running(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+  }
+
   bool WindowOf(xcb_window_t window, pid_t pid) {
     if (pidAtom_ == XCB_ATOM_NONE) return true;
     xcb_get_property_reply_t* r =
@@ -162,9 +170,9 @@ double SettledCpuMs(pid_t pid, Clock::time_point deadline) {
   return last;
 }
 
-// Starts program, waits (at most 20 s) for it to ask for its window and
-// settle, samples its CPU time and memory, ends it.
-bool Measure(WindowManager& wm, const char* program, Sample& out) {
+// Starts program on cpu, waits (at most 20 s) for it to ask for its window
+// and settle, samples its CPU time and memory, ends it.
+bool Measure(WindowManager& wm, const char* program, int cpu, Sample& out) {
   wm.Drain();
   const auto start = Clock::now();
   const pid_t pid = fork();
@@ -173,6 +181,10 @@ bool Measure(WindowManager& wm, const char* program, Sample& out) {
     // On the X server, whatever platform the caller's tests chose; what
     // the programs say on the way is no part of the figures.
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    sched_setaffinity(0, sizeof one, &one);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
       dup2(null, STDOUT_FILENO);
@@ -193,17 +205,30 @@ bool Measure(WindowManager& wm, const char* program, Sample& out) {
   return requested && out.rssKb > 0;
 }
 
+// The processor both programs run on: the last one this benchmark may use.
+// Kept on one, a start's CPU time varies half as much as when its threads
+// move between processors.
+int ChosenCpu() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 0;
+  for (int cpu = CPU_SETSIZE - 1; cpu > 0; --cpu)
+    if (CPU_ISSET(cpu, &allowed)) return cpu;
+  return 0;
+}
+
 }  // namespace
 
 // The program's own cost, in hello-worlds.
-constexpr double CPU_BUDGET = 0.3;
+constexpr double CPU_BUDGET = 0.2;
 constexpr double MEMORY_BUDGET = 0.15;
 // Rounds run before the counted ones: the first starts read the programs
 // and their libraries from disk.
 constexpr int WARM_UP_ROUNDS = 2;
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 61;
+  const int cpu = ChosenCpu();
   WindowManager wm;
   std::string error;
   if (!wm.Open(error)) {
@@ -216,10 +241,10 @@ int main(int argc, char** argv) {
     Sample a, f;
     bool measured = true;
     bench::Alternate(
-        i + WARM_UP_ROUNDS, [&] { measured = Measure(wm, TAGWRIGHT_BINARY, a) && measured; },
-        [&] { measured = Measure(wm, HELLO_WORLD_BINARY, f) && measured; });
+        i + WARM_UP_ROUNDS, [&] { measured = Measure(wm, TAGWRIGHT_BINARY, cpu, a) && measured; },
+        [&] { measured = Measure(wm, HELLO_WORLD_BINARY, cpu, f) && measured; });
     if (!measured) {
-      std::fprintf(stderr, "a program did not ask for its window within 20 s\n");
+      std::fprintf(stderr, "a program ended or did not ask for its window within 20 s\n");
       return 2;
     }
     if (i < 0) continue;
