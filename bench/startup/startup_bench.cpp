@@ -258,8 +258,8 @@ int main(int argc, char** argv) {
 
   std::printf("%-44s %10.1f ms, hello-world %10.1f ms (%.2fx)\n", "window asked for after (median)",
               bench::Median(appMs), bench::Median(floorMs), bench::Median(appMs) / bench::Median(floorMs));
-  bool ok = bench::JudgeOwnShareOfRounds("CPU time until then (median)", appCpu, floorCpu, CPU_BUDGET, "ms");
-  ok = bench::JudgeOwnShareOfRounds("resident memory then (median)", appKb, floorKb, MEMORY_BUDGET, "MB") && ok;
+  bool ok = bench::JudgeTrimmedPairedShare("CPU time until then (median)", appCpu, floorCpu, CPU_BUDGET, "ms");
+  ok = bench::JudgeTrimmedPairedShare("resident memory then (median)", appKb, floorKb, MEMORY_BUDGET, "MB") && ok;
   std::printf("%s\n", ok ? "within budget" : "OVER BUDGET");
   return ok ? 0 : 1;
 }

@@ -29,6 +29,7 @@
 #include "tester/block_draw_builder.h"
 #include "tester/box_text_source.h"
 #include "tester/character_set_window.h"
+#include "tester/command_text_cache.h"
 #include "tester/command_text_layout.h"
 #include "tester/convert_unit_window.h"
 #include "tester/core/multi_send.h"
@@ -112,6 +113,8 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   const CodePage* stored = FindTextCodePage(ui::StoredValue(CODE_PAGE_KEY).toString().toStdString());
   codec_ = &TextCodec::Of(stored ? *stored : DefaultTextCodePage());
   codePageList_->setCurrentText(ItemText(codec_->Page()));
+  // First to hear of each change of the box.
+  bytes_ = new CommandTextCache(document, *codec_, UNENCODABLE_STAND_IN, this);
 
   std::vector<QPushButton*> b;
   QGroupBox* printing =
@@ -221,7 +224,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
   connect(preview, &QPushButton::clicked, this, &TesterWindow::OpenPreview);
   connect(close, &QPushButton::clicked, this, &TesterWindow::CloseWindow);
-  textSource_ = new BoxTextSource(edit_, &codec_, this);
+  textSource_ = new BoxTextSource(edit_, *bytes_, this);
 
   exchange_.Show();
   ShowCounter();
@@ -231,9 +234,9 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 
 bool TesterWindow::HasUnsavedChanges() const {
   if (!edit_->document()->isModified()) return false;
-  const std::string& text = CommandText();
   // Text the code page cannot write is never what was saved.
-  if (unencodable_) return true;
+  if (FirstUnencodable()) return true;
+  const std::string& text = CommandText();
   return text.size() != cleanSize_ || std::hash<std::string_view>{}(text) != cleanHash_;
 }
 
@@ -310,17 +313,17 @@ void TesterWindow::OpenTwoByteCodes() {
 }
 
 const std::string& TesterWindow::CommandText() const {
-  if (textStale_) {
-    values_.commandText.clear();
-    unencodable_ = BoxToCommandText(edit_->document()->toRawText(), *codec_, values_.commandText);
-    textStale_ = false;
-  }
+  const std::string& bytes = bytes_->Bytes();
+  const std::optional<CommandTextCache::Missing> missing = bytes_->FirstUnencodable();
+  if (!missing) return bytes;
+  values_.commandText.assign(bytes, 0, missing->byteOffset);
   return values_.commandText;
 }
 
 std::optional<Unencodable> TesterWindow::FirstUnencodable() const {
-  CommandText();
-  return unencodable_;
+  const std::optional<CommandTextCache::Missing> missing = bytes_->FirstUnencodable();
+  if (!missing) return std::nullopt;
+  return missing->character;
 }
 
 bool TesterWindow::EncodesOrWarns(const QString& outcome) {
@@ -345,14 +348,15 @@ void TesterWindow::ChooseCodePage(int index) {
   codec_ = &TextCodec::Of(page);
   ui::StoreValue(CODE_PAGE_KEY, ItemText(page));
   // The characters stay; from now on they are written in the new table.
-  textStale_ = true;
+  bytes_->SetCodec(*codec_);
   edit_->setExtraSelections({});
   MarkUnencodable(0, edit_->document()->characterCount() - 1);
   emit textSource_->Changed();
 }
 
 const TesterWindow::Values& TesterWindow::GetValues() const {
-  CommandText();
+  const std::string& text = CommandText();
+  if (&text != &values_.commandText) values_.commandText = text;
   return values_;
 }
 
@@ -385,9 +389,7 @@ void TesterWindow::ShowBytes(std::string text) {
   document->setUndoRedoEnabled(true);
   showing_ = false;
   edit_->setExtraSelections({});  // every byte is a character of the code page
-  values_.commandText = std::move(text);
-  unencodable_.reset();
-  textStale_ = false;
+  bytes_->Adopt(std::move(text));
   changedFrom_ = changedTo_ = -1;
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
@@ -402,7 +404,6 @@ void TesterWindow::ShowBox(const QString& boxText) {
   cursor.insertText(boxText);
   document->setUndoRedoEnabled(true);
   showing_ = false;
-  textStale_ = true;
   changedFrom_ = changedTo_ = -1;
   edit_->setExtraSelections({});
   MarkUnencodable(0, document->characterCount() - 1);
@@ -454,11 +455,9 @@ void TesterWindow::ShowLoaded(const QString& name, std::string bytes) {
   }
 }
 
-// Every edit of the box: the text is to be built again, and the changed part
-// awaits the check (the document must not be edited from inside this
-// notification).
+// Every edit of the box: the changed part awaits the check (the document
+// must not be edited from inside this notification).
 void TesterWindow::NoteChange(int position, int removed, int added) {
-  textStale_ = true;
   if (showing_) return;
   if (changedFrom_ < 0) {
     changedFrom_ = position;
@@ -586,7 +585,8 @@ void TesterWindow::MultiSendText() {
   if (values_.sendCount <= 0) return;
   if (!EncodesOrWarns(QStringLiteral("Nothing is sent."))) return;
   ui::WaitCursor busy;
-  const MultiSendResult r = MultiSend(port_, values_.commandText, values_.sendCount, [this](int completed) {
+  const std::string text = CommandText();
+  const MultiSendResult r = MultiSend(port_, text, values_.sendCount, [this](int completed) {
     values_.sentCounter = std::to_string(completed);
     ShowCounter();
   });
