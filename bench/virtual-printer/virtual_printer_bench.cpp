@@ -23,10 +23,10 @@
 //                 then a query, on one connection.
 // Verdicts: the printer's own cost (its CPU time beyond the floor's) in
 // floors, each at most its budget, set a little above this machine's
-// figures: a doubled own cost misses on the kept connections (0.05-0.07
+// figures: a doubled own cost misses on the kept connections (0.05-0.09
 // today) and through the junk (1.0-1.4); one query or a label job a
-// connection costs the printer hardly more than the floor (0.02-0.10, as
-// much as the rounds move), and those budgets catch a cost per connection
+// connection costs the printer hardly more than the floor (-0.04 to 0.11,
+// as much as the rounds move), and those budgets catch a cost per connection
 // several times today's. For the kept connections also the throughput, the
 // floor's wall time over the printer's (goal at least GOAL_THROUGHPUT).
 // Exit 1 on a miss, 2 when a server cannot run.
@@ -529,9 +529,10 @@ int main(int argc, char** argv) {
                   share >= GOAL_THROUGHPUT ? "reached" : "not reached");
     }
   }
-  std::printf("round trips, a connection each: printer p50 %.0f us p99 %.0f us, floor p50 %.0f us p99 %.0f us\n",
-              Percentile(rttPrinter, 0.5), Percentile(rttPrinter, 0.99), Percentile(rttFloor, 0.5),
-              Percentile(rttFloor, 0.99));
+  if (!rttPrinter.empty())
+    std::printf("round trips, a connection each: printer p50 %.0f us p99 %.0f us, floor p50 %.0f us p99 %.0f us\n",
+                Percentile(rttPrinter, 0.5), Percentile(rttPrinter, 0.99), Percentile(rttFloor, 0.5),
+                Percentile(rttFloor, 0.99));
   if (printer.Stop(20000).is_null()) {
     std::printf("the printer did not stop cleanly\n");
     result = std::max(result, 1);
