@@ -564,6 +564,8 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t s
               page.items = std::move(items);
               page.itemLines = reader.page_.itemLines + page.itemLines.substr(was.itemLines);
               ShiftLines(page, lineDelta, now.items);
+              // A label not printed is there only while it holds an item.
+              if (!page.printed && page.items.empty()) continue;
             } else {
               ShiftLines(page, lineDelta);
             }

@@ -104,6 +104,19 @@ TEST(LabelProgramReader, EndsKnownToBeTheSameReadAsTheWholeTextReadAfresh) {
   }
 }
 
+// The label after the last print command is there while it holds an item:
+// deleting its only one takes it away, though the lines after it are not
+// read again.
+TEST(LabelProgramReader, AnUnprintedLabelWhoseLastItemIsDeletedIsGone) {
+  std::string rest;
+  for (int i = 0; i < 200; ++i) rest += "SM10,5\r\n";
+  LabelProgramReader reader;
+  ASSERT_EQ(reader.Read("BD0,0,1,1,O\r\n" + rest).labels.size(), 1u);
+  EXPECT_EQ(Describe(reader.Read(rest)), Describe(ReadLabelProgram(rest)));
+  EXPECT_TRUE(reader.Program().labels.empty());
+  EXPECT_LT(reader.LinesRead(), 100);
+}
+
 TEST(LabelProgramReader, TheLabelCapAndTheItemCapHoldAcrossEdits) {
   // 205 labels: an edit before the 200th moves which is the last drawn.
   std::string many;
