@@ -161,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(Zooms, SheetZoom,
 class TesterPreviewTest : public PreviewWindowTest {
  protected:
   void SetUp() override { printer.ConnectSerial(); }
+  // Openers whose preview follows the text at once and tells its source.
+  static TesterOpeners PreviewGiving(ui::CommandTextSource*& given) {
+    TesterOpeners openers;
+    openers.preview = [&given](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
+      given = &source;
+      auto* preview = new LabelPreviewWindow(source, parent);
+      preview->SetUpdateDelay(0);
+      return preview;
+    };
+    return openers;
+  }
   FakePrinter printer;
 };
 
@@ -214,15 +225,8 @@ TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBo
 
 TEST_F(TesterPreviewTest, ThePreviewDrawsTheBoxsCharactersInTheTestersCodePage) {
   ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
-  TesterOpeners openers;
   ui::CommandTextSource* given = nullptr;
-  openers.preview = [&](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
-    given = &source;
-    auto* preview = new LabelPreviewWindow(source, parent);
-    preview->SetUpdateDelay(0);
-    return preview;
-  };
-  TesterWindow tester(*printer.port, nullptr, openers);
+  TesterWindow tester(*printer.port, nullptr, PreviewGiving(given));
   Choose(tester, "Code Page", "PC437 - USA");
   Find<QPlainTextEdit>(tester, "KAVO Command")->insertPlainText(QString::fromUtf8("T20,20,3,1,1,0,0,N,N,'Müller'\nP1"));
   Press(tester, "Preview");
@@ -254,15 +258,8 @@ TEST_F(TesterPreviewTest, ThePreviewDrawsTheBoxsCharactersInTheTestersCodePage) 
 // last read them: whatever is typed, pasted or undone, it draws what a fresh
 // reading of the bytes draws.
 TEST_F(TesterPreviewTest, ThePreviewOfAnEditedBoxIsThatOfItsBytesReadAfresh) {
-  TesterOpeners openers;
   ui::CommandTextSource* given = nullptr;
-  openers.preview = [&](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
-    given = &source;
-    auto* preview = new LabelPreviewWindow(source, parent);
-    preview->SetUpdateDelay(0);
-    return preview;
-  };
-  TesterWindow tester(*printer.port, nullptr, openers);
+  TesterWindow tester(*printer.port, nullptr, PreviewGiving(given));
   std::string text;
   for (int i = 0; i < 150; ++i) text += i % 5 == 4 ? "P1\r\n" : "BD" + std::to_string(i) + ",0,20,20,O\r\n";
   tester.ShowCommandText(text);
