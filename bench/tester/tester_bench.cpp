@@ -10,7 +10,9 @@
 //   loaded, without and with the label preview open (it follows the text
 //   at once), and in the middle of the 1 MB line;
 // - the peak memory that the 16 MB Load adds, in times the text.
-// With the preview open the keystroke's time is printed against one frame.
+// With the preview open the floor is the smaller part: the program's own
+// cost (its time less the bare editor's) is judged in milliseconds, and the
+// keystroke's whole time against one frame.
 // The program exits 1 when a budget is missed.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -41,7 +43,8 @@ constexpr qint64 ONE_LINE = 1024 * 1024;
 constexpr double BIG_LOAD_BUDGET = 1.05;
 constexpr double LINE_LOAD_BUDGET = 0.85;
 constexpr double KEY_BUDGET = 1.3;
-constexpr double PREVIEW_KEY_BUDGET = 60;
+constexpr double PREVIEW_KEY_BUDGET_MS = 2.6;  // own cost, beyond the bare editor's keystroke
+constexpr double FRAME_MS = 16;
 constexpr double LINE_KEY_BUDGET = 1.3;
 constexpr double MEMORY_BUDGET = 8.5;  // the peak the 16 MB Load adds, in times the text
 
@@ -216,16 +219,14 @@ int main(int argc, char** argv) {
   ui::ClickButton(window, QStringLiteral("Preview"));
   Settle();
   std::vector<double> previewKeys, previewBareKeys;
-  for (int r = 0; r < 4; ++r) {
+  for (int r = 0; r < 8; ++r) {
     for (double ms : KeystrokesMs(box, 25)) previewKeys.push_back(ms);
     for (double ms : KeystrokesMs(&bare, 25)) previewBareKeys.push_back(ms);
   }
-  ok &= bench::JudgeRatio("keystroke, 16 MB and the preview (median)", bench::Median(previewKeys),
-                          bench::Median(previewBareKeys), PREVIEW_KEY_BUDGET, "ms");
-  const double worst = bench::Percentile(previewKeys, 0.9);
-  // Shown, not judged: building the box's bytes for the preview costs more
-  // than a frame at this size.
-  std::printf("%-44s 90th percentile %.2f ms (one frame: 16 ms)\n", "", worst);
+  ok &= bench::JudgeOwnCost("keystroke, 16 MB and the preview (median)", bench::Median(previewKeys),
+                            bench::Median(previewBareKeys), PREVIEW_KEY_BUDGET_MS, "ms");
+  ok &= bench::JudgeAtMost("  the same keystroke against one frame", bench::Median(previewKeys), FRAME_MS, "ms");
+  std::printf("%-44s 90th percentile %.2f ms\n", "", bench::Percentile(previewKeys, 0.9));
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->inherits("tagwright::LabelPreviewWindow")) w->close();
   Settle();
