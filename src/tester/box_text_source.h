@@ -23,7 +23,7 @@ class BoxTextSource : public ui::CommandTextSource {
   }
   std::string CommandBytes() const override {
     std::string bytes;
-    BoxToCommandText(edit_->document()->toRawText(), **codec_, bytes, UNENCODABLE_STAND_IN);
+    BoxToCommandText(*edit_->document(), **codec_, bytes, UNENCODABLE_STAND_IN);
     return bytes;
   }
   const CodePage& TextCodePage() const override { return (*codec_)->Page(); }

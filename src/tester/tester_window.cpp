@@ -29,6 +29,7 @@
 #include "tester/block_draw_builder.h"
 #include "tester/box_text_source.h"
 #include "tester/character_set_window.h"
+#include "tester/command_box.h"
 #include "tester/command_text_layout.h"
 #include "tester/convert_unit_window.h"
 #include "tester/core/multi_send.h"
@@ -56,10 +57,6 @@ QString TooLargeText(const QString& name, qint64 size) {
       .arg(TesterWindow::MAX_LOAD_BYTES);
 }
 
-std::u16string_view Units(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
-}
-
 QString FromUnits(std::u16string_view units) {
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -83,7 +80,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   setWindowTitle(QStringLiteral("KAVO Tester"));
 
   auto* commandBox = new QGroupBox(QStringLiteral("KAVO Command"), this);
-  edit_ = new QPlainTextEdit(commandBox);
+  edit_ = new CommandBox(commandBox);
   auto* document = new QTextDocument(edit_);
   document->setDocumentLayout(new CommandTextLayout(document, edit_->viewport()));
   edit_->setDocument(document);
@@ -312,7 +309,7 @@ void TesterWindow::OpenTwoByteCodes() {
 const std::string& TesterWindow::CommandText() const {
   if (textStale_) {
     values_.commandText.clear();
-    unencodable_ = BoxToCommandText(edit_->document()->toRawText(), *codec_, values_.commandText);
+    unencodable_ = BoxToCommandText(*edit_->document(), *codec_, values_.commandText);
     textStale_ = false;
   }
   return values_.commandText;
@@ -326,8 +323,7 @@ std::optional<Unencodable> TesterWindow::FirstUnencodable() const {
 bool TesterWindow::EncodesOrWarns(const QString& outcome) {
   const std::optional<Unencodable> missing = FirstUnencodable();
   if (!missing) return true;
-  const QString text = edit_->document()->toRawText();
-  const int line = LineAt(Units(text), missing->index);
+  const int line = ByteLineAt(*edit_->document(), static_cast<int>(missing->index));
   // The character is selected, so the user sees which one is meant.
   QTextCursor at(edit_->document());
   at.setPosition(static_cast<int>(missing->index));
@@ -370,6 +366,8 @@ void TesterWindow::ShowBytes(std::string text) {
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.beginEditBlock();
+  cursor.setBlockFormat(LineStartFormat(cursor.blockFormat()));
+  BoxTextWriter writer(cursor);
   std::u16string piece;
   for (size_t at = 0; at < text.size();) {
     piece.clear();
@@ -378,7 +376,7 @@ void TesterWindow::ShowBytes(std::string text) {
       piece += u'\n';
       ++end;
     }
-    cursor.insertText(CharactersToBox(piece));
+    writer.Put(CharactersToBox(piece));
     at = end;
   }
   cursor.endEditBlock();
@@ -399,7 +397,10 @@ void TesterWindow::ShowBox(const QString& boxText) {
   QTextDocument* document = edit_->document();
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
-  cursor.insertText(boxText);
+  cursor.beginEditBlock();
+  cursor.setBlockFormat(LineStartFormat(cursor.blockFormat()));
+  BoxTextWriter(cursor).Put(boxText);
+  cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
   showing_ = false;
   textStale_ = true;
@@ -419,13 +420,15 @@ void TesterWindow::AppendCommandLines(const std::vector<std::string>& lines) {
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
   QString box = CommandTextToBox(bytes, *codec_);
+  cursor.beginEditBlock();
   // A lone CR at the end and an LF that starts the lines are one line break.
   if (!box.isEmpty() && box[0] == QChar(LONE_LF_SYMBOL) && cursor.position() > 0 &&
       document->characterAt(cursor.position() - 1) == QChar(LONE_CR_SYMBOL)) {
     cursor.deletePreviousChar();
     box[0] = QLatin1Char('\n');
   }
-  cursor.insertText(box);
+  InsertBoxText(cursor, box);
+  cursor.endEditBlock();
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
 }
@@ -472,32 +475,39 @@ void TesterWindow::NoteChange(int position, int removed, int added) {
 }
 
 // What the user types or drops must stay what the text holds: a line
-// separator becomes a line break, and characters the code page cannot
-// write are marked. Only the part changed since the last check is read.
+// separator becomes a line break, a line grown too long goes on in another
+// block, and characters the code page cannot write are marked. Only the part
+// changed since the last check is read; the mending is part of the user's
+// edit (one undo step).
 void TesterWindow::KeepLineBreaks() {
   if (changedFrom_ < 0) return;
   QTextDocument* document = edit_->document();
-  const int end = std::min(changedTo_, document->characterCount() - 1);
+  int end = std::min(changedTo_, document->characterCount() - 1);
   const int from = std::min(changedFrom_, end);
   changedFrom_ = changedTo_ = -1;
+  // An undo or redo brings back a text that was mended already; mending it
+  // again would throw the rest of the redo steps away.
+  if (document->availableRedoSteps() > 0) {
+    MarkUnencodable(from, end);
+    return;
+  }
   QTextCursor fix(document);
+  showing_ = true;
   bool editing = false;
   for (int i = from; i < end; ++i) {
     const QChar c = document->characterAt(i);
     if (c != QChar::LineSeparator) continue;
     if (!editing) {
-      showing_ = true;
       fix.joinPreviousEditBlock();
       editing = true;
     }
     fix.setPosition(i);
     fix.setPosition(i + 1, QTextCursor::KeepAnchor);
-    fix.insertBlock();
+    fix.insertBlock(LineStartFormat(fix.blockFormat()));
   }
-  if (editing) {
-    fix.endEditBlock();
-    showing_ = false;
-  }
+  end = TidyLongLines(fix, from, end);
+  if (editing) fix.endEditBlock();
+  showing_ = false;
   MarkUnencodable(from, end);
 }
 
@@ -548,19 +558,19 @@ void TesterWindow::MarkUnencodable(int from, int to) {
 void TesterWindow::Cut() {
   QTextCursor cursor = edit_->textCursor();
   if (cursor.hasSelection()) {
-    ui::Clipboard().SetText(BoxToClipboard(cursor.selectedText()));
-    cursor.removeSelectedText();
+    ui::Clipboard().SetText(SelectionToClipboard(cursor));
+    RemoveSelection(cursor);
   }
 }
 
 void TesterWindow::Copy() {
   const QTextCursor cursor = edit_->textCursor();
-  if (cursor.hasSelection()) ui::Clipboard().SetText(BoxToClipboard(cursor.selectedText()));
+  if (cursor.hasSelection()) ui::Clipboard().SetText(SelectionToClipboard(cursor));
 }
 
 void TesterWindow::Paste() {
   const QString text = ClipboardToBox(ui::Clipboard().Text());
-  if (!text.isEmpty()) edit_->textCursor().insertText(text);
+  if (!text.isEmpty()) edit_->InsertText(text);
 }
 
 void TesterWindow::Clean() {

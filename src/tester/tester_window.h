@@ -12,7 +12,6 @@
 #include "ui/exchange.h"
 
 class QComboBox;
-class QPlainTextEdit;
 
 namespace tagwright {
 
@@ -21,6 +20,7 @@ class CommandTextSource;
 class ValueLabel;
 }  // namespace ui
 
+class CommandBox;
 class PrinterPort;
 
 // What the tester's "Check Printer Status", "Preview" and RFID builder
@@ -131,7 +131,7 @@ class TesterWindow : public QDialog, public ui::CommandTextHost {
   int changedFrom_ = -1;
   int changedTo_ = -1;
   ui::DataExchange exchange_{this};
-  QPlainTextEdit* edit_ = nullptr;
+  CommandBox* edit_ = nullptr;
   QComboBox* codePageList_ = nullptr;
   ui::ValueLabel* counter_ = nullptr;
   ui::CommandTextSource* textSource_ = nullptr;
