@@ -38,6 +38,13 @@ std::u16string_view Units(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
 }
 
+// The document's dynamic property that says it may hold continuation blocks.
+constexpr const char* MAY_CONTINUE = "tagwrightMayContinue";
+
+void NoteContinuation(QTextDocument* document) {
+  if (document && !document->property(MAY_CONTINUE).toBool()) document->setProperty(MAY_CONTINUE, true);
+}
+
 // Where a piece of at most room characters of text ends: not between the
 // halves of a pair.
 qsizetype PieceEnd(QStringView text, qsizetype at, qsizetype room) {
@@ -61,6 +68,7 @@ BoxTextWriter::BoxTextWriter(QTextCursor& cursor)
     : cursor_(cursor), column_(cursor.positionInBlock()), continuing_(ContinuesLine(cursor.block())) {}
 
 void BoxTextWriter::GoOn() {
+  NoteContinuation(cursor_.document());
   cursor_.insertBlock(ContinuationFormat(cursor_.blockFormat()));
   column_ = 0;
   continuing_ = true;
@@ -68,8 +76,8 @@ void BoxTextWriter::GoOn() {
 
 void BoxTextWriter::PutInLine(QStringView text) {
   qsizetype at = 0;
-  while (column_ + (text.size() - at) > MAX_BLOCK_CHARACTERS) {
-    const qsizetype end = PieceEnd(text, at, MAX_BLOCK_CHARACTERS - column_);
+  while (column_ + (text.size() - at) > LINE_PIECE_CHARACTERS) {
+    const qsizetype end = PieceEnd(text, at, LINE_PIECE_CHARACTERS - column_);
     if (end > at) cursor_.insertText(text.sliced(at, end - at).toString());
     at = end;
     GoOn();
@@ -101,8 +109,8 @@ void BoxTextWriter::Put(QStringView text) {
     while (scan < n) {
       const qsizetype nl = text.indexOf(QLatin1Char('\n'), scan);
       const qsizetype end = nl < 0 ? n : nl;
-      if (column + (end - scan) > MAX_BLOCK_CHARACTERS) {
-        cut = PieceEnd(text, scan, MAX_BLOCK_CHARACTERS - column);
+      if (column + (end - scan) > LINE_PIECE_CHARACTERS) {
+        cut = PieceEnd(text, scan, LINE_PIECE_CHARACTERS - column);
         break;
       }
       if (nl < 0) {
@@ -154,7 +162,7 @@ int TidyLongLines(QTextCursor& cursor, int from, int to) {
   while (block.isValid()) {
     const int length = block.length() - 1;
     const QTextBlock before = block.previous();
-    if (ContinuesLine(block) && before.isValid() && before.length() - 1 + length <= MAX_BLOCK_CHARACTERS) {
+    if (ContinuesLine(block) && before.isValid() && before.length() - 1 + length <= LINE_PIECE_CHARACTERS) {
       const int start = before.position();
       const QTextBlockFormat format = before.blockFormat();
       edit();
@@ -168,11 +176,12 @@ int TidyLongLines(QTextCursor& cursor, int from, int to) {
       continue;
     }
     if (length > MAX_BLOCK_CHARACTERS) {
-      int cut = MAX_BLOCK_CHARACTERS;
+      int cut = LINE_PIECE_CHARACTERS;
       if (document->characterAt(block.position() + cut - 1).isHighSurrogate() &&
           document->characterAt(block.position() + cut).isLowSurrogate())
         --cut;
       edit();
+      NoteContinuation(document);
       cursor.setPosition(block.position() + cut);
       cursor.insertBlock(ContinuationFormat(block.blockFormat()));
       block = cursor.block();
@@ -196,24 +205,30 @@ std::optional<Unencodable> BlockToCommandText(const QTextBlock& block, const Tex
   return first;
 }
 
+void ForgetContinuations(QTextDocument& document) { document.setProperty(MAY_CONTINUE, false); }
+
 std::optional<Unencodable> BoxToCommandText(const QTextDocument& document, const TextCodec& codec, std::string& out,
                                             std::optional<char> standIn) {
   const QString raw = document.toRawText();
+  if (!document.property(MAY_CONTINUE).toBool()) return BoxToCommandText(raw, codec, out, standIn);
   const std::u16string_view units = Units(raw);
   out.reserve(out.size() + units.size() + 16);
   std::optional<Unencodable> first;
-  // Most blocks share one of two formats: look each format up once.
+  // Most blocks share one of two formats: look each format up once. The
+  // places are counted here, as asking a block for its place costs more.
   int lastFormat = -1;
   bool lastContinues = false;
+  size_t start = 0;
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     if (block.blockFormatIndex() != lastFormat) {
       lastFormat = block.blockFormatIndex();
       lastContinues = ContinuesLine(block);
     }
-    const size_t start = static_cast<size_t>(block.position());
     if (start > 0 && !lastContinues) out += "\r\n";
-    const size_t end = std::min(units.size(), start + static_cast<size_t>(block.length() - 1));
+    const size_t length = static_cast<size_t>(block.length());
+    const size_t end = std::min(units.size(), start + length - 1);
     if (!EncodeUnits(units, start, end, 0, codec, out, standIn, first)) break;
+    start += length;
   }
   return first;
 }

@@ -30,10 +30,13 @@ inline constexpr int CONTINUES_LINE_PROPERTY = QTextFormat::UserProperty + 1;
 // Whether the block goes on with the line of the block before it.
 inline bool ContinuesLine(const QTextBlock& block) { return block.blockFormat().boolProperty(CONTINUES_LINE_PROPERTY); }
 
-// The most characters a block of the box holds: a longer line goes on in
-// continuation blocks. A keystroke lays out the block it changes, so this
-// bounds its cost; the cut never falls between the halves of a pair.
-inline constexpr int MAX_BLOCK_CHARACTERS = 4096;
+// A longer line goes into the box in pieces of LINE_PIECE_CHARACTERS, each
+// piece but the first a continuation block. An edit may grow a block up to
+// MAX_BLOCK_CHARACTERS before it is cut again, so that typing in a full
+// piece does not cut it at every key. A keystroke lays out the block it
+// changes: these bound its cost. No cut falls between the halves of a pair.
+inline constexpr int LINE_PIECE_CHARACTERS = 4096;
+inline constexpr int MAX_BLOCK_CHARACTERS = 2 * LINE_PIECE_CHARACTERS;
 
 // A block format like base that goes on with the line before, or that starts
 // a line of its own.
@@ -43,7 +46,7 @@ QTextBlockFormat LineStartFormat(QTextBlockFormat base);
 // Puts box text ("\n" between lines) in at a cursor, piece by piece: each
 // "\n" starts a line (a block that does not go on with the one before,
 // whatever the block the cursor is in), and a line that would grow past
-// MAX_BLOCK_CHARACTERS goes on in continuation blocks. The text after the
+// LINE_PIECE_CHARACTERS goes on in continuation blocks. The text after the
 // cursor in its block is not counted; TidyLongLines sees to it.
 class BoxTextWriter {
  public:
@@ -69,8 +72,8 @@ void RemoveSelection(QTextCursor& cursor);
 void InsertBoxText(QTextCursor& cursor, const QString& text);
 
 // Keeps the blocks of the box around [from, to) within MAX_BLOCK_CHARACTERS
-// without changing their bytes: a longer block is cut in continuation
-// blocks, and a continuation block that fits in the block before it joins
+// without changing their bytes: a longer block is cut in pieces, and a
+// continuation block that fits in a piece with the block before it joins
 // it. Edits through cursor (which the caller has opened an edit block on);
 // returns where to has moved.
 int TidyLongLines(QTextCursor& cursor, int from, int to);
@@ -81,6 +84,10 @@ int TidyLongLines(QTextCursor& cursor, int from, int to);
 // character the code page cannot write is its place in the document.
 std::optional<Unencodable> BlockToCommandText(const QTextBlock& block, const TextCodec& codec, std::string& out,
                                               std::optional<char> standIn = std::nullopt);
+// A document that has held no continuation block since it was emptied is
+// read faster, as a whole: the writer and TidyLongLines note when they make
+// one. Call when the document is emptied.
+void ForgetContinuations(QTextDocument& document);
 // The bytes of the whole box, block by block.
 std::optional<Unencodable> BoxToCommandText(const QTextDocument& document, const TextCodec& codec, std::string& out,
                                             std::optional<char> standIn = std::nullopt);

@@ -187,6 +187,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   exchange_.Int(count, &values_.sendCount, 0, MAX_SEND_COUNT);
 
   connect(edit_->document(), &QTextDocument::contentsChange, this, &TesterWindow::NoteChange);
+  connect(edit_->document(), &QTextDocument::undoCommandAdded, this, [this] { commandAdded_ = true; });
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (!showing_) KeepLineBreaks();
   });
@@ -360,6 +361,7 @@ void TesterWindow::ShowBytes(std::string text) {
   showing_ = true;
   QTextDocument* document = edit_->document();
   edit_->clear();
+  ForgetContinuations(*document);
   // Put in piece by piece, as one edit and without undo steps, so that a
   // long text is never held a second time in the box's wide characters.
   constexpr size_t PIECE = size_t{1} << 20;
@@ -382,6 +384,8 @@ void TesterWindow::ShowBytes(std::string text) {
   cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
   showing_ = false;
+  undoSteps_ = 0;
+  commandAdded_ = false;
   edit_->setExtraSelections({});  // every byte is a character of the code page
   values_.commandText = std::move(text);
   unencodable_.reset();
@@ -395,6 +399,7 @@ void TesterWindow::ShowBox(const QString& boxText) {
   showing_ = true;
   edit_->clear();
   QTextDocument* document = edit_->document();
+  ForgetContinuations(*document);
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.beginEditBlock();
@@ -403,6 +408,8 @@ void TesterWindow::ShowBox(const QString& boxText) {
   cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
   showing_ = false;
+  undoSteps_ = 0;
+  commandAdded_ = false;
   textStale_ = true;
   changedFrom_ = changedTo_ = -1;
   edit_->setExtraSelections({});
@@ -486,8 +493,13 @@ void TesterWindow::KeepLineBreaks() {
   const int from = std::min(changedFrom_, end);
   changedFrom_ = changedTo_ = -1;
   // An undo or redo brings back a text that was mended already; mending it
-  // again would throw the rest of the redo steps away.
-  if (document->availableRedoSteps() > 0) {
+  // again would throw the redo steps away. A new edit adds an undo step or
+  // is merged into the last one; an undo or redo moves between them.
+  const int steps = document->availableUndoSteps();
+  const bool undoing = !commandAdded_ && steps != undoSteps_;
+  commandAdded_ = false;
+  if (undoing) {
+    undoSteps_ = steps;
     MarkUnencodable(from, end);
     return;
   }
@@ -508,6 +520,8 @@ void TesterWindow::KeepLineBreaks() {
   end = TidyLongLines(fix, from, end);
   if (editing) fix.endEditBlock();
   showing_ = false;
+  undoSteps_ = document->availableUndoSteps();
+  commandAdded_ = false;
   MarkUnencodable(from, end);
 }
 

@@ -137,6 +137,10 @@ class TesterWindow : public QDialog, public ui::CommandTextHost {
   ui::CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time
   bool showing_ = false;       // the text is being put into the box
+  // What tells a new edit from an undo or redo: the undo steps after the
+  // last check, and whether an edit has added one since.
+  int undoSteps_ = 0;
+  bool commandAdded_ = false;
   // The text as last loaded, saved or emptied, by its size and hash: the
   // box's modified flag says whether to look, these whether it differs.
   size_t cleanSize_ = 0;

@@ -25,7 +25,7 @@
 namespace tagwright::test {
 namespace {
 
-constexpr size_t MAX = MAX_BLOCK_CHARACTERS;
+constexpr size_t MAX = LINE_PIECE_CHARACTERS;
 
 // Letters that tell one place of a line from another.
 std::string Letters(size_t n, char first = 'a') {
@@ -70,12 +70,12 @@ class LongLineTest : public TesterFixture {
     }
     return lines;
   }
-  // Every block within the bound, no continuation block empty or first,
-  // no pair of halves cut apart.
+  // Every block within the most it holds, no continuation block empty or
+  // first, no pair of halves cut apart.
   static ::testing::AssertionResult BlocksAreSound(TesterWindow& w) {
     for (QTextBlock block = Document(w)->begin(); block.isValid(); block = block.next()) {
       const QString text = block.text();
-      if (text.size() > static_cast<qsizetype>(MAX))
+      if (text.size() > MAX_BLOCK_CHARACTERS)
         return ::testing::AssertionFailure() << "block " << block.blockNumber() << " holds " << text.size();
       if (ContinuesLine(block) && (text.isEmpty() || !block.previous().isValid()))
         return ::testing::AssertionFailure() << "block " << block.blockNumber() << " goes on with nothing";
@@ -238,6 +238,12 @@ TEST_F(LongLineTest, EveryEditAtOrNearASeamChangesExactlyItsBytesAndUndoesAndRed
          Key(box, Qt::Key_Return, "\r", Qt::ShiftModifier);
        },
        inserted(line + 2 * MAX + 1, "\r\n")},
+      {"a line separator put in inside a continuation block",
+       [&](TesterWindow& w, QPlainTextEdit* box) {
+         cursorAt(3, 1)(w);
+         box->textCursor().insertText(QString(QChar::LineSeparator));
+       },
+       inserted(line + 2 * MAX + 1, "\r\n")},
       {"Backspace at the start of a continuation block",
        [&](TesterWindow& w, QPlainTextEdit* box) {
          cursorAt(2, 0)(w);
@@ -275,6 +281,12 @@ TEST_F(LongLineTest, EveryEditAtOrNearASeamChangesExactlyItsBytesAndUndoesAndRed
          Key(box, Qt::Key_Q, "q");
        },
        erased(1, 3 + MAX + 1).insert(1, "q")},
+      {"a run inserted into a full block, past the most a block holds",
+       [&](TesterWindow& w, QPlainTextEdit* box) {
+         cursorAt(2, 3)(w);
+         box->insertPlainText(QString(static_cast<qsizetype>(MAX_BLOCK_CHARACTERS), QLatin1Char('q')));
+       },
+       inserted(line + MAX + 3, std::string(MAX_BLOCK_CHARACTERS, 'q'))},
       {"the Paste button inside a continuation block",
        [&](TesterWindow& w, QPlainTextEdit*) {
          cursorAt(2, 3)(w);
