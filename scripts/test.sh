@@ -18,13 +18,14 @@ cmake --build "$BUILD_DIR" -j"$JOBS"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$JOBS" --timeout 300
 
 # Start-up is the figure users feel: its benchmark runs here, after the
-# tests and alone. It judges CPU time and memory against a hello-world
-# measured in turn (medians of 21 rounds); a miss is measured once more, so
-# that one disturbed run on a small machine does not fail the check.
-# STARTUP_BENCH=0 leaves it out.
+# tests and alone (about 5 s). It judges the CPU time until the main window
+# is asked for, and the memory then, against a hello-world measured in turn
+# on the same processor (the middle half of 61 rounds); a miss is measured
+# once more, so that one disturbed run on a small machine does not fail the
+# check. STARTUP_BENCH=0 leaves it out.
 if [ "${STARTUP_BENCH:-1}" != 0 ]; then
   startup=(xvfb-run -a "$BUILD_DIR/bench/startup/tagwright_startup_bench")
-  "${startup[@]}" 2>/dev/null || { echo "start-up over budget; measuring again"; "${startup[@]}" 2>/dev/null; }
+  "${startup[@]}" || { echo "start-up over budget; measuring again"; "${startup[@]}"; }
 fi
 
 if [ "${SANITIZE:-1}" != 0 ]; then

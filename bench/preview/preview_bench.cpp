@@ -66,10 +66,11 @@ class ShownText : public ui::CommandTextSource {
     text_ = text;
     emit Changed();
   }
-  std::string CommandBytes() const override { return text_ ? *text_ : std::string(); }
+  const std::string& CommandBytes() const override { return text_ ? *text_ : none_; }
 
  private:
   const std::string* text_ = nullptr;
+  std::string none_;
 };
 
 double TimeMs(const std::function<void()>& f) {

@@ -66,3 +66,55 @@ void Alternate(int round, Program&& program, Floor&& floor) {
 }
 
 }  // namespace tagwright::bench
+
+namespace tagwright::bench {
+
+// The program's own cost in floors, from rounds taken in pairs (round i of
+// the program beside round i of its floor, which alternate): the median of
+// each pair's own cost. A drift of the machine's pace moves both sides of
+// a pair alike and cancels, where medians taken apart keep it. At most
+// budget; the medians of both sides are printed in the unit.
+inline bool JudgePairedShare(const char* what, const std::vector<double>& program, const std::vector<double>& floor,
+                             double budget, const char* unit) {
+  std::vector<double> own;
+  for (std::size_t i = 0; i < program.size() && i < floor.size(); ++i)
+    own.push_back(floor[i] > 0 ? (program[i] - floor[i]) / floor[i] : 1e9);
+  const double median = own.empty() ? 1e9 : Median(own);
+  const bool ok = median <= budget;
+  std::printf("%-44s %10.3f %s, floor %10.3f %s: own cost %6.3f floors (budget %.3f) %s\n", what, Median(program), unit,
+              Median(floor), unit, median, budget, ok ? "ok" : "OVER");
+  return ok;
+}
+
+}  // namespace tagwright::bench
+
+namespace tagwright::bench {
+
+// The mean of the middle of v: a share cut off at each end (a quarter
+// leaves the middle half).
+inline double TrimmedMean(std::vector<double> v, double cut) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t drop = static_cast<std::size_t>(cut * static_cast<double>(v.size()));
+  double sum = 0;
+  std::size_t n = 0;
+  for (std::size_t i = drop; i + drop < v.size(); ++i, ++n) sum += v[i];
+  return n ? sum / static_cast<double>(n) : Median(v);
+}
+
+// As JudgePairedShare, judging the mean of the middle half of the pairs'
+// own costs: it uses more of the rounds than the median and still leaves
+// out the disturbed ones.
+inline bool JudgeTrimmedPairedShare(const char* what, const std::vector<double>& program,
+                                    const std::vector<double>& floor, double budget, const char* unit) {
+  std::vector<double> own;
+  for (std::size_t i = 0; i < program.size() && i < floor.size(); ++i)
+    own.push_back(floor[i] > 0 ? (program[i] - floor[i]) / floor[i] : 1e9);
+  const double trimmed = own.empty() ? 1e9 : TrimmedMean(own, 0.25);
+  const bool ok = trimmed <= budget;
+  std::printf("%-44s %10.3f %s, floor %10.3f %s: own cost %6.3f floors (budget %.3f) %s\n", what, Median(program), unit,
+              Median(floor), unit, trimmed, budget, ok ? "ok" : "OVER");
+  return ok;
+}
+
+}  // namespace tagwright::bench

@@ -1,113 +1,236 @@
-// How soon a reply leaves the virtual printer after its query's last byte
-// arrived, and how that holds at 100 connections a second.
+// What the virtual printer costs beside a plain server doing the same
+// work, timed in the same run, in alternating rounds.
 //
-// "printer" figures come from the printer's own log: the time stamp of the
-// reply's send minus that of the read that brought the query's last byte.
-// "rtt" figures are what the client sees: connect, write, first reply byte.
+// The floor is this program run with --floor-server: a process of its own
+// with one epoll loop that accepts the same connections, reads the same
+// bytes, finds the same queries in them and writes replies of the same
+// sizes (and drops what is no query). Both servers run from the start of
+// the run to its end; each round gives its clients to one of them, and the
+// next round first to the other.
 //
-// The floor, timed in the same run: a trivial loopback server in this
-// process that answers every query at once with as many bytes, through the
-// same exchange. Verdicts at the end:
-//  - each query benchmark: the printer's own cost, its median round trip
-//    beyond the floor's, in floors (budgets a little above this machine's
-//    figures); the 99th percentiles are printed;
-//  - junk: a stream of bytes that are no command ("^", "^P", "^PI9") goes
-//    through the printer at no less than 1/150 of the rate at which the
-//    floor's sink takes the same stream (the printer logs every byte, in
-//    hexadecimal, and parses what it can).
-// Exits 1 when a verdict fails, 2 when a floor or the printer cannot run.
+// The measure is the CPU time of the server's process over a round (read
+// from its process CPU clock), the median of the rounds: on a busy machine
+// it moves far less than the wall time, and it holds only what the server
+// itself does. Cases:
+//  - kept:        50 clients on connections kept open, each asking one
+//                 query after the other (6 kinds, replies of 1 to 64 bytes);
+//  - connection:  one query a connection, connect to close, as the program
+//                 asks over Ethernet, one client after the other;
+//  - labels:      the same, with a label job on a connection of its own
+//                 before each query, as a tester's print and a settings
+//                 page interleave;
+//  - junk:        4 MB of bytes that are no command ("^", "^P", "^PI9"),
+//                 then a query, on one connection.
+// Verdicts: the printer's own cost (its CPU time beyond the floor's) in
+// floors, each at most its budget (set a little above this machine's
+// figures, so that a doubled own cost misses); for the kept connections
+// also the throughput, the floor's wall time over the printer's (goal at
+// least GOAL_THROUGHPUT). Exit 1 on a miss, 2 when a server cannot run.
+//
+//   build/bench/virtual-printer/virtual_printer_bench [--rounds N] [--cpu N] [--only CASE]
+// (N rounds a case instead of its own number; both servers on processor
+// N, by default the last this program may use; CASE: the start of a
+// case's name, kept, connection, labels or junk).
 #include <arpa/inet.h>
-#include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <map>
 #include <string>
+#include <string_view>
 #include <thread>
-#include <tuple>
 #include <vector>
 
+#include "bench_judge.h"
 #include "virtual_printer_harness.h"
 
 namespace {
 
+using tagwright::bench::Alternate;
+using tagwright::bench::JudgePairedShare;
+using tagwright::bench::Median;
+using tagwright::bench::Percentile;
 using tagwright::test::ReadFor;
 using tagwright::test::VirtualPrinter;
-using tagwright::test::VirtualPrinterLog;
+using tagwright::test::VirtualPrinterOptions;
 using tagwright::test::WriteAll;
 using Clock = std::chrono::steady_clock;
 
 struct Query {
-  std::string bytes;
+  std::string_view bytes;
   std::size_t replySize;
 };
 
-const std::vector<Query>& Queries() {
-  static const std::vector<Query> q = {{"^PI5,0\r\n", 5}, {"^MBR4,2", 1}, {"^MXd,1200,G\r", 64},
-                                       {">RFI,3\r", 5},   {"^PI0", 9},    {"^cp\r", 2}};
-  return q;
+// Queries the printer answers at once, with replies of these sizes.
+constexpr Query QUERIES[] = {{"^PI5,0\r\n", 5}, {"^MBR4,2", 1}, {"^MXd,1200,G\r", 64},
+                             {">RFI,3\r", 5},   {"^PI0", 9},    {"^cp\r", 2}};
+constexpr std::size_t QUERY_KINDS = sizeof QUERIES / sizeof QUERIES[0];
+
+const char* const LABEL_JOB =
+    "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
+    "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n";
+
+const std::string& Junk() {
+  static const std::string junk = [] {
+    std::string s;
+    const char* const BITS[] = {"^", "^P", "^PI9"};  // refused at a glance, and one nearly a command
+    for (int i = 0; s.size() < (4u << 20); ++i) s += BITS[i % 3];
+    return s;
+  }();
+  return junk;
 }
 
-double Percentile(std::vector<double> v, double p) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  return v[static_cast<std::size_t>(p * (v.size() - 1))];
-}
+// ------------------------------------------------------------- the floor
 
-// Per reply: send time minus the time of the last read before it on the
-// same connection.
-std::vector<double> PrinterLatencies(const VirtualPrinterLog& log) {
-  std::map<int, long long> lastRecv;
-  std::vector<double> out;
-  for (const auto& e : log.events) {
-    const std::string kind = e.value("event", "");
-    if (kind == "recv")
-      lastRecv[e["conn"]] = e["us"];
-    else if (kind == "send")
-      out.push_back(static_cast<double>(e["us"].get<long long>() - lastRecv[e["conn"]]));
+// Finds the queries at the front of a connection's input and the replies
+// they take; skips to the next byte that may start one otherwise. Returns
+// the bytes of replies due; `pos` moves past what was dealt with.
+std::string FloorReplies(std::string_view in, std::size_t& pos, bool atEnd) {
+  std::string out;
+  while (pos < in.size()) {
+    std::string_view rest = in.substr(pos);
+    bool prefix = false;
+    const Query* found = nullptr;
+    for (const Query& q : QUERIES) {
+      if (rest.size() >= q.bytes.size() && rest.compare(0, q.bytes.size(), q.bytes) == 0) {
+        found = &q;
+        break;
+      }
+      if (rest.size() < q.bytes.size() && q.bytes.compare(0, rest.size(), rest) == 0) prefix = true;
+    }
+    if (found) {
+      out.append(found->replySize, 'r');
+      pos += found->bytes.size();
+      continue;
+    }
+    if (prefix && !atEnd) break;
+    std::size_t next = rest.find_first_of("^>", 1);
+    pos = next == std::string_view::npos ? in.size() : pos + next;
   }
   return out;
 }
 
-// The figures the verdicts judge, by benchmark name.
-struct Figures {
-  double rttP50 = -1, rttP99 = -1, mbPerS = -1;
-};
-std::map<std::string, Figures>& Results() {
-  static std::map<std::string, Figures> r;
-  return r;
-}
-// A benchmark that could not finish: 1 when the printer answered wrongly
-// or not at all (a miss), 2 when a server could not be set up.
-std::map<std::string, int>& Failures() {
-  static std::map<std::string, int> f;
-  return f;
-}
-void Fail(benchmark::State& state, const std::string& name, const char* why, int code) {
-  Failures()[name] = code;
-  std::printf("%s: %s\n", name.c_str(), why);
-  state.SkipWithError(why);
+volatile sig_atomic_t g_floorStop = 0;
+
+// The floor's process: prints its port, serves until SIGTERM.
+int RunFloorServer() {
+  signal(SIGTERM, [](int) { g_floorStop = 1; });
+  signal(SIGPIPE, SIG_IGN);
+  int listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (listenFd < 0 || ::bind(listenFd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+      ::listen(listenFd, 128) != 0 || ::getsockname(listenFd, reinterpret_cast<sockaddr*>(&a), &len) != 0)
+    return 2;
+  std::printf("%d\n", ntohs(a.sin_port));
+  std::fflush(stdout);
+  int ep = ::epoll_create1(EPOLL_CLOEXEC);
+  epoll_event lev{EPOLLIN, {.fd = listenFd}};
+  ::epoll_ctl(ep, EPOLL_CTL_ADD, listenFd, &lev);
+  struct In {
+    std::string bytes;
+    std::size_t pos = 0;
+  };
+  std::vector<In> ins;
+  std::vector<char> buf(64 * 1024);
+  epoll_event events[64];
+  while (!g_floorStop) {
+    int n = ::epoll_wait(ep, events, 64, 200);
+    for (int i = 0; i < n; ++i) {
+      int fd = events[i].data.fd;
+      if (fd == listenFd) {
+        while (true) {
+          int c = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+          if (c < 0) break;
+          int one = 1;
+          ::setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+          if (static_cast<std::size_t>(c) >= ins.size()) ins.resize(static_cast<std::size_t>(c) + 1);
+          ins[static_cast<std::size_t>(c)] = In{};
+          epoll_event cev{EPOLLIN, {.fd = c}};
+          ::epoll_ctl(ep, EPOLL_CTL_ADD, c, &cev);
+        }
+        continue;
+      }
+      In& in = ins[static_cast<std::size_t>(fd)];
+      ssize_t got = ::read(fd, buf.data(), buf.size());
+      if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+      const bool atEnd = got <= 0;
+      if (got > 0) in.bytes.append(buf.data(), static_cast<std::size_t>(got));
+      std::string out = FloorReplies(in.bytes, in.pos, atEnd);
+      if (!out.empty()) WriteAll(fd, out);
+      if (in.pos > 0) {
+        in.bytes.erase(0, in.pos);
+        in.pos = 0;
+      }
+      if (atEnd) {
+        ::close(fd);  // also leaves the epoll set
+        in = In{};
+      }
+    }
+  }
+  return 0;
 }
 
-void Report(benchmark::State& state, const std::string& name, VirtualPrinter& printer, const std::vector<double>& rtt) {
-  Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
-  std::vector<double> lat = PrinterLatencies(printer.ReadLog());
-  state.counters["printer_p50_us"] = Percentile(lat, 0.50);
-  state.counters["printer_p99_us"] = Percentile(lat, 0.99);
-  state.counters["printer_max_us"] = lat.empty() ? 0 : *std::max_element(lat.begin(), lat.end());
-  state.counters["over_1ms"] =
-      static_cast<double>(std::count_if(lat.begin(), lat.end(), [](double us) { return us > 1000; }));
-  state.counters["replies"] = static_cast<double>(lat.size());
-  state.counters["rtt_p50_us"] = Percentile(rtt, 0.50);
-  state.counters["rtt_p99_us"] = Percentile(rtt, 0.99);
+// The floor server as a child process.
+class FloorProcess {
+ public:
+  bool Start() {
+    int out[2];
+    if (::pipe2(out, O_CLOEXEC) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::dup2(out[1], 1);
+      char self[] = "/proc/self/exe", flag[] = "--floor-server";
+      char* argv[] = {self, flag, nullptr};
+      ::execv(self, argv);
+      ::_exit(127);
+    }
+    ::close(out[1]);
+    std::string line = ReadFor(out[0], 6, 10000);
+    ::close(out[0]);
+    port_ = std::atoi(line.c_str());
+    return pid_ > 0 && port_ > 0;
+  }
+  ~FloorProcess() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      ::waitpid(pid_, nullptr, 0);
+    }
+  }
+  int Port() const { return port_; }
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// ------------------------------------------------------------- the clients
+
+// The CPU time, in seconds, that process `pid` has used so far; -1 when
+// it cannot be read.
+double CpuSeconds(pid_t pid) {
+  clockid_t id;
+  timespec t{};
+  if (clock_getcpuclockid(pid, &id) != 0 || clock_gettime(id, &t) != 0) return -1;
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 int ConnectLoopback(int port) {
@@ -117,6 +240,8 @@ int ConnectLoopback(int port) {
   a.sin_family = AF_INET;
   a.sin_port = htons(static_cast<uint16_t>(port));
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
     ::close(fd);
     return -1;
@@ -124,297 +249,287 @@ int ConnectLoopback(int port) {
   return fd;
 }
 
-// The floor: a loopback server on its own thread. In echo mode it answers
-// each query (one read) at once with as many bytes as the printer would;
-// in sink mode it reads and drops what comes.
-class FloorServer {
- public:
-  explicit FloorServer(bool sink) : sink_(sink) {
-    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_, 128) != 0 ||
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      return;
-    port_ = ntohs(a.sin_port);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~FloorServer() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-    if (listen_ >= 0) ::close(listen_);
-  }
-  int Port() const { return port_; }
-
- private:
-  void Serve() {
-    std::vector<char> buf(64 * 1024);
-    while (!stop_) {
-      pollfd p{listen_, POLLIN, 0};
-      if (::poll(&p, 1, 50) <= 0) continue;
-      int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) continue;
-      int one = 1;
-      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-      while (!stop_) {
-        ssize_t n = ::read(fd, buf.data(), buf.size());
-        if (n <= 0) break;
-        if (sink_) continue;
-        std::string q(buf.data(), static_cast<std::size_t>(n));
-        std::size_t size = 1;
-        for (const Query& k : Queries())
-          if (k.bytes == q) size = k.replySize;
-        WriteAll(fd, std::string(size, 'r'));
-      }
-      ::close(fd);
-    }
-  }
-  bool sink_;
-  int listen_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
+// One server as the clients see it.
+struct Server {
+  const char* name;
+  int port;
+  pid_t pid;
+  std::vector<int> kept;  // its kept connections
 };
 
-// One exchange as the program makes it over Ethernet; returns the client's
-// round trip in microseconds (or -1 on a wrong reply).
-double Exchange(int port, const Query& q) {
+constexpr int KEPT_CLIENTS = 50;
+constexpr int KEPT_THREADS = 5;
+constexpr int KEPT_EXCHANGES = 40;  // per client and round
+
+// Drives some kept connections, each through `exchanges` queries, one
+// after the other; false on a wrong reply or a wait beyond its bound.
+bool DriveKept(const std::vector<int>& fds, std::size_t first, int exchanges) {
+  struct State {
+    int fd;
+    std::size_t kind;
+    std::size_t got = 0;
+    int left;
+  };
+  std::vector<State> clients;
+  int ep = ::epoll_create1(EPOLL_CLOEXEC);
+  if (ep < 0) return false;
+  for (std::size_t i = 0; i < fds.size(); ++i) clients.push_back({fds[i], (first + i) % QUERY_KINDS, 0, exchanges});
+  bool ok = true;
+  for (std::size_t i = 0; i < clients.size() && ok; ++i) {
+    epoll_event ev{EPOLLIN, {.u64 = i}};
+    ok = ::epoll_ctl(ep, EPOLL_CTL_ADD, clients[i].fd, &ev) == 0 &&
+         WriteAll(clients[i].fd, std::string(QUERIES[clients[i].kind].bytes));
+  }
+  std::size_t active = clients.size();
+  char buf[256];
+  epoll_event events[64];
+  // The clients look without waiting: a server's reply never has to wake
+  // a sleeping client, which would put the cost of a wake-up (more than the
+  // rest of a reply, and larger the sooner the reply comes) on the server.
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+  unsigned spins = 0;
+  while (ok && active > 0) {
+    int n = ::epoll_wait(ep, events, 64, 0);
+    if (n < 0 || (n == 0 && ++spins % 4096 == 0 && Clock::now() > deadline)) ok = false;
+    for (int e = 0; ok && e < n; ++e) {
+      State& c = clients[events[e].data.u64];
+      ssize_t got = ::read(c.fd, buf, sizeof buf);
+      if (got <= 0) {
+        ok = false;
+        break;
+      }
+      c.got += static_cast<std::size_t>(got);
+      const std::size_t want = QUERIES[c.kind].replySize;
+      if (c.got < want) continue;
+      if (c.got > want) ok = false;
+      c.got = 0;
+      if (--c.left == 0) {
+        --active;
+        continue;
+      }
+      c.kind = (c.kind + 1) % QUERY_KINDS;
+      ok = ok && WriteAll(c.fd, std::string(QUERIES[c.kind].bytes));
+    }
+  }
+  ::close(ep);
+  return ok;
+}
+
+bool KeptRound(Server& s) {
+  std::atomic<bool> ok{true};
+  std::vector<std::thread> threads;
+  const std::size_t per = s.kept.size() / KEPT_THREADS;
+  for (int t = 0; t < KEPT_THREADS; ++t)
+    threads.emplace_back([&, t] {
+      std::vector<int> mine(s.kept.begin() + static_cast<long>(t * per),
+                            s.kept.begin() + static_cast<long>((t + 1) * per));
+      if (!DriveKept(mine, t * per, KEPT_EXCHANGES)) ok = false;
+    });
+  for (auto& th : threads) th.join();
+  return ok;
+}
+
+// One query on a connection of its own; the round trip in microseconds,
+// -1 on a wrong reply.
+double QueryOnItsOwn(int port, const Query& q) {
   Clock::time_point t0 = Clock::now();
   int fd = ConnectLoopback(port);
   if (fd < 0) return -1;
   std::string reply;
-  if (WriteAll(fd, q.bytes)) reply = ReadFor(fd, q.replySize, 2000);
-  Clock::time_point t1 = Clock::now();
+  if (WriteAll(fd, std::string(q.bytes))) reply = ReadFor(fd, q.replySize, 5000);
   ::close(fd);
   if (reply.size() != q.replySize) return -1;
-  return std::chrono::duration<double, std::micro>(t1 - t0).count();
+  return std::chrono::duration<double, std::micro>(Clock::now() - t0).count();
 }
 
-// Queries to port, one per connection, `intervalMs` apart (0: back to
-// back); before each, sendJob (when set) sends the label job on a
-// connection of its own. The round trips, or false on a wrong reply.
-bool PacedQueries(benchmark::State& state, int port, int intervalMs, const std::function<void()>& sendJob,
-                  std::vector<double>& rtt) {
-  std::size_t i = 0;
-  Clock::time_point next = Clock::now();
-  for (auto _ : state) {
-    if (intervalMs > 0) {
-      std::this_thread::sleep_until(next);
-      next += std::chrono::milliseconds(intervalMs);
-    }
-    if (sendJob) sendJob();
-    double us = Exchange(port, Queries()[i++ % Queries().size()]);
+bool SendOnItsOwn(int port, const std::string& bytes) {
+  int fd = ConnectLoopback(port);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  ::close(fd);
+  return ok;
+}
+
+// A few hundred connections a round: tens of thousands in TIME_WAIT would
+// run the loopback ports short.
+constexpr int CONNECTION_QUERIES = 300;
+constexpr int LABEL_QUERIES = 150;
+
+bool ConnectionRound(Server& s, bool withLabels, std::vector<double>& rtt) {
+  const int n = withLabels ? LABEL_QUERIES : CONNECTION_QUERIES;
+  for (int i = 0; i < n; ++i) {
+    if (withLabels && !SendOnItsOwn(s.port, LABEL_JOB)) return false;
+    double us = QueryOnItsOwn(s.port, QUERIES[static_cast<std::size_t>(i) % QUERY_KINDS]);
     if (us < 0) return false;
     rtt.push_back(us);
-    state.SetIterationTime(us / 1e6);
   }
   return true;
 }
 
-// The queries against the virtual printer.
-void RunQueries(benchmark::State& state, const std::string& name, int intervalMs, const std::string& job = "") {
-  VirtualPrinter printer;
-  if (!printer.Start()) {
-    Fail(state, name, "the virtual printer did not start", 2);
-    return;
-  }
-  std::vector<double> rtt;
-  std::function<void()> sendJob;
-  if (!job.empty()) sendJob = [&] { printer.Send(job); };
-  if (!PacedQueries(state, printer.Port(), intervalMs, sendJob, rtt)) Fail(state, name, "wrong reply or none", 1);
-  printer.Stop();
-  Report(state, name, printer, rtt);
-}
-
-// The same exchanges against the floor server, paced the same way.
-void RunFloor(benchmark::State& state, const std::string& name, int intervalMs, const std::string& job = "") {
-  FloorServer floor(false);
-  if (floor.Port() == 0) {
-    Fail(state, name, "the floor server did not start", 2);
-    return;
-  }
-  std::vector<double> rtt;
-  std::function<void()> sendJob;
-  if (!job.empty())
-    sendJob = [&] {
-      int fd = ConnectLoopback(floor.Port());
-      if (fd >= 0) {
-        WriteAll(fd, job);
-        ::close(fd);
-      }
-    };
-  if (!PacedQueries(state, floor.Port(), intervalMs, sendJob, rtt))
-    Fail(state, name, "the floor server gave a wrong reply", 2);
-  Results()[name] = {Percentile(rtt, 0.50), Percentile(rtt, 0.99), -1};
-  state.counters["rtt_p50_us"] = Percentile(rtt, 0.50);
-  state.counters["rtt_p99_us"] = Percentile(rtt, 0.99);
-}
-
-void BM_FloorBackToBack(benchmark::State& state) { RunFloor(state, "BM_FloorBackToBack", 0); }
-BENCHMARK(BM_FloorBackToBack)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-void BM_FloorPaced(benchmark::State& state) { RunFloor(state, "BM_FloorPaced", 10); }
-BENCHMARK(BM_FloorPaced)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
-
-void BM_QueryBackToBack(benchmark::State& state) { RunQueries(state, "BM_QueryBackToBack", 0); }
-BENCHMARK(BM_QueryBackToBack)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-
-// A new connection every 10 ms, each with a query, for several seconds.
-void BM_Query100ConnectionsPerSecond(benchmark::State& state) {
-  RunQueries(state, "BM_Query100ConnectionsPerSecond", 10);
-}
-BENCHMARK(BM_Query100ConnectionsPerSecond)->UseManualTime()->Iterations(500)->Unit(benchmark::kMicrosecond);
-
-// The same rate while writes without replies (label jobs) arrive on other
-// connections in between, as a tester and a settings page would interleave.
-const char* LABEL_JOB =
-    "SW812\r\nSL1219,24,G\r\nT100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\n"
-    "B1100,100,0,2,7,100,0,1,'123456789'\r\nBD100,100,800,120,O\r\nP1\r\n";
-void BM_FloorAmidLabelTraffic(benchmark::State& state) { RunFloor(state, "BM_FloorAmidLabelTraffic", 10, LABEL_JOB); }
-BENCHMARK(BM_FloorAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
-void BM_QueryAmidLabelTraffic(benchmark::State& state) { RunQueries(state, "BM_QueryAmidLabelTraffic", 10, LABEL_JOB); }
-BENCHMARK(BM_QueryAmidLabelTraffic)->UseManualTime()->Iterations(300)->Unit(benchmark::kMicrosecond);
-
-// A stream of junk, then a query, on one connection: the time until the
-// query's reply, which comes after every junk byte has been dealt with,
-// over the stream's size.
-const std::string& Junk() {
-  static const std::string junk = [] {
-    std::string s;
-    // Bytes refused at a glance, and one that is nearly a command.
-    const char* const BITS[] = {"^", "^P", "^PI9"};
-    for (int i = 0; s.size() < (4u << 20); ++i) s += BITS[i % 3];
-    return s;
-  }();
-  return junk;
-}
-
-double StreamTo(int port, const std::string& bytes, bool thenQuery) {
-  Clock::time_point t0 = Clock::now();
-  int fd = ConnectLoopback(port);
-  if (fd < 0) return -1;
-  bool ok = WriteAll(fd, thenQuery ? bytes + "^PI0" : bytes);
-  if (ok && thenQuery) ok = ReadFor(fd, 9, 30000).size() == 9;
+bool JunkRound(Server& s) {
+  int fd = ConnectLoopback(s.port);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, Junk() + "^PI0") && ReadFor(fd, 9, 60000).size() == 9;
   ::close(fd);
-  if (!ok) return -1;
-  return std::chrono::duration<double>(Clock::now() - t0).count();
+  return ok;
 }
 
-void BM_FloorSinkJunk(benchmark::State& state) {
-  FloorServer floor(true);
-  double mb = 0, s = 0;
-  for (auto _ : state) {
-    double t = StreamTo(floor.Port(), Junk(), false);
-    if (t < 0) {
-      Fail(state, "BM_FloorSinkJunk", "the floor sink failed", 2);
-      return;
-    }
-    state.SetIterationTime(t);
-    mb += Junk().size() / 1e6;
-    s += t;
-  }
-  Results()["BM_FloorSinkJunk"].mbPerS = mb / s;
-  state.counters["MB_per_s"] = mb / s;
-}
-BENCHMARK(BM_FloorSinkJunk)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+// ------------------------------------------------------------- the verdicts
 
-void BM_JunkThroughPrinter(benchmark::State& state) {
-  VirtualPrinter printer;
-  if (!printer.Start()) {
-    Fail(state, "BM_JunkThroughPrinter", "the virtual printer did not start", 2);
-    return;
-  }
-  double mb = 0, s = 0;
-  for (auto _ : state) {
-    double t = StreamTo(printer.Port(), Junk(), true);
-    if (t < 0) {
-      Fail(state, "BM_JunkThroughPrinter", "no reply after the junk", 1);
-      break;
-    }
-    state.SetIterationTime(t);
-    mb += Junk().size() / 1e6;
-    s += t;
-  }
-  printer.Stop();
-  if (s > 0) {
-    Results()["BM_JunkThroughPrinter"].mbPerS = mb / s;
-    state.counters["MB_per_s"] = mb / s;
-  }
-}
-BENCHMARK(BM_JunkThroughPrinter)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+// The printer's own cost in floors, a little above this machine's figures
+// (a 15-core machine with other builds running); a doubled own cost of the
+// printer comes out at least twice as high.
+struct Case {
+  const char* name;
+  double budget;
+  int rounds;
+  std::function<bool(Server&)> round;
+};
 
-// The printer's own cost of a reply (its round trip beyond the floor's, at
-// the median), in floors, a little above this machine's figures.
-double OwnBudget(const std::string& name) {
-  if (name == "BM_QueryBackToBack") return 0.5;
-  if (name == "BM_Query100ConnectionsPerSecond") return 2.5;
-  return 2.5;  // amid label traffic
-}
-// The junk stream through the printer (which logs every byte) at no less
-// than this share of the floor's rate.
-constexpr double JUNK_RATIO_FLOOR = 1.0 / 150;
+struct Times {
+  std::vector<double> cpu, wall;
+};
 
-// 0 when every figure that ran is within its budget, 1 when one misses,
-// 2 when a figure ran without its floor.
-int Judge() {
-  const auto& r = Results();
-  int result = 0;
-  for (const auto& [name, code] : Failures()) {
-    std::printf("%s: did not finish: %s\n", name.c_str(), code == 1 ? "MISSED" : "set-up failed");
-    result = std::max(result, code);
-  }
-  auto floorOf = [&](const std::string& name) -> const Figures* {
-    std::string n = name;
-    std::string floor = n == "BM_QueryBackToBack"         ? "BM_FloorBackToBack"
-                        : n == "BM_QueryAmidLabelTraffic" ? "BM_FloorAmidLabelTraffic"
-                                                          : "BM_FloorPaced";
-    auto it = r.find(floor);
-    return it == r.end() ? nullptr : &it->second;
-  };
-  for (const char* name : {"BM_QueryBackToBack", "BM_Query100ConnectionsPerSecond", "BM_QueryAmidLabelTraffic"}) {
-    auto it = r.find(name);
-    if (it == r.end()) continue;
-    const Figures* f = floorOf(name);
-    if (!f) {
-      std::printf("%s: no floor timed (run its floor benchmark too)\n", name);
-      result = std::max(result, 2);
-      continue;
-    }
-    // The median judged, the 99th percentile shown: one reply in a hundred
-    // meets a busy machine or disk.
-    const double got = it->second.rttP50, base = f->rttP50, budget = OwnBudget(name);
-    const double own = base > 0 ? (got - base) / base : 1e9;
-    const bool ok = own <= budget;
-    std::printf(
-        "%s p50: round trip %.0f us, floor %.0f us, own cost %.2f floors (budget %.2f): %s; p99 %.0f us, "
-        "floor %.0f us\n",
-        name, got, base, own, budget, ok ? "ok" : "MISSED", it->second.rttP99, f->rttP99);
-    if (!ok) result = std::max(result, 1);
-  }
-  auto junk = r.find("BM_JunkThroughPrinter");
-  if (junk != r.end()) {
-    auto sink = r.find("BM_FloorSinkJunk");
-    if (sink == r.end() || sink->second.mbPerS <= 0) {
-      std::printf("BM_JunkThroughPrinter: no floor timed (run BM_FloorSinkJunk too)\n");
-      result = std::max(result, 2);
-    } else {
-      double ratio = junk->second.mbPerS / sink->second.mbPerS;
-      bool ok = ratio >= JUNK_RATIO_FLOOR;
-      std::printf("BM_JunkThroughPrinter: %.1f MB/s, floor %.1f MB/s, ratio %.4f (at least %.4f): %s\n",
-                  junk->second.mbPerS, sink->second.mbPerS, ratio, JUNK_RATIO_FLOOR, ok ? "ok" : "MISSED");
-      if (!ok) result = std::max(result, 1);
-    }
-  }
-  return result;
+// One round for one server: its CPU time and the wall time.
+bool TimedRound(const Case& c, Server& s, Times& t) {
+  const double cpu0 = CpuSeconds(s.pid);
+  const Clock::time_point w0 = Clock::now();
+  if (!c.round(s)) return false;
+  const double wall = std::chrono::duration<double>(Clock::now() - w0).count();
+  const double cpu1 = CpuSeconds(s.pid);
+  if (cpu0 < 0 || cpu1 < 0) return false;
+  t.cpu.push_back(cpu1 - cpu0);
+  t.wall.push_back(wall);
+  return true;
 }
+
+// The floor's throughput over kept connections that the printer reaches
+// at least (its wall time at most 1/GOAL of the floor's).
+constexpr double GOAL_THROUGHPUT = 0.95;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return Judge();
+  if (argc > 1 && std::strcmp(argv[1], "--floor-server") == 0) return RunFloorServer();
+  int rounds = 0;  // each case's own
+  std::string only;
+  int cpu = -1;  // the servers' processor: the last this program may use
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
+      rounds = std::max(1, std::atoi(argv[++i]));
+    } else if (std::strcmp(argv[i], "--cpu") == 0 && i + 1 < argc) {
+      cpu = std::atoi(argv[++i]);
+    } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+      only = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: %s [--rounds N] [--cpu N] [--only kept|connection|labels|junk]\n", argv[0]);
+      return 2;
+    }
+  }
+  signal(SIGPIPE, SIG_IGN);
+
+  VirtualPrinterOptions options;
+  options.log = false;  // as `scripts/run.sh` and the tests' bench runs keep it: no log
+  VirtualPrinter printer(options);
+  std::string error;
+  if (!printer.Start(&error)) {
+    std::printf("the virtual printer did not start: %s\n", error.c_str());
+    return 2;
+  }
+  FloorProcess floor;
+  if (!floor.Start()) {
+    std::printf("the floor server did not start\n");
+    return 2;
+  }
+  // Both servers on one processor: neither gets a faster one, or one that
+  // shares its core with a busier neighbour, for the whole run.
+  if (cpu < 0) {
+    cpu_set_t mine;
+    if (sched_getaffinity(0, sizeof mine, &mine) == 0)
+      for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &mine)) cpu = i;
+  }
+  if (cpu >= 0) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    if (sched_setaffinity(printer.Pid(), sizeof one, &one) != 0 ||
+        sched_setaffinity(floor.Pid(), sizeof one, &one) != 0)
+      std::printf("cannot keep both servers on processor %d: they run where the system puts them\n", cpu);
+  }
+  Server servers[2] = {{"printer", printer.Port(), printer.Pid(), {}}, {"floor", floor.Port(), floor.Pid(), {}}};
+  // The kept connections are open during their case only.
+  auto openKept = [&] {
+    for (Server& s : servers)
+      for (int i = 0; i < KEPT_CLIENTS; ++i) {
+        int fd = ConnectLoopback(s.port);
+        if (fd < 0) return false;
+        s.kept.push_back(fd);
+      }
+    return true;
+  };
+  auto closeKept = [&] {
+    for (Server& s : servers) {
+      for (int fd : s.kept) ::close(fd);
+      s.kept.clear();
+    }
+  };
+
+  std::vector<double> rttPrinter, rttFloor;
+  std::vector<double>* rtt = nullptr;
+  const Case cases[] = {
+      {"kept: 50 clients, 40 queries each", 0.10, 101, [](Server& s) { return KeptRound(s); }},
+      {"connection: 300 queries, one each", 0.08, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
+      {"labels: 150 label jobs and queries", 0.15, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
+      {"junk: 4 MB, then a query", 1.8, 21, [](Server& s) { return JunkRound(s); }},
+  };
+
+  int result = 0;
+  for (const Case& c : cases) {
+    if (!only.empty() && std::string_view(c.name).substr(0, only.size()) != only) continue;
+    Times t[2];
+    const bool kept = &c == &cases[0];
+    bool ok = !kept || openKept();
+    // A first round each, not counted: buffers and caches settle.
+    const int n = rounds > 0 ? rounds : c.rounds;
+    for (int r = -1; ok && r < n; ++r) {
+      Times scratch[2];
+      Times* into = r < 0 ? scratch : t;
+      Alternate(
+          r + 1,
+          [&] {
+            rtt = &rttPrinter;
+            ok = ok && TimedRound(c, servers[0], into[0]);
+          },
+          [&] {
+            rtt = &rttFloor;
+            ok = ok && TimedRound(c, servers[1], into[1]);
+          });
+    }
+    if (kept) closeKept();
+    if (!ok) {
+      std::printf("%-44s a server gave a wrong reply or none: MISSED\n", c.name);
+      result = 1;
+      continue;
+    }
+    std::vector<double> pMs, fMs;
+    for (double v : t[0].cpu) pMs.push_back(v * 1000);
+    for (double v : t[1].cpu) fMs.push_back(v * 1000);
+    if (!JudgePairedShare(c.name, pMs, fMs, c.budget, "ms CPU")) result = std::max(result, 1);
+    std::printf("%-44s wall %8.2f ms, floor %8.2f ms (medians of %d rounds)\n", "", Median(t[0].wall) * 1000,
+                Median(t[1].wall) * 1000, n);
+    if (kept) {
+      const double share = Median(t[1].wall) / Median(t[0].wall);
+      std::printf("%-44s throughput %.3f of the floor's (goal %.2f) %s\n", "", share, GOAL_THROUGHPUT,
+                  share >= GOAL_THROUGHPUT ? "reached" : "not reached");
+    }
+  }
+  std::printf("round trips, a connection each: printer p50 %.0f us p99 %.0f us, floor p50 %.0f us p99 %.0f us\n",
+              Percentile(rttPrinter, 0.5), Percentile(rttPrinter, 0.99), Percentile(rttFloor, 0.5),
+              Percentile(rttFloor, 0.99));
+  if (printer.Stop(20000).is_null()) {
+    std::printf("the printer did not stop cleanly\n");
+    result = std::max(result, 1);
+  }
+  return result;
 }

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSocketNotifier>
@@ -21,6 +20,7 @@
 #include "app/main_window.h"
 #include "app/tool_windows.h"
 #include "app/ui_port_alerts.h"
+#include "app/window_icon.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/spooler_linux.h"
 #include "port/byte_trace.h"
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationVersion(QString::fromLatin1(PROGRAM_VERSION));
   // Lets the desktop match the windows to the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tagwright.Tagwright"));
-  QApplication::setWindowIcon(QIcon(QStringLiteral(":/tagwright/tagwright.png")));
+  SetWindowIconWhenShown(QStringLiteral(":/tagwright/tagwright.png"));
 
   if (!linux_platform::PrepareProcessForSockets()) {
     ui::Messages().Show(nullptr, QStringLiteral("Tagwright cannot prepare its network connections and will close."),

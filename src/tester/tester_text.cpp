@@ -10,39 +10,8 @@ bool IsLineBreak(QChar c) {
   return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c == QChar::LineSeparator;
 }
 
-// Appends the bytes of units[begin, end); a character the code page cannot
-// write is noted in first (its index plus indexBase). False when it stops
-// there for want of a stand-in.
-bool EncodeUnits(std::u16string_view units, size_t begin, size_t end, size_t indexBase, const TextCodec& codec,
-                 std::string& out, std::optional<char> standIn, std::optional<Unencodable>& first) {
-  for (size_t i = begin; i < end; ++i) {
-    const char16_t c = units[i];
-    if (c == u'\n' || c == u'\u2029' || c == u'\u2028') {
-      out += "\r\n";
-    } else if (c == LONE_CR_SYMBOL) {
-      out += '\r';
-    } else if (c == LONE_LF_SYMBOL) {
-      out += '\n';
-    } else if (!codec.EncodeUnit(c, out)) {
-      const char32_t character = CharacterAt(units.substr(0, end), i);
-      if (!first) first = Unencodable{indexBase + i, character};
-      if (!standIn) return false;
-      out += *standIn;
-      if (character > 0xFFFF) ++i;  // both halves of the pair
-    }
-  }
-  return true;
-}
-
 std::u16string_view Units(const QString& text) {
   return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
-}
-
-// The document's dynamic property that says it may hold continuation blocks.
-constexpr const char* MAY_CONTINUE = "tagwrightMayContinue";
-
-void NoteContinuation(QTextDocument* document) {
-  if (document && !document->property(MAY_CONTINUE).toBool()) document->setProperty(MAY_CONTINUE, true);
 }
 
 // Where a piece of at most room characters of text ends: not between the
@@ -68,7 +37,6 @@ BoxTextWriter::BoxTextWriter(QTextCursor& cursor)
     : cursor_(cursor), column_(cursor.positionInBlock()), continuing_(ContinuesLine(cursor.block())) {}
 
 void BoxTextWriter::GoOn() {
-  NoteContinuation(cursor_.document());
   cursor_.insertBlock(ContinuationFormat(cursor_.blockFormat()));
   column_ = 0;
   continuing_ = true;
@@ -181,7 +149,6 @@ int TidyLongLines(QTextCursor& cursor, int from, int to) {
           document->characterAt(block.position() + cut).isLowSurrogate())
         --cut;
       edit();
-      NoteContinuation(document);
       cursor.setPosition(block.position() + cut);
       cursor.insertBlock(ContinuationFormat(block.blockFormat()));
       block = cursor.block();
@@ -193,44 +160,6 @@ int TidyLongLines(QTextCursor& cursor, int from, int to) {
   }
   if (editing) cursor.endEditBlock();
   return end.position();
-}
-
-std::optional<Unencodable> BlockToCommandText(const QTextBlock& block, const TextCodec& codec, std::string& out,
-                                              std::optional<char> standIn) {
-  if (block.previous().isValid() && !ContinuesLine(block)) out += "\r\n";
-  const QString text = block.text();
-  std::optional<Unencodable> first;
-  EncodeUnits(Units(text), 0, static_cast<size_t>(text.size()), static_cast<size_t>(block.position()), codec, out,
-              standIn, first);
-  return first;
-}
-
-void ForgetContinuations(QTextDocument& document) { document.setProperty(MAY_CONTINUE, false); }
-
-std::optional<Unencodable> BoxToCommandText(const QTextDocument& document, const TextCodec& codec, std::string& out,
-                                            std::optional<char> standIn) {
-  const QString raw = document.toRawText();
-  if (!document.property(MAY_CONTINUE).toBool()) return BoxToCommandText(raw, codec, out, standIn);
-  const std::u16string_view units = Units(raw);
-  out.reserve(out.size() + units.size() + 16);
-  std::optional<Unencodable> first;
-  // Most blocks share one of two formats: look each format up once. The
-  // places are counted here, as asking a block for its place costs more.
-  int lastFormat = -1;
-  bool lastContinues = false;
-  size_t start = 0;
-  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-    if (block.blockFormatIndex() != lastFormat) {
-      lastFormat = block.blockFormatIndex();
-      lastContinues = ContinuesLine(block);
-    }
-    if (start > 0 && !lastContinues) out += "\r\n";
-    const size_t length = static_cast<size_t>(block.length());
-    const size_t end = std::min(units.size(), start + length - 1);
-    if (!EncodeUnits(units, start, end, 0, codec, out, standIn, first)) break;
-    start += length;
-  }
-  return first;
 }
 
 int ByteLineAt(const QTextDocument& document, int position) {
@@ -290,7 +219,23 @@ std::optional<Unencodable> BoxToCommandText(const QString& text, const TextCodec
                                             std::optional<char> standIn) {
   std::optional<Unencodable> first;
   out.reserve(out.size() + static_cast<size_t>(text.size()) + 16);
-  EncodeUnits(Units(text), 0, static_cast<size_t>(text.size()), 0, codec, out, standIn, first);
+  const std::u16string_view units = Units(text);
+  const size_t n = units.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char16_t c = units[i];
+    if (c == u'\n' || c == u'\u2029' || c == u'\u2028') {
+      out += "\r\n";
+    } else if (c == LONE_CR_SYMBOL) {
+      out += '\r';
+    } else if (c == LONE_LF_SYMBOL) {
+      out += '\n';
+    } else if (!codec.EncodeUnit(c, out)) {
+      if (!first) first = Unencodable{i, CharacterAt(units, i)};
+      if (!standIn) return first;
+      out += *standIn;
+      if (CharacterAt(units, i) > 0xFFFF) ++i;  // both halves of the pair
+    }
+  }
   return first;
 }
 

@@ -78,19 +78,6 @@ void InsertBoxText(QTextCursor& cursor, const QString& text);
 // returns where to has moved.
 int TidyLongLines(QTextCursor& cursor, int from, int to);
 
-// The bytes of a block as Multi Send writes them, appended to out: "\r\n"
-// first unless the block is the first or goes on with the line before, then
-// its characters in the code page. As BoxToCommandText; the index of a
-// character the code page cannot write is its place in the document.
-std::optional<Unencodable> BlockToCommandText(const QTextBlock& block, const TextCodec& codec, std::string& out,
-                                              std::optional<char> standIn = std::nullopt);
-// A document that has held no continuation block since it was emptied is
-// read faster, as a whole: the writer and TidyLongLines note when they make
-// one. Call when the document is emptied.
-void ForgetContinuations(QTextDocument& document);
-// The bytes of the whole box, block by block.
-std::optional<Unencodable> BoxToCommandText(const QTextDocument& document, const TextCodec& codec, std::string& out,
-                                            std::optional<char> standIn = std::nullopt);
 // The line (from 1) of the bytes that a place of the box is in: breaks
 // between a block and its continuation are not counted.
 int ByteLineAt(const QTextDocument& document, int position);

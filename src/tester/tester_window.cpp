@@ -30,6 +30,7 @@
 #include "tester/box_text_source.h"
 #include "tester/character_set_window.h"
 #include "tester/command_box.h"
+#include "tester/command_text_cache.h"
 #include "tester/command_text_layout.h"
 #include "tester/convert_unit_window.h"
 #include "tester/core/multi_send.h"
@@ -109,6 +110,8 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   const CodePage* stored = FindTextCodePage(ui::StoredValue(CODE_PAGE_KEY).toString().toStdString());
   codec_ = &TextCodec::Of(stored ? *stored : DefaultTextCodePage());
   codePageList_->setCurrentText(ItemText(codec_->Page()));
+  // First to hear of each change of the box.
+  bytes_ = new CommandTextCache(document, *codec_, UNENCODABLE_STAND_IN, this);
 
   std::vector<QPushButton*> b;
   QGroupBox* printing =
@@ -219,7 +222,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   connect(convert, &QPushButton::clicked, this, [this] { ShowConvertUnitWindow(this); });
   connect(preview, &QPushButton::clicked, this, &TesterWindow::OpenPreview);
   connect(close, &QPushButton::clicked, this, &TesterWindow::CloseWindow);
-  textSource_ = new BoxTextSource(edit_, &codec_, this);
+  textSource_ = new BoxTextSource(edit_, *bytes_, this);
 
   exchange_.Show();
   ShowCounter();
@@ -229,9 +232,9 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
 
 bool TesterWindow::HasUnsavedChanges() const {
   if (!edit_->document()->isModified()) return false;
-  const std::string& text = CommandText();
   // Text the code page cannot write is never what was saved.
-  if (unencodable_) return true;
+  if (FirstUnencodable()) return true;
+  const std::string& text = CommandText();
   return text.size() != cleanSize_ || std::hash<std::string_view>{}(text) != cleanHash_;
 }
 
@@ -308,17 +311,17 @@ void TesterWindow::OpenTwoByteCodes() {
 }
 
 const std::string& TesterWindow::CommandText() const {
-  if (textStale_) {
-    values_.commandText.clear();
-    unencodable_ = BoxToCommandText(*edit_->document(), *codec_, values_.commandText);
-    textStale_ = false;
-  }
+  const std::string& bytes = bytes_->Bytes();
+  const std::optional<CommandTextCache::Missing> missing = bytes_->FirstUnencodable();
+  if (!missing) return bytes;
+  values_.commandText.assign(bytes, 0, missing->byteOffset);
   return values_.commandText;
 }
 
 std::optional<Unencodable> TesterWindow::FirstUnencodable() const {
-  CommandText();
-  return unencodable_;
+  const std::optional<CommandTextCache::Missing> missing = bytes_->FirstUnencodable();
+  if (!missing) return std::nullopt;
+  return missing->character;
 }
 
 bool TesterWindow::EncodesOrWarns(const QString& outcome) {
@@ -342,14 +345,15 @@ void TesterWindow::ChooseCodePage(int index) {
   codec_ = &TextCodec::Of(page);
   ui::StoreValue(CODE_PAGE_KEY, ItemText(page));
   // The characters stay; from now on they are written in the new table.
-  textStale_ = true;
+  bytes_->SetCodec(*codec_);
   edit_->setExtraSelections({});
   MarkUnencodable(0, edit_->document()->characterCount() - 1);
   emit textSource_->Changed();
 }
 
 const TesterWindow::Values& TesterWindow::GetValues() const {
-  CommandText();
+  const std::string& text = CommandText();
+  if (&text != &values_.commandText) values_.commandText = text;
   return values_;
 }
 
@@ -361,7 +365,6 @@ void TesterWindow::ShowBytes(std::string text) {
   showing_ = true;
   QTextDocument* document = edit_->document();
   edit_->clear();
-  ForgetContinuations(*document);
   // Put in piece by piece, as one edit and without undo steps, so that a
   // long text is never held a second time in the box's wide characters.
   constexpr size_t PIECE = size_t{1} << 20;
@@ -387,9 +390,7 @@ void TesterWindow::ShowBytes(std::string text) {
   undoSteps_ = 0;
   commandAdded_ = false;
   edit_->setExtraSelections({});  // every byte is a character of the code page
-  values_.commandText = std::move(text);
-  unencodable_.reset();
-  textStale_ = false;
+  bytes_->Adopt(std::move(text));
   changedFrom_ = changedTo_ = -1;
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
@@ -399,7 +400,6 @@ void TesterWindow::ShowBox(const QString& boxText) {
   showing_ = true;
   edit_->clear();
   QTextDocument* document = edit_->document();
-  ForgetContinuations(*document);
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.beginEditBlock();
@@ -410,7 +410,6 @@ void TesterWindow::ShowBox(const QString& boxText) {
   showing_ = false;
   undoSteps_ = 0;
   commandAdded_ = false;
-  textStale_ = true;
   changedFrom_ = changedTo_ = -1;
   edit_->setExtraSelections({});
   MarkUnencodable(0, document->characterCount() - 1);
@@ -464,11 +463,9 @@ void TesterWindow::ShowLoaded(const QString& name, std::string bytes) {
   }
 }
 
-// Every edit of the box: the text is to be built again, and the changed part
-// awaits the check (the document must not be edited from inside this
-// notification).
+// Every edit of the box: the changed part awaits the check (the document
+// must not be edited from inside this notification).
 void TesterWindow::NoteChange(int position, int removed, int added) {
-  textStale_ = true;
   if (showing_) return;
   if (changedFrom_ < 0) {
     changedFrom_ = position;
@@ -610,7 +607,8 @@ void TesterWindow::MultiSendText() {
   if (values_.sendCount <= 0) return;
   if (!EncodesOrWarns(QStringLiteral("Nothing is sent."))) return;
   ui::WaitCursor busy;
-  const MultiSendResult r = MultiSend(port_, values_.commandText, values_.sendCount, [this](int completed) {
+  const std::string text = CommandText();
+  const MultiSendResult r = MultiSend(port_, text, values_.sendCount, [this](int completed) {
     values_.sentCounter = std::to_string(completed);
     ShowCounter();
   });

@@ -21,6 +21,7 @@ class ValueLabel;
 }  // namespace ui
 
 class CommandBox;
+class CommandTextCache;
 class PrinterPort;
 
 // What the tester's "Check Printer Status", "Preview" and RFID builder
@@ -121,12 +122,13 @@ class TesterWindow : public QDialog, public ui::CommandTextHost {
 
   PrinterPort& port_;
   TesterOpeners openers_;
-  // The command text is built from the box when it is asked for: building
-  // it on every key would copy the whole text each time.
+  // values_.commandText holds the command text only when it is asked for
+  // and the box holds a character the code page cannot write (the bytes
+  // before it), or when GetValues is asked.
   mutable Values values_;
-  mutable bool textStale_ = false;
-  mutable std::optional<Unencodable> unencodable_;
   const TextCodec* codec_ = &TextCodec::Of(DefaultTextCodePage());
+  // The box's bytes, written again only where the box changes.
+  CommandTextCache* bytes_ = nullptr;
   // The part of the box changed since the last check: [from, to).
   int changedFrom_ = -1;
   int changedTo_ = -1;

@@ -12,8 +12,8 @@ class CommandTextSource : public QObject {
   Q_OBJECT
  public:
   using QObject::QObject;
-  // The bytes as they would be sent now.
-  virtual std::string CommandBytes() const = 0;
+  // The bytes as they would be sent now; they stay until the next change.
+  virtual const std::string& CommandBytes() const = 0;
   // The code page the bytes are in (Changed is told when it changes).
   virtual const CodePage& TextCodePage() const { return DefaultTextCodePage(); }
 

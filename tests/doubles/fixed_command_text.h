@@ -15,11 +15,11 @@ class FixedCommandText : public ui::CommandTextSource {
     text_ = std::move(text);
     emit Changed();
   }
-  std::string CommandBytes() const override {
+  const std::string& CommandBytes() const override {
     ++asked;
     return text_;
   }
-  mutable int asked = 0;  // how often the bytes were built
+  mutable int asked = 0;  // how often the bytes were asked for
 
  private:
   std::string text_;

@@ -96,6 +96,7 @@ class VirtualPrinter {
   // SIGTERM, waits for the exit, returns the final dump (null JSON if none).
   nlohmann::json Stop(int timeoutMs = 5000);
   bool Running() const { return pid_ > 0; }
+  pid_t Pid() const { return pid_; }              // -1 when not running
   int ExitStatus() const { return exitStatus_; }  // after Stop; -1 if unknown
 
   // The printer's standard error so far.

@@ -56,11 +56,7 @@ class LongLineTest : public TesterFixture {
   static QPlainTextEdit* Box(TesterWindow& w) { return Find<QPlainTextEdit>(w, "KAVO Command"); }
   static QTextDocument* Document(TesterWindow& w) { return Box(w)->document(); }
   // The box's characters written in the window's code page, block by block.
-  static std::string BoxBytes(TesterWindow& w) {
-    std::string bytes;
-    BoxToCommandText(*Document(w), TextCodec::Of(w.TextCodePage()), bytes);
-    return bytes;
-  }
+  static std::string BoxBytes(TesterWindow& w) { return BlockBytes(*Document(w), TextCodec::Of(w.TextCodePage())); }
   // The lines the user sees, "\n" between them.
   static QString BoxLines(TesterWindow& w) {
     QString lines;

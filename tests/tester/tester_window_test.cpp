@@ -39,9 +39,7 @@ class TesterWindowTest : public TesterFixture {
   QPlainTextEdit* Box(TesterWindow& w) { return Find<QPlainTextEdit>(w, "KAVO Command"); }
   // The box's characters written in the window's code page, block by block.
   static std::string BoxBytes(TesterWindow& w) {
-    std::string bytes;
-    BoxToCommandText(*Find<QPlainTextEdit>(w, "KAVO Command")->document(), TextCodec::Of(w.TextCodePage()), bytes);
-    return bytes;
+    return BlockBytes(*Find<QPlainTextEdit>(w, "KAVO Command")->document(), TextCodec::Of(w.TextCodePage()));
   }
   // The lines the user sees, "\n" between them: a block that goes on with
   // the line before is part of that line.

@@ -66,13 +66,23 @@ TEST_F(PtyTest, SetsSplitAcrossWritesAndZeroAndFfBytesPass) {
 
 TEST_F(PtyTest, LastLineWithoutLineEndPrintsOnceTheLineGoesQuiet) {
   Open();
-  ASSERT_TRUE(WriteAll(fd_, "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1"));
-  ASSERT_TRUE(printer_->WaitForLog([](const VirtualPrinterLog& log) { return !log.labels.empty(); }));
+  const std::string bytes = "T100,100,3,1,1,0,0,N,N,'Printer Setting Test'\r\nP1";
+  ASSERT_TRUE(WriteAll(fd_, bytes));
+  ASSERT_TRUE(printer_->WaitForLog([](const VirtualPrinterLog& log) { return !log.labels.empty(); }, 30000));
   VirtualPrinterLog log = printer_->ReadLog();
   ASSERT_EQ(log.labels.size(), 1u);
   EXPECT_EQ(log.labels[0]["conn"], 0);
-  // Completed by the quiet time, not by the next byte.
-  EXPECT_GE(log.labels[0]["us"].get<long long>() - log.commands[0]["us"].get<long long>(), 30000);
+  EXPECT_EQ(log.CommandKeys(), (std::vector<std::string>{"T", "P"}));
+  // Completed by the quiet time, not by a next byte: nothing came after the
+  // "1", and the label follows the read that brought it by the printer's
+  // idle time (30 ms) at least, on the printer's own clock, however long the
+  // machine took to run it.
+  EXPECT_EQ(log.received[0], bytes);
+  long long lastRead = -1;
+  for (const auto& e : log.Events("recv"))
+    if (e["conn"] == 0) lastRead = e["us"];
+  ASSERT_GE(lastRead, 0);
+  EXPECT_GE(log.labels[0]["us"].get<long long>() - lastRead, 30000);
 }
 
 TEST_F(PtyTest, FaultsApplyToThePtyToo) {

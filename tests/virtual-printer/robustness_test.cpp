@@ -84,9 +84,17 @@ const std::vector<std::string> PATIENT = {"--idle-ms", "5000"};
 TEST(RobustnessTest, ALabelWithoutAPrintCommandKeepsAtMostItsLimit) {
   VirtualPrinter printer(Quick({}, PATIENT));
   ASSERT_TRUE(printer.Start());
-  ASSERT_TRUE(printer.Send(Repeat("T0,0,0,1,1,0,0,N,N,'a'\r", 5000) + "P1\r"));
-  ASSERT_TRUE(printer.WaitForLog([](const VirtualPrinterLog& log) { return !log.labels.empty(); }, 10000));
+  // The query after the print command answers once every command before it
+  // on the connection has been handled, and the log holds them by then: the
+  // log is read once, however slowly a loaded machine runs the printer.
+  int fd = printer.Connect();
+  ASSERT_GE(fd, 0);
+  ASSERT_TRUE(tagwright::test::WriteAll(fd, Repeat("T0,0,0,1,1,0,0,N,N,'a'\r", 5000) + "P1\r^PI0"));
+  const std::string reply = tagwright::test::ReadFor(fd, 9, 60000);
+  ::close(fd);
+  ASSERT_EQ(reply, "VL-4200\r\n");
   VirtualPrinterLog log = printer.ReadLog();
+  ASSERT_EQ(log.labels.size(), 1u);
   EXPECT_EQ(log.labels[0]["commands"].size(), 4096u);
   EXPECT_EQ(log.labels[0]["refused"], 5000 - 4096);
   bool noted = false;

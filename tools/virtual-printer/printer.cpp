@@ -45,10 +45,11 @@ bool IsHexText(const std::string& s) {
 // Tag memory is small; a range beyond this is refused rather than allocated.
 constexpr long long MAX_TAG_BYTES = 4096;
 
-bool IsLabelPart(const std::string& key) {
-  static const char* parts[] = {"SW", "SL", "SM", "SS",   "SD",   "SO",    "CS",    "T",     "V",     "B1",
-                                "B2", "BD", "IR", ">RFW", ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
-  for (const char* p : parts)
+bool IsLabelPart(std::string_view key) {
+  static constexpr std::string_view parts[] = {"SW",   "SL",    "SM",    "SS",    "SD",    "SO",  "CS",
+                                               "T",    "V",     "B1",    "B2",    "BD",    "IR",  ">RFW",
+                                               ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
+  for (std::string_view p : parts)
     if (key == p) return true;
   return false;
 }
@@ -108,7 +109,7 @@ void Printer::AddPart(nlohmann::json part, std::size_t rawBytes, int conn, Label
 
 std::optional<std::string> Printer::Execute(const Command& cmd, Transport transport, int conn, LabelBuffer& label) {
   PrinterState& s = state_;
-  const std::string& k = cmd.key;
+  const std::string_view k = cmd.key;  // compared with literals by length first
   const auto& a = cmd.args;
 
   if (IsLabelPart(k)) AddPart(CommandJson(cmd), cmd.raw.size(), conn, label);
@@ -234,7 +235,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   }
   if (k == "SA" || k == "TA") {
     if (!AllDigits(a[1])) {
-      Note(conn, k + " value \"" + Printable(a[1]) + "\" is not a number: ignored");
+      Note(conn, cmd.key + " value \"" + Printable(a[1]) + "\" is not a number: ignored");
       return std::nullopt;
     }
     int v = std::min(999, ToInt(a[1]));
@@ -335,7 +336,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   }
   if (k == ">RFUL" || k == ">RFLK" || k == ">RFKL" || k == ">RFLP" || k == ">RFZ") {
     if (s.rfid.killed) {
-      Note(conn, k + " to a killed tag: nothing changes");
+      Note(conn, cmd.key + " to a killed tag: nothing changes");
       return std::nullopt;
     }
     RfidSecurity(cmd, conn);

@@ -52,15 +52,34 @@ bool Matches(const ReplyFault& f, const std::string& key) { return f.command == 
 Timers::Id Timers::Add(Clock::time_point when, std::function<void()> fn) {
   Id id = next_++;
   byTime_.emplace(when, id);
-  byId_.emplace(id, std::make_pair(when, std::move(fn)));
+  byId_.emplace(id, Entry{when, when, std::move(fn)});
   return id;
+}
+
+bool Timers::Postpone(Id id, Clock::time_point when) {
+  if (id == 0) return false;
+  auto it = byId_.find(id);
+  if (it == byId_.end()) return false;
+  Entry& e = it->second;
+  if (when < e.at) {
+    auto range = byTime_.equal_range(e.at);
+    for (auto t = range.first; t != range.second; ++t)
+      if (t->second == id) {
+        byTime_.erase(t);
+        break;
+      }
+    e.at = when;
+    byTime_.emplace(when, id);
+  }
+  e.due = when;
+  return true;
 }
 
 void Timers::Cancel(Id& id) {
   if (id == 0) return;
   auto it = byId_.find(id);
   if (it != byId_.end()) {
-    auto range = byTime_.equal_range(it->second.first);
+    auto range = byTime_.equal_range(it->second.at);
     for (auto t = range.first; t != range.second; ++t)
       if (t->second == id) {
         byTime_.erase(t);
@@ -83,7 +102,13 @@ void Timers::RunDue(Clock::time_point now) {
     byTime_.erase(byTime_.begin());
     auto it = byId_.find(id);
     if (it == byId_.end()) continue;
-    std::function<void()> fn = std::move(it->second.second);
+    Entry& e = it->second;
+    if (e.due > e.at) {  // postponed: it waits on
+      e.at = e.due;
+      byTime_.emplace(e.at, id);
+      continue;
+    }
+    std::function<void()> fn = std::move(e.fn);
     byId_.erase(it);
     fn();
   }
@@ -240,6 +265,7 @@ bool Server::OpenPty(std::string& error) {
   c->id = 0;
   c->fd = master;
   c->port = &ptyPort_;
+  order_.insert(order_.begin(), c.get());
   conns_[0] = std::move(c);
   return true;
 }
@@ -266,7 +292,9 @@ void Server::Accept() {
     }
     char host[INET6_ADDRSTRLEN] = "?";
     int peerPort = 0;
-    if (addr.ss_family == AF_INET) {
+    if (!log_.IsOpen()) {
+      // The peer is named in the log only.
+    } else if (addr.ss_family == AF_INET) {
       auto* a = reinterpret_cast<sockaddr_in*>(&addr);
       ::inet_ntop(AF_INET, &a->sin_addr, host, sizeof host);
       peerPort = ntohs(a->sin_port);
@@ -276,7 +304,7 @@ void Server::Accept() {
       peerPort = ntohs(a->sin6_port);
     }
     int id = nextConnId_++;
-    std::string peer = std::string(host) + ":" + std::to_string(peerPort);
+    const std::string peer = log_.IsOpen() ? std::string(host) + ":" + std::to_string(peerPort) : std::string();
     int refuseFrom = state_.faults.refuseFrom;
     if (refuseFrom > 0 && id >= refuseFrom) {
       // Made before the listener could stop: it never reaches the printer.
@@ -301,8 +329,9 @@ void Server::Accept() {
     c->id = id;
     c->fd = fd;
     c->port = &tcpPort_;
+    order_.push_back(c.get());  // ids only grow
     conns_[id] = std::move(c);
-    log_.Write({{"event", "open"}, {"conn", id}, {"peer", peer}});
+    if (log_.IsOpen()) log_.Write({{"event", "open"}, {"conn", id}, {"peer", peer}});
     if (Conn* added = Find(id)) ArmDrop(*added);
     if (refuseFrom > 0 && id + 1 >= refuseFrom) StopListening();
   }
@@ -312,20 +341,22 @@ bool Server::IsPieceBoundary(const Conn& c) const {
   return c.port->transport == Transport::Tcp && c.received > 0 && c.received % PIECE_UNIT == 0 && !c.Pending().empty();
 }
 
-void Server::ArmStale(Port& port) {
-  timers_.Cancel(port.staleTimer);
+void Server::ArmStale(Port& port, Clock::time_point now) {
+  const Clock::time_point due = now + Ms(opt_.staleMs);
+  if (timers_.Postpone(port.staleTimer, due)) return;
   Port* p = &port;
-  port.staleTimer = timers_.Add(Clock::now() + Ms(opt_.staleMs), [this, p] {
+  port.staleTimer = timers_.Add(due, [this, p] {
     p->staleTimer = 0;
     ResolveStale(*p);
   });
 }
 
-void Server::ArmDrop(Conn& c) {
+void Server::ArmDrop(Conn& c, Clock::time_point now) {
   if (opt_.dropIdleMs <= 0 || c.port->transport != Transport::Tcp) return;
-  timers_.Cancel(c.dropTimer);
+  const Clock::time_point due = now + Ms(opt_.dropIdleMs);
+  if (timers_.Postpone(c.dropTimer, due)) return;
   int id = c.id;
-  c.dropTimer = timers_.Add(Clock::now() + Ms(opt_.dropIdleMs), [this, id] {
+  c.dropTimer = timers_.Add(due, [this, id] {
     Conn* cc = Find(id);
     if (!cc) return;
     cc->dropTimer = 0;
@@ -339,14 +370,15 @@ void Server::ArmDrop(Conn& c) {
 
 void Server::ReadFrom(Conn& c, std::size_t max) {
   bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
-  if (c.port->transport == Transport::Tcp && !slow) {
+  if (c.port->transport == Transport::Tcp && !slow && (inputWaits_ || c.port->image.active)) {
     // Connections are served in the order they were made: an earlier one
     // that stopped in the middle of a command may have ended meanwhile, and
     // its end goes on in this one. A few more chunks from each (enough for
     // its close, since its sender closed it before it connected again),
     // never an open-ended loop, so that one busy sender cannot starve the
     // rest.
-    for (auto& [id, other] : conns_) {
+    for (Conn* other : order_) {
+      const int id = other->id;
       if (id >= c.id) break;
       Conn& o = *other;
       for (int n = 0; n < EARLIER_READS; ++n) {
@@ -421,20 +453,25 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
   }
   c.received += n;
   c.in.append(bytes);
-  ArmStale(port);
-  ArmDrop(c);
-  timers_.Cancel(c.idleTimer);
-  int id = c.id;
-  c.idleTimer = timers_.Add(Clock::now() + Ms(opt_.idleMs), [this, id] {
-    Conn* cc = Find(id);
-    if (!cc) return;
-    cc->idleTimer = 0;
-    if (!IsPieceBoundary(*cc) && !cc->moreWork) Process(*cc, true, WORK_BUDGET);
-  });
-  // Input of an earlier connection still waiting for its turn comes first.
+  // The quiet times count from this read, on one reading of the clock.
+  const Clock::time_point now = Clock::now();
+  ArmStale(port, now);
+  ArmDrop(c, now);
+  const Clock::time_point idleDue = now + Ms(opt_.idleMs);
+  if (!timers_.Postpone(c.idleTimer, idleDue)) {
+    int id = c.id;
+    c.idleTimer = timers_.Add(idleDue, [this, id] {
+      Conn* cc = Find(id);
+      if (!cc) return;
+      cc->idleTimer = 0;
+      if (!IsPieceBoundary(*cc) && !cc->moreWork) Process(*cc, true, WORK_BUDGET);
+    });
+  }
+  // Input of an earlier connection still waiting for its turn comes first
+  // (one with more work holds unhandled input).
   bool earlierWaits = false;
-  for (auto& [oid, other] : conns_) {
-    if (oid >= c.id) break;
+  for (std::size_t i = 0; inputWaits_ && i < order_.size() && order_[i]->id < c.id; ++i) {
+    const Conn* other = order_[i];
     if (other->moreWork && other->port == c.port && !other->dead) earlierWaits = true;
   }
   if (earlierWaits || c.moreWork) {
@@ -442,6 +479,7 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
   } else {
     Process(c, false, WORK_BUDGET);
   }
+  if (!c.Pending().empty()) inputWaits_ = true;
   if (c.dead) return;
   if (tcp && limit > 0 && c.received >= limit) {
     log_.Write({{"event", "fault"}, {"conn", c.id}, {"kind", "close-after-bytes"}, {"bytes", limit}});
@@ -638,7 +676,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
 
 void Server::ContinueWork() {
   // In the order the connections were made, within one budget per turn.
-  for (auto& [id, c] : conns_) {
+  for (Conn* c : order_) {
     if (c->dead || !c->moreWork) continue;
     Process(*c, c->moreAtEnd || c->peerClosed, WORK_BUDGET);
   }
@@ -709,25 +747,27 @@ void Server::ResolveStale(Port& port) {
 }
 
 void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes) {
-  nlohmann::json ev = {{"event", "reply"}, {"conn", c.id}, {"key", key}, {"hex", ToHex(bytes)}};
+  // The event is made only for a log that is open (Write drops a null one).
+  nlohmann::json ev;
+  if (log_.IsOpen()) ev = {{"event", "reply"}, {"conn", c.id}, {"key", key}, {"hex", ToHex(bytes)}};
   auto& faults = state_.faults.replies;
   auto it = std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
-  Clock::time_point now = Clock::now();
   if (c.fd < 0 || c.queued > MAX_QUEUED) {  // nobody to answer, or nobody reading
-    ev["dropped"] = true;
-    log_.Write(ev);
+    if (log_.IsOpen()) ev["dropped"] = true;
+    if (log_.IsOpen()) log_.Write(std::move(ev));
     return;
   }
   if (it == faults.end()) {
-    log_.Write(ev);
-    Push(c, {now, bytes, false});
+    if (log_.IsOpen()) log_.Write(std::move(ev));
+    Push(c, {AT_ONCE, bytes, false});
     FlushOut(c);
     return;
   }
+  const Clock::time_point now = Clock::now();
   ReplyFault f = *it;
   if (it->times > 0 && --it->times == 0) faults.erase(it);
-  ev["fault"] = FaultKindName(f.kind);
-  log_.Write(ev);
+  if (log_.IsOpen()) ev["fault"] = FaultKindName(f.kind);
+  if (log_.IsOpen()) log_.Write(std::move(ev));
   Clock::time_point first = now + Ms(f.delayMs);
   std::size_t half = bytes.size() / 2;
   auto clampBytes = [&](std::size_t dflt) {
@@ -760,10 +800,11 @@ void Server::Push(Conn& c, Out out) {
 
 void Server::FlushOut(Conn& c) {
   timers_.Cancel(c.outTimer);
-  Clock::time_point now = Clock::now();
+  Clock::time_point now = AT_ONCE;  // read once a piece has a time to wait for
   while (!c.out.empty() && !c.dead) {
     Out& o = c.out.front();
-    if (o.due > now) {
+    if (o.due != AT_ONCE && now == AT_ONCE) now = Clock::now();
+    if (o.due != AT_ONCE && o.due > now) {
       int id = c.id;
       c.outTimer = timers_.Add(o.due, [this, id] {
         if (Conn* cc = Find(id)) {
@@ -816,12 +857,13 @@ void Server::FlushOut(Conn& c) {
 void Server::CloseConn(Conn& c, const char* by) {
   if (c.dead) return;
   c.dead = true;
+  closedThisTurn_ = true;
   timers_.Cancel(c.idleTimer);
   timers_.Cancel(c.outTimer);
   timers_.Cancel(c.dropTimer);
   if (c.fd >= 0) ::close(c.fd);
   c.fd = -1;
-  log_.Write({{"event", "close"}, {"conn", c.id}, {"by", by}, {"bytes", c.received}});
+  if (log_.IsOpen()) log_.Write({{"event", "close"}, {"conn", c.id}, {"by", by}, {"bytes", c.received}});
   // The image it carried waits for the next connection one stale time at most.
   if (c.port && c.port->image.active && c.port->image.carrier == c.id) {
     const int ms = std::min(opt_.staleMs, ImageQuietMs());
@@ -869,28 +911,31 @@ void Server::Shutdown() {
 int Server::Run() {
   bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
   std::vector<pollfd> fds;
-  std::vector<int> ids;
+  // The connection of each entry of fds after the signal and the listener
+  // (connections are let go only at the end of a turn).
+  std::vector<Conn*> polled;
   while (!stop_) {
     fds.clear();
-    ids.clear();
+    polled.clear();
     fds.push_back({signalFd_, POLLIN, 0});
-    ids.push_back(-2);
-    if (listening_) {
-      fds.push_back({listenFd_, POLLIN, 0});
-      ids.push_back(-1);
-    }
-    for (auto& [id, c] : conns_) {
+    const std::size_t listenAt = listening_ ? fds.size() : SIZE_MAX;
+    if (listening_) fds.push_back({listenFd_, POLLIN, 0});
+    const std::size_t connsFrom = fds.size();
+    bool work = false;
+    inputWaits_ = false;
+    for (Conn* c : order_) {
       if (c->dead) continue;
+      work = work || c->moreWork;
+      inputWaits_ = inputWaits_ || !c->Pending().empty();
       short ev = 0;
       if (!slow && !c->peerClosed) ev |= POLLIN;
       if (c->waitingWritable) ev |= POLLOUT;
       fds.push_back({c->fd, ev, 0});
-      ids.push_back(id);
+      polled.push_back(c);
     }
     timespec ts{};
     timespec* tsp = nullptr;
     Clock::time_point next;
-    bool work = std::any_of(conns_.begin(), conns_.end(), [](const auto& kv) { return kv.second->moreWork; });
     if (work) {
       tsp = &ts;  // only look, and come back to the work
     } else if (timers_.Next(next)) {
@@ -908,7 +953,7 @@ int Server::Run() {
     }
     for (std::size_t i = 0; n > 0 && i < fds.size(); ++i) {
       if (!fds[i].revents) continue;
-      if (ids[i] == -2) {
+      if (i == 0) {
         signalfd_siginfo info{};
         while (::read(signalFd_, &info, sizeof info) == sizeof info) {
           if (info.ssi_signo == SIGUSR1)
@@ -918,12 +963,12 @@ int Server::Run() {
         }
         continue;
       }
-      if (ids[i] == -1) {
+      if (i == listenAt) {
         Accept();
         continue;
       }
-      Conn* c = Find(ids[i]);
-      if (!c) continue;
+      Conn* c = polled[i - connsFrom];
+      if (c->dead) continue;
       if (fds[i].revents & POLLOUT) FlushOut(*c);
       if (c->dead) continue;
       if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -934,7 +979,11 @@ int Server::Run() {
     ContinueWork();
     timers_.RunDue(Clock::now());
     ++turn_;
-    for (auto it = conns_.begin(); it != conns_.end();) it = it->second->dead ? conns_.erase(it) : std::next(it);
+    if (closedThisTurn_) {
+      closedThisTurn_ = false;
+      order_.erase(std::remove_if(order_.begin(), order_.end(), [](const Conn* c) { return c->dead; }), order_.end());
+      for (auto it = conns_.begin(); it != conns_.end();) it = it->second->dead ? conns_.erase(it) : std::next(it);
+    }
   }
   Shutdown();
   return 0;

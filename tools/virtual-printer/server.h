@@ -12,6 +12,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "event_log.h"
 #include "printer.h"
@@ -32,18 +34,31 @@ struct ServerOptions {
 };
 
 using Clock = std::chrono::steady_clock;
+// A reply piece that leaves as soon as the connection takes it.
+inline constexpr Clock::time_point AT_ONCE = Clock::time_point::min();
 
 class Timers {
  public:
   using Id = std::uint64_t;
   Id Add(Clock::time_point when, std::function<void()> fn);
+  // Moves a pending timer to `when`, as a Cancel and an Add of the same
+  // function would; false when `id` is no pending timer. A later time only
+  // notes the new time: the timer, once due, waits on until then (a quiet
+  // time that every read moves costs no more than a store).
+  bool Postpone(Id id, Clock::time_point when);
   void Cancel(Id& id);
+  // The earliest time a timer may be due (it may wait on from there).
   bool Next(Clock::time_point& when) const;
   void RunDue(Clock::time_point now);
 
  private:
+  struct Entry {
+    Clock::time_point at;   // its place in byTime_
+    Clock::time_point due;  // when it runs: `at` or later
+    std::function<void()> fn;
+  };
   std::multimap<Clock::time_point, Id> byTime_;
-  std::map<Id, std::pair<Clock::time_point, std::function<void()>>> byId_;
+  std::unordered_map<Id, Entry> byId_;
   Id next_ = 1;
 };
 
@@ -79,7 +94,7 @@ class Server {
     std::size_t imageJustStoredSize = 0;
   };
   struct Out {
-    Clock::time_point due;
+    Clock::time_point due;  // AT_ONCE: no time to wait for
     std::string bytes;
     bool closeAfter = false;
     int gapMs = 0;  // at least this long after the piece before it has left
@@ -122,13 +137,13 @@ class Server {
   void ArmImageDeadline(Port& port, int ms, std::string why);
   bool TakesImageBytes(Conn& c);
   int ImageQuietMs() const;
-  void ArmDrop(Conn& c);
+  void ArmDrop(Conn& c, Clock::time_point now = Clock::now());
   void CarryOver(Port& port, int from, std::string_view bytes);
   void Push(Conn& c, Out out);
   void HardFlush(Conn& c, const char* reason);
   void OnPeerClosed(Conn& c);
   void ResolveStale(Port& port);
-  void ArmStale(Port& port);
+  void ArmStale(Port& port, Clock::time_point now = Clock::now());
   void SendReply(Conn& c, const std::string& key, const std::string& bytes);
   void FlushOut(Conn& c);
   void CloseConn(Conn& c, const char* by);
@@ -155,6 +170,12 @@ class Server {
   Port tcpPort_{Transport::Tcp};
   Port ptyPort_{Transport::Pty};
   std::map<int, std::unique_ptr<Conn>> conns_;  // by id; the pty is id 0
+  std::vector<Conn*> order_;                    // the same, in the order of their ids
+  bool closedThisTurn_ = false;                 // a connection died: the loop lets it go
+  // Some connection may hold unhandled input: exact at the start of a turn,
+  // set during it by every read that leaves some. Without it, no earlier
+  // connection needs a look before a later one's bytes.
+  bool inputWaits_ = true;
   bool stop_ = false;
 };
 

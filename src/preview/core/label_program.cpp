@@ -25,7 +25,7 @@ bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 // Where a quoted text that may span lines ends: at a quote (not escaped by
 // a backslash) right before a line end or the end of the text; npos when
 // there is none.
-size_t FindSpanningCloser(const std::string& text, size_t from) {
+size_t FindSpanningCloser(std::string_view text, size_t from) {
   for (size_t j = from; j < text.size(); ++j) {
     if (text[j] == '\\') {
       ++j;
@@ -37,7 +37,7 @@ size_t FindSpanningCloser(const std::string& text, size_t from) {
 }
 
 // Line ends in text[from, to): CR LF, a lone CR and a lone LF count one each.
-int LineEndsIn(const std::string& text, size_t from, size_t to) {
+int LineEndsIn(std::string_view text, size_t from, size_t to) {
   int ends = 0;
   for (size_t j = from; j < to; ++j) {
     if (text[j] == '\n' || (text[j] == '\r' && (j + 1 >= to || text[j + 1] != '\n'))) ++ends;
@@ -53,7 +53,7 @@ int LineEndsIn(const std::string& text, size_t from, size_t to) {
 // are one line each, so an apostrophe typed in them does not swallow the
 // lines that follow.
 struct LineSplitter {
-  const std::string& text;
+  std::string_view text;
   size_t at = 0;   // where the next line starts
   int number = 1;  // its number
   bool closersLeft = true;
@@ -65,7 +65,7 @@ struct LineSplitter {
     size_t end = text.find_first_of("\r\n", at);
     if (end == std::string::npos) end = text.size();
     if (closersLeft && text.compare(start, 2, "B2") == 0) {
-      const size_t quote = std::string_view(text).substr(0, end).find('\'', start);
+      const size_t quote = text.substr(0, end).find('\'', start);
       if (quote != std::string::npos) {
         const size_t closer = FindSpanningCloser(text, quote + 1);
         if (closer == std::string::npos) {
@@ -76,7 +76,7 @@ struct LineSplitter {
         }
       }
     }
-    line.bytes.assign(text, start, end - start);
+    line.bytes.assign(text.substr(start, end - start));
     at = end;
     // The line end: CR LF, CR or LF.
     if (at < text.size() && text[at] == '\r') ++at;
@@ -433,7 +433,7 @@ LabelProgram LabelProgramReader::TakeProgram() {
   return out;
 }
 
-const LabelProgram& LabelProgramReader::Read(std::string commands) {
+const LabelProgram& LabelProgramReader::Read(std::string_view commands) {
   linesRead_ = 0;
   const std::string& old = text_;
   const size_t common = std::min(old.size(), commands.size());
@@ -452,7 +452,7 @@ const LabelProgram& LabelProgramReader::Read(std::string commands) {
   while (suffix < common - prefix && old[old.size() - 1 - suffix] == commands[commands.size() - 1 - suffix]) ++suffix;
   // A change past where the last reading stopped at the most labels changes nothing drawn.
   if (capped_ && stopClosersLeft_ && prefix >= stopOffset_) {
-    text_ = std::move(commands);
+    text_.assign(commands);
     return program_;
   }
 
@@ -604,7 +604,7 @@ const LabelProgram& LabelProgramReader::Read(std::string commands) {
   }
   program_ = std::move(next);
   checkpoints_ = std::move(marks);
-  text_ = std::move(commands);
+  text_.assign(commands);
   return program_;
 }
 

@@ -6,6 +6,7 @@
 // a field out of range, a text without its closing quote) is listed with
 // its line number and left out; nothing here throws or loops without bound.
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -130,7 +131,9 @@ LabelProgram ReadLabelProgram(const std::string& commands);
 // same and the reading is in the state it was in there.
 class LabelProgramReader {
  public:
-  const LabelProgram& Read(std::string commands);
+  // The text is copied; a reader keeps the room of its copy from one text
+  // to the next.
+  const LabelProgram& Read(std::string_view commands);
   const LabelProgram& Program() const { return program_; }
   LabelProgram TakeProgram();  // and starts afresh
   // The lines the last Read read.
