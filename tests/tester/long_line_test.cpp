@@ -109,10 +109,6 @@ class LongLineTest : public TesterFixture {
     return w.CommandText();
   }
   QString Path(const char* name) { return dir.filePath(name); }
-  void Load(TesterWindow& w, const QString& path) {
-    services.files.answers = {path};
-    Press(w, "Load");
-  }
 
   QTemporaryDir dir;
 };
@@ -142,7 +138,7 @@ TEST_F(LongLineTest, LongLinesLoadAsSeveralBlocksAndGoOutUnchangedUnderEveryCode
   for (const CodePage* page : TextCodePages()) {
     const std::string item(page->item);
     Choose(w, "Code Page", QString::fromStdString(item));
-    Load(w, in);
+    LoadFile(w, in);
     EXPECT_GE(Continuations(w), 4) << item;
     EXPECT_TRUE(BlocksAreSound(w)) << item;
     EXPECT_TRUE(BoxLines(w) == CommandTextToBox(bytes, TextCodec::Of(*page))) << item;
@@ -313,7 +309,7 @@ TEST_F(LongLineTest, EveryEditAtOrNearASeamChangesExactlyItsBytesAndUndoesAndRed
   WriteFile(Path("start.txt"), start);
   for (const Case& c : cases) {
     TesterWindow w(port());
-    Load(w, Path("start.txt"));
+    LoadFile(w, Path("start.txt"));
     ASSERT_EQ(Continuations(w), 3) << c.what;
     QPlainTextEdit* box = Box(w);
     box->setFocus();
@@ -410,7 +406,7 @@ TEST_F(LongLineTest, TheWarningForAnUnwritableCharacterNamesItsLineAndSelectsIt)
     if (!c.utf8File.empty()) {
       WriteFile(Path("utf8.txt"), c.utf8File);
       services.messages.answers = {ui::RESULT_YES};
-      Load(w, Path("utf8.txt"));
+      LoadFile(w, Path("utf8.txt"));
       services.messages.messages.clear();
     } else {
       w.ShowCommandText(c.text);

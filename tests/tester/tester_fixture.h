@@ -36,6 +36,11 @@ class TesterFixture : public ::testing::Test, public WindowDriver {
     std::ifstream in(path.toStdString(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
+  // Load through the window's button, the file dialog answering path.
+  void LoadFile(QWidget& window, const QString& path) {
+    services.files.answers = {path};
+    Press(window, "Load");
+  }
   // The box's characters written in a code page block by block, the way
   // Multi Send must write them: "\r\n" before each block but the first and
   // those that go on with the line before.
