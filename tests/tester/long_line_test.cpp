@@ -46,12 +46,10 @@ std::string Letters(size_t n, char first = 'a') {
 
 class LongLineTest : public TesterFixture {
  protected:
-  void SetUp() override {
-    TesterFixture::SetUp();
-    ASSERT_TRUE(dir.isValid());
-    ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
-  }
-  void TearDown() override { ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY); }
+  // The first test chooses code pages, which the window stores.
+  LongLineTest() { ForgetCodePage(); }
+  ~LongLineTest() override { ForgetCodePage(); }
+  static void ForgetCodePage() { ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY); }
 
   static QPlainTextEdit* Box(TesterWindow& w) { return Find<QPlainTextEdit>(w, "KAVO Command"); }
   static QTextDocument* Document(TesterWindow& w) { return Box(w)->document(); }
