@@ -11,12 +11,13 @@
 //   at once), and in the middle of the 1 MB line;
 // - the peak memory that the 16 MB Load adds, in times the text, for short
 //   lines and for one line without any line end (in a window of its own).
-// The box holds a long line as blocks of LINE_PIECE_CHARACTERS, so
-// the floor of the keystroke in the 1 MB line is a bare editor given the
-// line in blocks of that size (the same layout work); the bare editor with
-// the line as one paragraph is shown beside it, and the keystroke's time is
-// judged against one frame too. With the preview open the keystroke's time
-// is printed against one frame.
+// With the preview open the floor is the smaller part: the program's own
+// cost (its time less the bare editor's) is judged in milliseconds, and the
+// keystroke's whole time against one frame. The box holds a long line as
+// blocks of LINE_PIECE_CHARACTERS, so the floor of the keystroke in the 1 MB
+// line is a bare editor given the line in blocks of that size (the same
+// layout work); the bare editor with the line as one paragraph is shown
+// beside it, and that keystroke's time is judged against one frame too.
 // The program exits 1 when a budget is missed.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -49,9 +50,9 @@ constexpr qint64 ONE_LINE = 1024 * 1024;
 constexpr double BIG_LOAD_BUDGET = 1.05;
 constexpr double LINE_LOAD_BUDGET = 0.85;
 constexpr double KEY_BUDGET = 1.3;
-constexpr double PREVIEW_KEY_BUDGET = 60;
+constexpr double PREVIEW_KEY_BUDGET_MS = 2.6;  // own cost, beyond the bare editor's keystroke
+constexpr double FRAME_MS = 16;
 constexpr double LINE_KEY_BUDGET = 1.25;
-constexpr double LINE_KEY_FRAME_MS = 16;        // one frame
 constexpr double MEMORY_BUDGET = 8.5;           // the peak the 16 MB Load adds, in times the text
 constexpr double ONE_LINE_MEMORY_BUDGET = 4.5;  // the same for 16 MB without a line end (at most 10)
 
@@ -255,16 +256,14 @@ int main(int argc, char** argv) {
   ui::ClickButton(window, QStringLiteral("Preview"));
   Settle();
   std::vector<double> previewKeys, previewBareKeys;
-  for (int r = 0; r < 4; ++r) {
+  for (int r = 0; r < 8; ++r) {
     for (double ms : KeystrokesMs(box, 25)) previewKeys.push_back(ms);
     for (double ms : KeystrokesMs(&bare, 25)) previewBareKeys.push_back(ms);
   }
-  ok &= bench::JudgeRatio("keystroke, 16 MB and the preview (median)", bench::Median(previewKeys),
-                          bench::Median(previewBareKeys), PREVIEW_KEY_BUDGET, "ms");
-  const double worst = bench::Percentile(previewKeys, 0.9);
-  // Shown, not judged: building the box's bytes for the preview costs more
-  // than a frame at this size.
-  std::printf("%-44s 90th percentile %.2f ms (one frame: 16 ms)\n", "", worst);
+  ok &= bench::JudgeOwnCost("keystroke, 16 MB and the preview (median)", bench::Median(previewKeys),
+                            bench::Median(previewBareKeys), PREVIEW_KEY_BUDGET_MS, "ms");
+  ok &= bench::JudgeAtMost("  the same keystroke against one frame", bench::Median(previewKeys), FRAME_MS, "ms");
+  std::printf("%-44s 90th percentile %.2f ms\n", "", bench::Percentile(previewKeys, 0.9));
   // Gone, not only closed: a closed preview still follows the text.
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->inherits("tagwright::LabelPreviewWindow")) delete w;
@@ -302,11 +301,8 @@ int main(int argc, char** argv) {
   }
   ok &= bench::JudgeRatio("keystroke in the 1 MB line (median)", bench::Median(lineKeys), bench::Median(lineBareKeys),
                           LINE_KEY_BUDGET, "ms");
-  const double lineKeyMs = bench::Median(lineKeys);
-  const bool frameOk = lineKeyMs <= LINE_KEY_FRAME_MS;
-  std::printf("%-44s %10.3f ms, p90 %.3f ms (goal %.0f ms, one frame) %s; bare editor, one paragraph: %.1f ms\n", "",
-              lineKeyMs, bench::Percentile(lineKeys, 0.9), LINE_KEY_FRAME_MS, frameOk ? "ok" : "OVER",
-              bench::Median(paragraphKeys));
-  ok = ok && frameOk;
+  ok &= bench::JudgeAtMost("  the same keystroke against one frame", bench::Median(lineKeys), FRAME_MS, "ms");
+  std::printf("%-44s 90th percentile %.2f ms; bare editor, one paragraph: %.1f ms\n", "",
+              bench::Percentile(lineKeys, 0.9), bench::Median(paragraphKeys));
   return ok ? 0 : 1;
 }

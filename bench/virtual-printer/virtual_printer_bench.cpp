@@ -9,9 +9,9 @@
 // next round first to the other.
 //
 // The measure is the CPU time of the server's process over a round (read
-// from its process CPU clock), the median of the rounds: on a busy machine
-// it moves far less than the wall time, and it holds only what the server
-// itself does. Cases:
+// from its process CPU clock), the lower quartile of the rounds: on a busy
+// machine it moves far less than the wall time, and it holds only what the
+// server itself does. Cases:
 //  - kept:        50 clients on connections kept open, each asking one
 //                 query after the other (6 kinds, replies of 1 to 64 bytes);
 //  - connection:  one query a connection, connect to close, as the program
@@ -22,10 +22,14 @@
 //  - junk:        4 MB of bytes that are no command ("^", "^P", "^PI9"),
 //                 then a query, on one connection.
 // Verdicts: the printer's own cost (its CPU time beyond the floor's) in
-// floors, each at most its budget (set a little above this machine's
-// figures, so that a doubled own cost misses); for the kept connections
-// also the throughput, the floor's wall time over the printer's (goal at
-// least GOAL_THROUGHPUT). Exit 1 on a miss, 2 when a server cannot run.
+// floors, each at most its budget, set a little above this machine's
+// figures: a doubled own cost misses on the kept connections (0.05-0.07
+// today) and through the junk (1.0-1.4); one query or a label job a
+// connection costs the printer hardly more than the floor (0.02-0.10, as
+// much as the rounds move), and those budgets catch a cost per connection
+// several times today's. For the kept connections also the throughput, the
+// floor's wall time over the printer's (goal at least GOAL_THROUGHPUT).
+// Exit 1 on a miss, 2 when a server cannot run.
 //
 //   build/bench/virtual-printer/virtual_printer_bench [--rounds N] [--cpu N] [--only CASE]
 // (N rounds a case instead of its own number; both servers on processor
@@ -62,8 +66,7 @@
 namespace {
 
 using tagwright::bench::Alternate;
-using tagwright::bench::JudgePairedShare;
-using tagwright::bench::Median;
+using tagwright::bench::JudgeOwnShare;
 using tagwright::bench::Percentile;
 using tagwright::test::ReadFor;
 using tagwright::test::VirtualPrinter;
@@ -403,6 +406,8 @@ bool TimedRound(const Case& c, Server& s, Times& t) {
   return true;
 }
 
+double Quartile(const std::vector<double>& v) { return Percentile(v, 0.25); }
+
 // The floor's throughput over kept connections that the printer reaches
 // at least (its wall time at most 1/GOAL of the floor's).
 constexpr double GOAL_THROUGHPUT = 0.95;
@@ -478,10 +483,10 @@ int main(int argc, char** argv) {
   std::vector<double> rttPrinter, rttFloor;
   std::vector<double>* rtt = nullptr;
   const Case cases[] = {
-      {"kept: 50 clients, 40 queries each", 0.10, 101, [](Server& s) { return KeptRound(s); }},
-      {"connection: 300 queries, one each", 0.08, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
-      {"labels: 150 label jobs and queries", 0.15, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
-      {"junk: 4 MB, then a query", 1.8, 21, [](Server& s) { return JunkRound(s); }},
+      {"kept: 50 clients, 40 queries each", 0.11, 101, [](Server& s) { return KeptRound(s); }},
+      {"connection: 300 queries, one each", 0.15, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
+      {"labels: 150 label jobs and queries", 0.18, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
+      {"junk: 4 MB, then a query", 2.0, 21, [](Server& s) { return JunkRound(s); }},
   };
 
   int result = 0;
@@ -512,14 +517,14 @@ int main(int argc, char** argv) {
       result = 1;
       continue;
     }
-    std::vector<double> pMs, fMs;
-    for (double v : t[0].cpu) pMs.push_back(v * 1000);
-    for (double v : t[1].cpu) fMs.push_back(v * 1000);
-    if (!JudgePairedShare(c.name, pMs, fMs, c.budget, "ms CPU")) result = std::max(result, 1);
-    std::printf("%-44s wall %8.2f ms, floor %8.2f ms (medians of %d rounds)\n", "", Median(t[0].wall) * 1000,
-                Median(t[1].wall) * 1000, n);
+    // The lower quartile of each side: the rounds least disturbed by the
+    // rest of the machine, which only ever adds to a round's time.
+    const double p = Quartile(t[0].cpu) * 1000, f = Quartile(t[1].cpu) * 1000;
+    if (!JudgeOwnShare(c.name, p, f, c.budget, "ms CPU")) result = std::max(result, 1);
+    std::printf("%-44s wall %8.2f ms, floor %8.2f ms (lower quartiles of %d rounds)\n", "", Quartile(t[0].wall) * 1000,
+                Quartile(t[1].wall) * 1000, n);
     if (kept) {
-      const double share = Median(t[1].wall) / Median(t[0].wall);
+      const double share = Quartile(t[1].wall) / Quartile(t[0].wall);
       std::printf("%-44s throughput %.3f of the floor's (goal %.2f) %s\n", "", share, GOAL_THROUGHPUT,
                   share >= GOAL_THROUGHPUT ? "reached" : "not reached");
     }

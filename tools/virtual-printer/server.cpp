@@ -661,7 +661,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
       continue;
     }
     std::optional<std::string> reply = printer_.Execute(cmd, c.port->transport, c.id, c.port->label);
-    if (reply) SendReply(c, cmd.key, *reply);
+    if (reply) SendReply(c, cmd.key, std::move(*reply));
   }
   flushUnparsed();
   if (c.inPos == c.in.size()) {
@@ -746,7 +746,7 @@ void Server::ResolveStale(Port& port) {
   }
 }
 
-void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes) {
+void Server::SendReply(Conn& c, const std::string& key, std::string bytes) {
   // The event is made only for a log that is open (Write drops a null one).
   nlohmann::json ev;
   if (log_.IsOpen()) ev = {{"event", "reply"}, {"conn", c.id}, {"key", key}, {"hex", ToHex(bytes)}};
@@ -759,7 +759,7 @@ void Server::SendReply(Conn& c, const std::string& key, const std::string& bytes
   }
   if (it == faults.end()) {
     if (log_.IsOpen()) log_.Write(std::move(ev));
-    Push(c, {AT_ONCE, bytes, false});
+    Push(c, {AT_ONCE, std::move(bytes), false});
     FlushOut(c);
     return;
   }

@@ -144,7 +144,7 @@ class Server {
   void OnPeerClosed(Conn& c);
   void ResolveStale(Port& port);
   void ArmStale(Port& port, Clock::time_point now = Clock::now());
-  void SendReply(Conn& c, const std::string& key, const std::string& bytes);
+  void SendReply(Conn& c, const std::string& key, std::string bytes);
   void FlushOut(Conn& c);
   void CloseConn(Conn& c, const char* by);
   void SlowReadTick();
