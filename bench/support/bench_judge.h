@@ -52,6 +52,14 @@ inline bool JudgeRatio(const char* what, double program, double floor, double bu
 
 namespace tagwright::bench {
 
+// A figure that has a bound of its own (one frame for a keystroke), as
+// well as a budget against a floor.
+inline bool JudgeAtMost(const char* what, double value, double limit, const char* unit) {
+  const bool ok = value <= limit;
+  std::printf("%-44s %10.3f %s (at most %.3f) %s\n", what, value, unit, limit, ok ? "ok" : "OVER");
+  return ok;
+}
+
 // One round of two: each goes first in every other round, so that neither
 // always meets the machine in the state the other left it in.
 template <class Program, class Floor>

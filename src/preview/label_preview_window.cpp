@@ -179,7 +179,17 @@ void LabelPreviewWindow::UpdateNow() {
   if (source_) renderer_.SetCodePage(source_->TextCodePage());
   // Only the lines about the change are read again, and only the labels
   // they change are drawn again.
-  rendering_ = renderer_.Render(reader_.Read(source_ ? source_->CommandBytes() : std::string()));
+  if (source_) {
+    const std::string& bytes = source_->CommandBytes();
+    // What the source knows to be as it was at the last reading need not be
+    // compared.
+    const std::optional<ui::CommandTextSource::Unchanged> same = source_->UnchangedSince(read_.value_or(~uint64_t{0}));
+    read_ = source_->Revision();
+    rendering_ = renderer_.Render(reader_.Read(bytes, same ? same->prefix : 0, same ? same->suffix : 0));
+  } else {
+    read_.reset();
+    rendering_ = renderer_.Render(reader_.Read(std::string_view()));
+  }
   const int count = LabelCount();
   summary_->setText(count == 0 ? QStringLiteral("No label: nothing in the text is drawn on one")
                                : (count == 1 ? QStringLiteral("1 label") : QStringLiteral("%1 labels").arg(count)));

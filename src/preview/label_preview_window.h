@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "preview/label_renderer.h"
@@ -57,6 +59,7 @@ class LabelPreviewWindow : public QDialog {
 
   QPointer<ui::CommandTextSource> source_;
   LabelProgramReader reader_;
+  std::optional<uint64_t> read_;  // the revision of the source's bytes last read
   LabelRenderer renderer_;
   LabelRendering rendering_;
   QTimer timer_;

@@ -24,6 +24,12 @@ class BoxTextSource : public ui::CommandTextSource {
   }
   const std::string& CommandBytes() const override { return bytes_.Bytes(); }
   const CodePage& TextCodePage() const override { return bytes_.Codec().Page(); }
+  uint64_t Revision() const override { return bytes_.Revision(); }
+  std::optional<Unchanged> UnchangedSince(uint64_t revision) const override {
+    const std::optional<CommandTextCache::Unchanged> same = bytes_.UnchangedSince(revision);
+    if (!same) return std::nullopt;
+    return Unchanged{same->prefix, same->suffix};
+  }
 
  private:
   const CommandTextCache& bytes_;

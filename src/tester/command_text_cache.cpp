@@ -73,6 +73,8 @@ void CommandTextCache::Rebuild() const {
   blocksWritten_ = lengths_.size();
   stale_ = false;
   dirty_ = false;
+  ++revision_;
+  samePrefix_ = sameSuffix_ = 0;
 }
 
 void CommandTextCache::Flush(long long shift) const {
@@ -101,6 +103,9 @@ void CommandTextCache::Flush(long long shift) const {
     if (missing_[i]) --missingBlocks_;
   for (bool m : missing)
     if (m) ++missingBlocks_;
+  samePrefix_ = std::min(samePrefix_, offset);
+  sameSuffix_ = std::min(sameSuffix_, bytes_.size() - offset - oldBytes);
+  ++revision_;
   bytes_.replace(offset, oldBytes, bytes);
   const auto replace = [&](auto& all, const auto& part) {
     const auto at = all.begin() + static_cast<long>(first);
@@ -202,6 +207,20 @@ void CommandTextCache::Adopt(std::string bytes) {
   characters_ = document_->characterCount();
   blocksWritten_ = 0;
   stale_ = false;
+  ++revision_;
+  samePrefix_ = sameSuffix_ = 0;
+}
+
+std::optional<CommandTextCache::Unchanged> CommandTextCache::UnchangedSince(uint64_t revision) const {
+  const std::string& bytes = Bytes();
+  std::optional<Unchanged> same;
+  if (revision == revision_)
+    same = Unchanged{bytes.size(), 0};
+  else if (revision == since_)
+    same = Unchanged{std::min(samePrefix_, bytes.size()), std::min(sameSuffix_, bytes.size())};
+  since_ = revision_;
+  samePrefix_ = sameSuffix_ = SIZE_MAX;
+  return same;
 }
 
 std::optional<CommandTextCache::Missing> CommandTextCache::FirstUnencodable() const {

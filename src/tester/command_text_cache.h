@@ -47,6 +47,20 @@ class CommandTextCache : public QObject {
   };
   std::optional<Missing> FirstUnencodable() const;
 
+  // A number the bytes have, another whenever they change.
+  uint64_t Revision() const {
+    Bytes();
+    return revision_;
+  }
+  // How the bytes are those of an earlier revision: their first `prefix`
+  // and last `suffix` bytes have not changed since. Known for the revision
+  // of the last ask (or the present one); an ask starts the count afresh.
+  struct Unchanged {
+    size_t prefix = 0;
+    size_t suffix = 0;
+  };
+  std::optional<Unchanged> UnchangedSince(uint64_t revision) const;
+
   // How many blocks were written the last time the bytes were brought up
   // to date.
   size_t BlocksWritten() const { return blocksWritten_; }
@@ -79,6 +93,11 @@ class CommandTextCache : public QObject {
   mutable int blocks_ = 0;
   mutable int characters_ = 0;
   mutable size_t blocksWritten_ = 0;
+  // The revision of the bytes, and what has not changed since the revision
+  // since_.
+  mutable uint64_t revision_ = 0;
+  mutable uint64_t since_ = 0;
+  mutable size_t samePrefix_ = 0, sameSuffix_ = 0;
 };
 
 }  // namespace tagwright

@@ -161,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(Zooms, SheetZoom,
 class TesterPreviewTest : public PreviewWindowTest {
  protected:
   void SetUp() override { printer.ConnectSerial(); }
+  // Openers whose preview follows the text at once and tells its source.
+  static TesterOpeners PreviewGiving(ui::CommandTextSource*& given) {
+    TesterOpeners openers;
+    openers.preview = [&given](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
+      given = &source;
+      auto* preview = new LabelPreviewWindow(source, parent);
+      preview->SetUpdateDelay(0);
+      return preview;
+    };
+    return openers;
+  }
   FakePrinter printer;
 };
 
@@ -214,15 +225,8 @@ TEST_F(TesterPreviewTest, ThePreviewButtonOpensOneModelessWindowThatFollowsTheBo
 
 TEST_F(TesterPreviewTest, ThePreviewDrawsTheBoxsCharactersInTheTestersCodePage) {
   ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
-  TesterOpeners openers;
   ui::CommandTextSource* given = nullptr;
-  openers.preview = [&](QWidget* parent, ui::CommandTextSource& source) -> QWidget* {
-    given = &source;
-    auto* preview = new LabelPreviewWindow(source, parent);
-    preview->SetUpdateDelay(0);
-    return preview;
-  };
-  TesterWindow tester(*printer.port, nullptr, openers);
+  TesterWindow tester(*printer.port, nullptr, PreviewGiving(given));
   Choose(tester, "Code Page", "PC437 - USA");
   Find<QPlainTextEdit>(tester, "KAVO Command")->insertPlainText(QString::fromUtf8("T20,20,3,1,1,0,0,N,N,'Müller'\nP1"));
   Press(tester, "Preview");
@@ -248,6 +252,50 @@ TEST_F(TesterPreviewTest, ThePreviewDrawsTheBoxsCharactersInTheTestersCodePage) 
   EXPECT_EQ(preview->Rendering().problems[0].line, 1);
   EXPECT_NE(preview->Rendering().labels[0].image, dos);
   ui::OpenStoredSettings()->remove(TesterWindow::CODE_PAGE_KEY);
+}
+
+// The preview compares only what the box's bytes say has changed since it
+// last read them: whatever is typed, pasted or undone, it draws what a fresh
+// reading of the bytes draws.
+TEST_F(TesterPreviewTest, ThePreviewOfAnEditedBoxIsThatOfItsBytesReadAfresh) {
+  ui::CommandTextSource* given = nullptr;
+  TesterWindow tester(*printer.port, nullptr, PreviewGiving(given));
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += i % 5 == 4 ? "P1\r\n" : "BD" + std::to_string(i) + ",0,20,20,O\r\n";
+  tester.ShowCommandText(text);
+  Press(tester, "Preview");
+  auto* preview = tester.findChild<LabelPreviewWindow*>();
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(given, nullptr);
+  QTextDocument* document = Find<QPlainTextEdit>(tester, "KAVO Command")->document();
+  const struct {
+    int at;  // in thousandths of the text
+    int remove;
+    const char* insert;
+  } edits[] = {{500, 0, "7"}, {500, 1, ""},         {0, 0, "P1\n"},      {999, 0, "BD0,0,5,5,O"},
+               {250, 40, ""}, {750, 3, "\nP2,1\n"}, {100, 0, "SW200\n"}, {1000, 0, "\nP1"}};
+  for (const auto& e : edits) {
+    for (const bool undo : {false, true, false}) {
+      if (undo) {
+        document->undo();
+      } else {
+        QTextCursor cursor(document);
+        cursor.setPosition(e.at * (document->characterCount() - 1) / 1000);
+        cursor.setPosition(std::min(cursor.position() + e.remove, document->characterCount() - 1),
+                           QTextCursor::KeepAnchor);
+        cursor.insertText(QString::fromLatin1(e.insert));
+      }
+      QApplication::processEvents();
+      const LabelRendering fresh = LabelRenderer().Render(given->CommandBytes());
+      const LabelRendering& shown = preview->Rendering();
+      ASSERT_EQ(shown.labels.size(), fresh.labels.size()) << e.insert << undo;
+      for (size_t i = 0; i < fresh.labels.size(); ++i) {
+        EXPECT_EQ(shown.labels[i].image, fresh.labels[i].image) << e.insert << undo << i;
+        EXPECT_EQ(shown.labels[i].copies, fresh.labels[i].copies) << e.insert << undo << i;
+      }
+      ASSERT_EQ(shown.problems.size(), fresh.problems.size()) << e.insert << undo;
+    }
+  }
 }
 
 // Clicks go through the window system, which drops input to the windows a

@@ -65,6 +65,17 @@ class CommandTextCacheTest : public ::testing::Test {
       BoxToCommandText(document.toRawText(), cache.Codec(), raw, STAND_IN);
       ASSERT_EQ(cache.Bytes(), raw) << when;
     }
+    // What the cache says has not changed since the last look has not.
+    const std::optional<CommandTextCache::Unchanged> same = cache.UnchangedSince(seenRevision);
+    const std::string& now = cache.Bytes();
+    if (same) {
+      ASSERT_LE(same->prefix + same->suffix, std::min(now.size(), seen.size())) << when;
+      ASSERT_EQ(now.compare(0, same->prefix, seen, 0, same->prefix), 0) << when;
+      ASSERT_EQ(now.compare(now.size() - same->suffix, same->suffix, seen, seen.size() - same->suffix, same->suffix), 0)
+          << when;
+    }
+    seen = now;
+    seenRevision = cache.Revision();
     const std::optional<CommandTextCache::Missing> got = cache.FirstUnencodable();
     ASSERT_EQ(got.has_value(), want.missing.has_value()) << when;
     if (got) {
@@ -76,6 +87,8 @@ class CommandTextCacheTest : public ::testing::Test {
 
   QTextDocument document;
   CommandTextCache cache{&document, Codec("WPC1252"), STAND_IN};
+  std::string seen;  // the bytes at the last look, and their revision
+  uint64_t seenRevision = 0;
 };
 
 // Random edits as a user makes them, the bytes compared now and then, so
@@ -177,8 +190,15 @@ TEST_F(CommandTextCacheTest, AKeystrokeWritesOnlyTheBlockItChanges) {
   QTextCursor cursor(document.findBlockByNumber(1000));
   for (const char* key : {"a", "b", "c"}) cursor.insertText(QString::fromLatin1(key));
   cursor.deletePreviousChar();
+  const uint64_t before = cache.Revision();
   ExpectCurrent("typed");
   EXPECT_EQ(cache.BlocksWritten(), 1u);
+  // All but the changed line is known to be as it was.
+  cursor.insertText(QStringLiteral("d"));
+  const std::optional<CommandTextCache::Unchanged> same = cache.UnchangedSince(seenRevision);
+  ASSERT_TRUE(same.has_value());
+  EXPECT_GE(same->prefix + same->suffix, cache.Bytes().size() - 40);
+  EXPECT_FALSE(cache.UnchangedSince(before).has_value());
   cursor.insertBlock();
   ExpectCurrent("line broken");
   EXPECT_EQ(cache.BlocksWritten(), 2u);

@@ -433,18 +433,22 @@ LabelProgram LabelProgramReader::TakeProgram() {
   return out;
 }
 
-const LabelProgram& LabelProgramReader::Read(std::string_view commands) {
+void LabelProgramReader::KeepText(std::string_view commands, size_t prefix, size_t suffix) {
+  text_.replace(prefix, text_.size() - prefix - suffix, commands.substr(prefix, commands.size() - prefix - suffix));
+}
+
+const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t samePrefix, size_t sameSuffix) {
   linesRead_ = 0;
   const std::string& old = text_;
   const size_t common = std::min(old.size(), commands.size());
   // Compared a block at a time first: the texts can be megabytes long.
   constexpr size_t BLOCK = 4096;
-  size_t prefix = 0;
+  size_t prefix = std::min(samePrefix, common);
   while (prefix + BLOCK <= common && std::memcmp(old.data() + prefix, commands.data() + prefix, BLOCK) == 0)
     prefix += BLOCK;
   while (prefix < common && old[prefix] == commands[prefix]) ++prefix;
   if (prefix == old.size() && prefix == commands.size() && !checkpoints_.empty()) return program_;
-  size_t suffix = 0;
+  size_t suffix = std::min(sameSuffix, common - prefix);
   while (suffix + BLOCK <= common - prefix &&
          std::memcmp(old.data() + old.size() - suffix - BLOCK, commands.data() + commands.size() - suffix - BLOCK,
                      BLOCK) == 0)
@@ -452,7 +456,7 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands) {
   while (suffix < common - prefix && old[old.size() - 1 - suffix] == commands[commands.size() - 1 - suffix]) ++suffix;
   // A change past where the last reading stopped at the most labels changes nothing drawn.
   if (capped_ && stopClosersLeft_ && prefix >= stopOffset_) {
-    text_.assign(commands);
+    KeepText(commands, prefix, suffix);
     return program_;
   }
 
@@ -560,6 +564,8 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands) {
               page.items = std::move(items);
               page.itemLines = reader.page_.itemLines + page.itemLines.substr(was.itemLines);
               ShiftLines(page, lineDelta, now.items);
+              // A label not printed is there only while it holds an item.
+              if (!page.printed && page.items.empty()) continue;
             } else {
               ShiftLines(page, lineDelta);
             }
@@ -604,7 +610,7 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands) {
   }
   program_ = std::move(next);
   checkpoints_ = std::move(marks);
-  text_.assign(commands);
+  KeepText(commands, prefix, suffix);
   return program_;
 }
 

@@ -131,9 +131,9 @@ LabelProgram ReadLabelProgram(const std::string& commands);
 // same and the reading is in the state it was in there.
 class LabelProgramReader {
  public:
-  // The text is copied; a reader keeps the room of its copy from one text
-  // to the next.
-  const LabelProgram& Read(std::string_view commands);
+  // The text is copied, over the copy of the last one. Known to be as in the
+  // last text: at least its first samePrefix and last sameSuffix bytes.
+  const LabelProgram& Read(std::string_view commands, size_t samePrefix = 0, size_t sameSuffix = 0);
   const LabelProgram& Program() const { return program_; }
   LabelProgram TakeProgram();  // and starts afresh
   // The lines the last Read read.
@@ -151,6 +151,10 @@ class LabelProgramReader {
     size_t labels = 0, problems = 0;
     bool tooManyItems = false;
   };
+  // The text becomes commands, of which it holds the first prefix and the
+  // last suffix bytes already.
+  void KeepText(std::string_view commands, size_t prefix, size_t suffix);
+
   std::string text_;
   LabelProgram program_;
   std::vector<Checkpoint> checkpoints_;

@@ -81,6 +81,42 @@ TEST(LabelProgramReader, EveryEditReadsAsTheWholeTextReadAfresh) {
   }
 }
 
+// Told how much of the text's start and end is as before (as much as is, or
+// less), a reader compares only the rest and reads as well.
+TEST(LabelProgramReader, EndsKnownToBeTheSameReadAsTheWholeTextReadAfresh) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 random(seed);
+    LabelProgramReader reader;
+    std::string text = RandomText(random, static_cast<int>(random() % 600));
+    reader.Read(text);
+    for (int edit = 0; edit < 60; ++edit) {
+      const std::string before = text;
+      text = Edit(random, text);
+      const size_t common = std::min(before.size(), text.size());
+      size_t prefix = 0, suffix = 0;
+      while (prefix < common && before[prefix] == text[prefix]) ++prefix;
+      while (suffix < common - prefix && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
+      const size_t toldPrefix = random() % 3 == 0 ? prefix / 2 : prefix;
+      const size_t toldSuffix = random() % 3 == 0 ? suffix / 3 : suffix;
+      const std::string got = Describe(reader.Read(text, toldPrefix, toldSuffix));
+      ASSERT_EQ(got, Describe(ReadLabelProgram(text))) << "seed " << seed << ", edit " << edit;
+    }
+  }
+}
+
+// The label after the last print command is there while it holds an item:
+// deleting its only one takes it away, though the lines after it are not
+// read again.
+TEST(LabelProgramReader, AnUnprintedLabelWhoseLastItemIsDeletedIsGone) {
+  std::string rest;
+  for (int i = 0; i < 200; ++i) rest += "SM10,5\r\n";
+  LabelProgramReader reader;
+  ASSERT_EQ(reader.Read("BD0,0,1,1,O\r\n" + rest).labels.size(), 1u);
+  EXPECT_EQ(Describe(reader.Read(rest)), Describe(ReadLabelProgram(rest)));
+  EXPECT_TRUE(reader.Program().labels.empty());
+  EXPECT_LT(reader.LinesRead(), 100);
+}
+
 TEST(LabelProgramReader, TheLabelCapAndTheItemCapHoldAcrossEdits) {
   // 205 labels: an edit before the 200th moves which is the last drawn.
   std::string many;
