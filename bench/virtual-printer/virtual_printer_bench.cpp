@@ -24,12 +24,14 @@
 //                 then a query, on one connection.
 // Verdicts: the printer's own cost (its CPU time beyond the floor's) in
 // floors, each at most its budget, set a little above this machine's
-// figures: a doubled own cost misses on the kept connections (0.05-0.09
-// today) and through the junk (1.0-1.4); one query or a label job a
-// connection costs the printer hardly more than the floor (-0.04 to 0.11,
-// as much as the rounds move), and those budgets catch a cost per connection
-// several times today's. For the kept connections also the throughput, the
-// floor's wall time over the printer's (goal at least GOAL_THROUGHPUT).
+// figures: a doubled own cost misses on the kept connections (0.05-0.08
+// today) and through the junk (1.4-1.7). One query or a label job a
+// connection costs the printer hardly more than the floor (0.03-0.12, and
+// from -0.2 to 0.2 on a machine busy with other work): those budgets catch
+// a cost that grows with the open connections (polling each of them at
+// every turn cost 0.6) or a cost per connection several times today's.
+// For the kept connections also the throughput, the floor's wall time over
+// the printer's (goal at least GOAL_THROUGHPUT).
 // Exit 1 on a miss, 2 when a server cannot run.
 //
 //   build/bench/virtual-printer/virtual_printer_bench [--rounds N] [--cpu N] [--only CASE]
@@ -517,9 +519,9 @@ int main(int argc, char** argv) {
   std::vector<double> rttPrinter, rttFloor;
   std::vector<double>* rtt = nullptr;
   const Case cases[] = {
-      {"kept: 50 clients, 40 queries each", 0.11, 101, [](Server& s) { return KeptRound(s); }},
-      {"connection: 300 queries, one each", 0.15, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
-      {"labels: 150 label jobs and queries", 0.18, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
+      {"kept: 50 clients, 40 queries each", 0.09, 101, [](Server& s) { return KeptRound(s); }},
+      {"connection: 300 queries, one each", 0.25, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
+      {"labels: 150 label jobs and queries", 0.25, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
       {"junk: 4 MB, then a query", 2.0, 21, [](Server& s) { return JunkRound(s); }},
   };
 
