@@ -16,8 +16,9 @@
 // keystroke's whole time against one frame. The box holds a long line as
 // blocks of LINE_PIECE_CHARACTERS, so the floor of the keystroke in the 1 MB
 // line is a bare editor given the line in blocks of that size (the same
-// layout work); the bare editor with the line as one paragraph is shown
-// beside it, and that keystroke's time is judged against one frame too.
+// layout work), and so is the floor of its Load; that keystroke's own cost
+// is judged in milliseconds and its whole time against one frame, and the
+// bare editor with the line as one paragraph is shown beside them.
 // The program exits 1 when a budget is missed.
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,11 +49,14 @@ constexpr qint64 BIG = TesterWindow::MAX_LOAD_BYTES;
 constexpr qint64 ONE_LINE = 1024 * 1024;
 // The budgets on the program's time, in floors.
 constexpr double BIG_LOAD_BUDGET = 1.05;
-constexpr double LINE_LOAD_BUDGET = 0.85;
+constexpr double LINE_LOAD_BUDGET = 2.3;
 constexpr double KEY_BUDGET = 1.3;
 constexpr double PREVIEW_KEY_BUDGET_MS = 2.6;  // own cost, beyond the bare editor's keystroke
 constexpr double FRAME_MS = 16;
-constexpr double LINE_KEY_BUDGET = 1.25;
+// The floor does the same layout, so the program's own cost is what is left
+// of its keystroke, in milliseconds; doubling the box's layout of the block
+// misses it.
+constexpr double LINE_KEY_BUDGET_MS = 0.5;
 constexpr double MEMORY_BUDGET = 8.5;           // the peak the 16 MB Load adds, in times the text
 constexpr double ONE_LINE_MEMORY_BUDGET = 4.5;  // the same for 16 MB without a line end (at most 10)
 
@@ -120,13 +124,22 @@ double PeakAddedMb(Fn&& fn) {
 
 // The floor of a Load: the file read and given to a bare editor, then the
 // layout and paint after it.
-double BareLoadMs(QPlainTextEdit& bare, const QString& path) {
+// The line without a line end in blocks of the box's size.
+QString InPieces(QString text) {
+  for (qsizetype at = LINE_PIECE_CHARACTERS; at < text.size(); at += LINE_PIECE_CHARACTERS + 1)
+    text.insert(at, QLatin1Char('\n'));
+  return text;
+}
+
+// The floor of a Load: the file read and given to a bare editor, then the
+// layout and paint after it; a line without line ends in the box's pieces.
+double BareLoadMs(QPlainTextEdit& bare, const QString& path, bool pieces = false) {
   QElapsedTimer t;
   t.start();
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return -1;
   const QByteArray bytes = file.readAll();
-  bare.setPlainText(QString::fromLatin1(bytes));
+  bare.setPlainText(pieces ? InPieces(QString::fromLatin1(bytes)) : QString::fromLatin1(bytes));
   QApplication::processEvents();
   return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
@@ -270,8 +283,8 @@ int main(int argc, char** argv) {
   Settle();
 
   std::vector<double> lineLoads, lineFloors;
-  for (int r = 0; r < 3; ++r) {
-    lineFloors.push_back(BareLoadMs(bare, line));
+  for (int r = 0; r < 7; ++r) {
+    lineFloors.push_back(BareLoadMs(bare, line, true));
     lineLoads.push_back(LoadMs(window, services, line));
   }
   if (window.CommandText().size() != static_cast<size_t>(ONE_LINE)) {
@@ -280,29 +293,23 @@ int main(int argc, char** argv) {
   }
   ok &= bench::JudgeRatio("Load and show a 1 MB single line", bench::Median(lineLoads), bench::Median(lineFloors),
                           LINE_LOAD_BUDGET, "ms");
-  // The bare editor as one paragraph, for comparison: it lays the whole
-  // line out at every key.
+  // The bare editor with the line as one paragraph, for comparison: it
+  // lays the whole line out at every key. The floor is the same line in
+  // blocks of the box's size, so that the bare editor lays out as much as
+  // the box does.
+  const double paragraphLoadMs = BareLoadMs(bare, line);
   std::vector<double> paragraphKeys = KeystrokesMs(&bare, 4);
-  // The floor: the same line in blocks of the box's size, so that the bare
-  // editor lays out as much as the box does.
-  {
-    QFile file(line);
-    if (!file.open(QIODevice::ReadOnly)) return 2;
-    QString pieces = QString::fromLatin1(file.readAll());
-    for (qsizetype at = LINE_PIECE_CHARACTERS; at < pieces.size(); at += LINE_PIECE_CHARACTERS + 1)
-      pieces.insert(at, QLatin1Char('\n'));
-    bare.setPlainText(pieces);
-    Settle();
-  }
+  BareLoadMs(bare, line, true);
   std::vector<double> lineKeys, lineBareKeys;
-  for (int r = 0; r < 8; ++r) {
+  for (int r = 0; r < 12; ++r) {
     for (double ms : KeystrokesMs(box, 25)) lineKeys.push_back(ms);
     for (double ms : KeystrokesMs(&bare, 25)) lineBareKeys.push_back(ms);
   }
-  ok &= bench::JudgeRatio("keystroke in the 1 MB line (median)", bench::Median(lineKeys), bench::Median(lineBareKeys),
-                          LINE_KEY_BUDGET, "ms");
+  ok &= bench::JudgeOwnCost("keystroke in the 1 MB line (median)", bench::Median(lineKeys), bench::Median(lineBareKeys),
+                            LINE_KEY_BUDGET_MS, "ms");
   ok &= bench::JudgeAtMost("  the same keystroke against one frame", bench::Median(lineKeys), FRAME_MS, "ms");
-  std::printf("%-44s 90th percentile %.2f ms; bare editor, one paragraph: %.1f ms\n", "",
-              bench::Percentile(lineKeys, 0.9), bench::Median(paragraphKeys));
+  std::printf("%-44s 90th percentile %.2f ms\n", "", bench::Percentile(lineKeys, 0.9));
+  std::printf("%-44s Load %.1f ms, keystroke %.1f ms\n",
+              "bare editor, the 1 MB line as one paragraph:", paragraphLoadMs, bench::Median(paragraphKeys));
   return ok ? 0 : 1;
 }

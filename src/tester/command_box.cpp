@@ -107,7 +107,10 @@ void CommandBox::keyPressEvent(QKeyEvent* event) {
       cursor.insertText(event->text());
     }
     cursor.endEditBlock();
-    setTextCursor(cursor);
+    // The box's own cursor has moved with the edit; setting it again would
+    // repaint more than the edit did.
+    const QTextCursor own = textCursor();
+    if (own.position() != cursor.position() || own.anchor() != cursor.anchor()) setTextCursor(cursor);
   } else if (event->matches(QKeySequence::MoveToPreviousChar)) {
     done = StepAcrossSeam(true, false);
   } else if (event->matches(QKeySequence::MoveToNextChar)) {

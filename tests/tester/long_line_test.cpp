@@ -3,8 +3,10 @@
 // bytes as they are.
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -298,6 +300,26 @@ TEST_F(LongLineTest, EveryEditAtOrNearASeamChangesExactlyItsBytesAndUndoesAndRed
          Key(box, Qt::Key_V, {}, Qt::ControlModifier);
        },
        inserted(line + longLine.size() + 2 + MAX + 7, "u\r\nv\r\nw")},
+      {"text with line breaks dropped inside a continuation block",
+       [&](TesterWindow& w, QPlainTextEdit* box) {
+         w.show();
+         QTextCursor at(box->document());
+         at.setPosition(At(w, 2, 0));
+         box->setTextCursor(at);
+         box->centerCursor();
+         QApplication::processEvents();
+         at.setPosition(At(w, 2, 1));
+         QMimeData data;
+         data.setText("s\nt");
+         const QPoint place = box->cursorRect(at).center();
+         QDragEnterEvent enter(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box->viewport(), &enter);
+         QDragMoveEvent move(place, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box->viewport(), &move);
+         QDropEvent drop(QPointF(place), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(box->viewport(), &drop);
+       },
+       inserted(line + MAX + 1, "s\r\nt")},
       {"a builder's lines after a line that goes on",
        [&](TesterWindow& w, QPlainTextEdit*) {
          w.AppendCommandLines({"P3", "P4"});
