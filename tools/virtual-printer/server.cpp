@@ -456,7 +456,10 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
   c.in.append(bytes);
   // The quiet times count from this read, on one reading of the clock.
   const Clock::time_point now = Clock::now();
-  ArmStale(port, now);
+  // What the pty leaves unfinished goes stale a stale time after its last
+  // read; on the network only bytes carried over from a closed connection
+  // do (a read takes them all), and carrying them arms the time.
+  if (port.transport == Transport::Pty) ArmStale(port, now);
   ArmDrop(c, now);
   const Clock::time_point idleDue = now + Ms(opt_.idleMs);
   if (!timers_.Postpone(c.idleTimer, idleDue)) {
@@ -494,6 +497,7 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
       CarryOver(port, c.id, c.Pending());
       c.in.clear();
       c.inPos = 0;
+      ArmStale(port);
     }
     linger l{1, 0};
     ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
@@ -654,7 +658,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     }
     c.inPos += r.length;
     if (r.command.key.empty()) continue;  // a blank line end
-    flushUnparsed();
+    if (!unparsed.empty()) flushUnparsed();
     const Command& cmd = r.command;
     if (log_.IsOpen()) log_.Write(CommandEvent(cmd, c.id));
     if (cmd.key == "IS") {
@@ -664,7 +668,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     std::optional<std::string> reply = printer_.Execute(cmd, c.port->transport, c.id, c.port->label);
     if (reply) SendReply(c, cmd.key, std::move(*reply));
   }
-  flushUnparsed();
+  if (!unparsed.empty()) flushUnparsed();
   if (c.inPos == c.in.size()) {
     c.in.clear();
     c.inPos = 0;
