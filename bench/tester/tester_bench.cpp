@@ -233,15 +233,17 @@ int main(int argc, char** argv) {
     lineWindow->resize(900, 700);
     lineWindow->show();
     Settle();
-    const double lineAddedMb = PeakAddedMb([&] { LoadMs(*lineWindow, services, longLine); });
+    double lineLoadMs = 0;
+    const double lineAddedMb = PeakAddedMb([&] { lineLoadMs = LoadMs(*lineWindow, services, longLine); });
     if (lineWindow->CommandText().size() != static_cast<size_t>(BIG) || !services.messages.messages.empty()) {
       std::fprintf(stderr, "the 16 MB line did not load as it is\n");
       return 2;
     }
     const double lineTimes = lineAddedMb / (static_cast<double>(BIG) / (1024.0 * 1024.0));
     const bool lineOk = lineTimes <= ONE_LINE_MEMORY_BUDGET;
-    std::printf("%-44s %10.2f times the text (budget %.2f) %s\n", "peak memory added by 16 MB in one line", lineTimes,
-                ONE_LINE_MEMORY_BUDGET, lineOk ? "ok" : "OVER");
+    std::printf("%-44s %10.2f times the text (budget %.2f) %s; its Load %.0f ms\n",
+                "peak memory added by 16 MB in one line", lineTimes, ONE_LINE_MEMORY_BUDGET, lineOk ? "ok" : "OVER",
+                lineLoadMs);
     ok = ok && lineOk;
     lineWindow.reset();
     QFile::remove(longLine);

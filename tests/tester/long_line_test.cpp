@@ -279,6 +279,15 @@ TEST_F(LongLineTest, EveryEditAtOrNearASeamChangesExactlyItsBytesAndUndoesAndRed
          box->insertPlainText(QString(static_cast<qsizetype>(MAX_BLOCK_CHARACTERS), QLatin1Char('q')));
        },
        inserted(line + MAX + 3, std::string(MAX_BLOCK_CHARACTERS, 'q'))},
+      {"typing into a block that holds the most it may",
+       [&](TesterWindow& w, QPlainTextEdit* box) {
+         cursorAt(2, 3)(w);
+         box->insertPlainText(QString(static_cast<qsizetype>(MAX), QLatin1Char('q')));
+         ASSERT_EQ(box->textCursor().block().length() - 1, MAX_BLOCK_CHARACTERS);
+         Key(box, Qt::Key_Z, "Z");
+         EXPECT_LE(box->textCursor().block().length() - 1, MAX_BLOCK_CHARACTERS);
+       },
+       inserted(line + MAX + 3, std::string(MAX, 'q') + "Z")},
       {"the Paste button inside a continuation block",
        [&](TesterWindow& w, QPlainTextEdit*) {
          cursorAt(2, 3)(w);
