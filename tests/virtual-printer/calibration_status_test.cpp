@@ -2,6 +2,10 @@
 // reply, and what the saves and cancels leave in the state and the log.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "command_parser.h"
+#include "printer.h"
 #include "vp_test_util.h"
 
 namespace tagwright::test {
@@ -77,6 +81,55 @@ INSTANTIATE_TEST_SUITE_P(
                   Counts({{3, 65535}, {4, 65535}, {5, 65535}, {20, 65535}, {21, 65535}, {22, 65535}})},
         ReplyCase{"NegativeLengthMeasuresNothing", nlohmann::json::object(), "^MXd,-80,G\r", std::string(64, '\0')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// One printer through a run of measurements: each reply is the one its
+// dot count, media and the distribution behind them give at that moment,
+// whatever was measured before.
+TEST(SensingReplyTest, EachMeasurementFollowsWhatItIsMadeFrom) {
+  vp::PrinterState state;
+  state.sensing.gap = {};
+  state.sensing.gap[1] = 100;
+  state.sensing.blackMark = {};
+  state.sensing.blackMark[2] = 300;
+  state.sensing.referenceDots = 100;
+  state.sensing.scaleWithDots = true;
+  vp::EventLog log;  // not open
+  vp::Printer printer(state, log);
+  vp::LabelBuffer label;
+  struct Step {
+    const char* what;
+    std::function<void(vp::SensingState&)> change;  // before the query
+    std::string query;
+    std::string reply;
+  };
+  const std::vector<Step> steps = {
+      {"first", nullptr, "^MXd,100,G\r", Counts({{1, 100}})},
+      {"same again", nullptr, "^MXd,100,G\r", Counts({{1, 100}})},
+      {"longer label", nullptr, "^MXd,200,G\r", Counts({{1, 200}})},
+      {"other media, same length", nullptr, "^MXd,200,B\r", Counts({{2, 600}})},
+      {"back to gap", nullptr, "^MXd,100,G\r", Counts({{1, 100}})},
+      {"signed count", nullptr, "^MXd,+100,G\r", Counts({{1, 100}})},
+      {"distribution changed", [](vp::SensingState& s) { s.gap[1] = 7; }, "^MXd,100,G\r", Counts({{1, 7}})},
+      {"reference changed", [](vp::SensingState& s) { s.referenceDots = 50; }, "^MXd,100,G\r", Counts({{1, 14}})},
+      {"scaling off", [](vp::SensingState& s) { s.scaleWithDots = false; }, "^MXd,100,G\r", Counts({{1, 7}})},
+      {"scaling back on", [](vp::SensingState& s) { s.scaleWithDots = true; }, "^MXd,100,G\r", Counts({{1, 14}})},
+      {"black mark still its own", nullptr, "^MXd,100,B\r", Counts({{2, 600}})},
+      {"negative length", nullptr, "^MXd,-5,G\r", std::string(64, '\0')},
+      {"zero length", nullptr, "^MXd,0,B\r", std::string(64, '\0')},
+      {"capped", [](vp::SensingState& s) { s.gap[1] = 60000; }, "^MXd,100,G\r", Counts({{1, 65535}})},
+  };
+  for (const Step& step : steps) {
+    if (step.change) step.change(state.sensing);
+    vp::ParseResult r = vp::ParseCommand(step.query, false);
+    ASSERT_EQ(r.status, vp::ParseStatus::Done) << step.what;
+    std::optional<std::string> reply = printer.Execute(r.command, vp::Transport::Tcp, 1, label);
+    ASSERT_TRUE(reply.has_value()) << step.what;
+    EXPECT_EQ(Show(*reply), Show(step.reply)) << step.what;
+    EXPECT_EQ(state.sensing.lastDots, std::max(-1, std::stoi(r.command.args[0]))) << step.what;  // never below -1
+    EXPECT_EQ(state.sensing.lastMedia, r.command.args[1]) << step.what;
+  }
+  EXPECT_EQ(state.sensing.measurements, static_cast<int>(steps.size()));
+}
 
 TEST(CalibrationRecordTest, SavesCancelsAndManualRunsAreInTheStateAndTheLog) {
   VirtualPrinter printer(Quick());

@@ -8,6 +8,7 @@
 
 #include <thread>
 
+#include "command_parser.h"
 #include "vp_test_util.h"
 
 namespace tagwright::test {
@@ -142,6 +143,74 @@ INSTANTIATE_TEST_SUITE_P(
                       JunkCase{"TooFewTextFields", "T1,2,'x'\r", "T1,2,'x'"},
                       JunkCase{"BadMediaLetter", "SL100,24,X\r", "SL100,24,X"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// ------------------------------------------------ the parser on its own
+
+// What the parser makes of the bytes at the front of a buffer: a literal
+// found whole, cut short or broken off; a byte of a set or one beside it; a
+// number that may still grow, ends, runs too long or is missing; and the
+// keys built from the bytes read.
+TEST(CommandParserTest, LiteralsSetsAndNumbers) {
+  using vp::ParseStatus;
+  struct Case {
+    std::string bytes;
+    bool atEnd;
+    ParseStatus status;
+    std::size_t length;
+    std::string key;
+    std::vector<std::string> args;
+    std::string reason;
+  };
+  const ParseStatus DONE = ParseStatus::Done, MORE = ParseStatus::NeedMore, BAD = ParseStatus::Invalid;
+  const Case cases[] = {
+      {"^PI1", false, DONE, 4, "^PI1", {}, ""},
+      {"^PI4,2\r\n", false, DONE, 8, "^PI4,2", {}, ""},
+      {"^PI4,0", false, DONE, 6, "^PI4,0", {}, ""},
+      {"^PI5,3\r\n", false, DONE, 8, "^PI5,3", {}, ""},
+      {"^PI3", false, BAD, 4, "", {}, "expected 0, 1, 2, 4 or 5 after ^PI"},
+      {"^PI5,3\rX", false, BAD, 6, "", {}, R"(expected "\r\n")"},
+      {"^PI5,3\r", false, MORE, 0, "", {}, ""},
+      {"^PI5,3", true, MORE, 0, "", {}, ""},
+      {"^MBR3,7", false, DONE, 7, "^MBR3", {"3", "7"}, ""},
+      {"^MBR5,7", false, BAD, 7, "", {}, "expected bank digit 1 to 4"},
+      {"^MBR3", false, MORE, 0, "", {}, ""},
+      {"^MBX1\r", false, DONE, 6, "^MBX1", {"1"}, ""},
+      {"^MBX1\n", false, BAD, 5, "", {}, R"(expected "\r")"},
+      {"^MBU\x0F,99\r", false, DONE, 9, "^MBU-init", {}, ""},
+      {"^MBU\x0F,98\r", false, BAD, 8, "", {}, R"(expected ",99\r")"},
+      {">RFI,7\r", false, DONE, 7, ">RFI,7", {"7"}, ""},
+      {">RFI,8\r", false, BAD, 6, "", {}, "expected query digit 1 to 7"},
+      {">RX", false, BAD, 3, "", {}, R"(expected ">RF")"},
+      {">RF", false, MORE, 0, "", {}, ""},
+      {"^MXd,-80,B\r", false, DONE, 11, "^MXd", {"-80", "B"}, ""},
+      {"^MXd,+12,G\r", false, DONE, 11, "^MXd", {"+12", "G"}, ""},
+      {"^MXd,12", false, MORE, 0, "", {}, ""},
+      {"^MXd,12", true, MORE, 0, "", {}, ""},
+      {"^MXd,,G\r", false, BAD, 7, "", {}, "expected a number"},
+      {"^MXd,1234567890,G\r", false, DONE, 18, "^MXd", {"1234567890", "G"}, ""},
+      {"^MXd,12345678901,G\r", false, BAD, 18, "", {}, "number too long"},
+      {"SW812\r\n", false, DONE, 6, "SW", {"812"}, ""},
+      {"SW812", false, MORE, 0, "", {}, ""},
+      {"SW812", true, DONE, 5, "SW", {"812"}, ""},
+      {"SW-", true, MORE, 0, "", {}, ""},
+      {"SL1219,24,C\r\n", false, DONE, 12, "SL", {"1219", "24", "C"}, ""},
+      {"SL1219;24,C\r\n", false, BAD, 11, "", {}, R"(expected ",")"},
+      {"CPS\r", false, DONE, 4, "CPS", {}, ""},
+      {"CPX\r", false, BAD, 3, "", {}, R"(expected "S\r")"},
+      {"^cp\n", false, BAD, 3, "", {}, R"(expected "\r")"},
+      {"^cpX", false, BAD, 4, "", {}, R"(expected "\r")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Show(c.bytes) + (c.atEnd ? " at the end" : ""));
+    vp::ParseResult r = vp::ParseCommand(c.bytes, c.atEnd);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.length, c.length);
+    EXPECT_EQ(r.command.key, c.key);
+    EXPECT_EQ(r.command.args, c.args);
+    EXPECT_EQ(r.reason, c.reason);
+    if (r.status == DONE) EXPECT_EQ(Show(r.command.raw), Show(c.bytes.substr(0, c.length)));
+  }
+}
 
 // ------------------------------------------------ exact line ends
 

@@ -1,6 +1,7 @@
 #include "command_parser.h"
 
 #include <cctype>
+#include <cstring>
 
 #include "event_log.h"
 
@@ -54,33 +55,32 @@ class Cursor {
     return c;
   }
   void Lit(std::string_view l) {
-    for (char ch : l) {
-      unsigned char c = Peek();
-      if (!Ok()) return;
-      if (c != static_cast<unsigned char>(ch)) {
-        Bad("expected \"" + Printable(std::string(l)) + "\"");
-        return;
-      }
-      ++i_;
+    // Where the whole literal is there, at once; byte by byte otherwise, to
+    // find where it stops matching or the bytes run out.
+    if (Ok() && s_.size() - i_ >= l.size() && std::memcmp(s_.data() + i_, l.data(), l.size()) == 0) {
+      i_ += l.size();
+      return;
     }
+    LitByByte(l);
   }
   char OneOf(std::string_view set, const char* what) {
     unsigned char c = Peek();
     if (!Ok()) return 0;
-    if (set.find(static_cast<char>(c)) == std::string_view::npos) {
-      Bad(std::string("expected ") + what);
-      return 0;
-    }
-    ++i_;
-    return static_cast<char>(c);
+    for (char ch : set)
+      if (static_cast<unsigned char>(ch) == c) {
+        ++i_;
+        return static_cast<char>(c);
+      }
+    Expected(what);
+    return 0;
   }
   // A decimal number, optionally signed. It ends at the first byte that is
   // not a digit; at the end of the buffer it may still grow.
   std::string Number(bool sign = true) {
-    std::string out;
+    const std::size_t from = i_;
     if (sign) {
       unsigned char c = Peek();
-      if (c == '-' || c == '+') out += static_cast<char>(Any());
+      if (c == '-' || c == '+') Any();
     }
     std::size_t digits = 0;
     while (Ok()) {
@@ -89,13 +89,12 @@ class Cursor {
         break;
       }
       unsigned char c = static_cast<unsigned char>(s_[i_]);
-      if (!std::isdigit(c)) break;
-      out += static_cast<char>(c);
+      if (c < '0' || c > '9') break;
       ++i_;
       if (++digits > 10) Bad("number too long");
     }
     if (Ok() && digits == 0) Bad("expected a number");
-    return out;
+    return std::string(s_.substr(from, i_ - from));  // the sign and the digits read
   }
   // A field up to the next comma, line end or quote (not consumed).
   std::string Token() {
@@ -240,6 +239,20 @@ class Cursor {
   }
 
  private:
+  // The rare ways out of Lit and OneOf, kept out of their way.
+  [[gnu::cold]] void LitByByte(std::string_view l) {
+    for (char ch : l) {
+      unsigned char c = Peek();
+      if (!Ok()) return;
+      if (c != static_cast<unsigned char>(ch)) {
+        Bad("expected \"" + Printable(std::string(l)) + "\"");
+        return;
+      }
+      ++i_;
+    }
+  }
+  [[gnu::cold]] void Expected(const char* what) { Bad(std::string("expected ") + what); }
+
   std::string_view s_;
   bool atEnd_;
   std::size_t i_ = 0;
@@ -269,12 +282,12 @@ void ParseCaret(Cursor& c, Command& cmd) {
   if (two == "PI") {
     char n = c.OneOf("01245", "0, 1, 2, 4 or 5 after ^PI");
     if (n <= '2') {
-      cmd.key = std::string("^PI") + n;
+      cmd.key.assign({'^', 'P', 'I', n});
       return;
     }
     c.Lit(",");
     char d = c.OneOf(n == '4' ? "012" : "01234", "a digit");
-    cmd.key = std::string("^PI") + n + "," + d;
+    cmd.key.assign({'^', 'P', 'I', n, ',', d});
     if (!(n == '4' && d == '0')) c.Lit("\r\n");
   } else if (two == "SA") {
     c.Lit("\r\n");
@@ -286,7 +299,7 @@ void ParseCaret(Cursor& c, Command& cmd) {
         char bank = c.OneOf("1234", "bank digit 1 to 4");
         c.Lit(",");
         char ch = c.OneOf("0123456789", "channel digit");
-        cmd.key = std::string("^MBR") + bank;
+        cmd.key.assign({'^', 'M', 'B', 'R', bank});
         cmd.args = {std::string(1, bank), std::string(1, ch)};
         return;
       }
@@ -330,7 +343,7 @@ void ParseCaret(Cursor& c, Command& cmd) {
       case 'X': {
         char n = c.OneOf("012", "field digit 0 to 2");
         c.Lit("\r");
-        cmd.key = std::string("^MBX") + n;
+        cmd.key.assign({'^', 'M', 'B', 'X', n});
         cmd.args = {std::string(1, n)};
         return;
       }
@@ -424,7 +437,7 @@ void ParseRfid(Cursor& c, Command& cmd) {
       c.Lit(",");
       char n = c.OneOf("1234567", "query digit 1 to 7");
       c.LineEnd();
-      cmd.key = std::string(">RFI,") + n;
+      cmd.key.assign({'>', 'R', 'F', 'I', ',', n});
       cmd.args = {std::string(1, n)};
       return;
     }

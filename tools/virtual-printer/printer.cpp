@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace vp {
 namespace {
@@ -34,6 +36,16 @@ std::string SignedThree(int v) {
   return buf;
 }
 
+// A key against a literal, inline: its length first, then its bytes.
+template <std::size_t N>
+bool Is(std::string_view k, const char (&literal)[N]) {
+  return k.size() == N - 1 && std::memcmp(k.data(), literal, N - 1) == 0;
+}
+template <std::size_t N>
+bool StartsWith(std::string_view k, const char (&literal)[N]) {
+  return k.size() >= N - 1 && std::memcmp(k.data(), literal, N - 1) == 0;
+}
+
 bool AllDigits(const std::string& s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
@@ -49,8 +61,14 @@ bool IsLabelPart(std::string_view key) {
   static constexpr std::string_view parts[] = {"SW",   "SL",    "SM",    "SS",    "SD",    "SO",  "CS",
                                                "T",    "V",     "B1",    "B2",    "BD",    "IR",  ">RFW",
                                                ">RFw", ">RFLP", ">RFUL", ">RFLK", ">RFKL", ">RFZ"};
+  static constexpr std::size_t longest = [] {
+    std::size_t n = 0;
+    for (std::string_view p : parts) n = std::max(n, p.size());
+    return n;
+  }();
+  if (key.size() > longest) return false;  // a query such as ">RFI,3" at a glance
   for (std::string_view p : parts)
-    if (key == p) return true;
+    if (key.size() == p.size() && std::memcmp(key.data(), p.data(), p.size()) == 0) return true;
   return false;
 }
 
@@ -120,21 +138,21 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   if (lead == '^') {
     const char second = k.size() > 1 ? k[1] : '\0';
     if (second == 'P') {
-      if (k == "^PI0") return Line(s.modelName);
-      if (k == "^PI1") return Line(s.modelType);
-      if (k == "^PI2") return Line(s.firmwareVersion);
-      if (k == "^PI4,0") return Line(std::to_string(s.headTemperature));
-      if (k == "^PI4,1") return Line(std::to_string(s.paper.density));
-      if (k == "^PI4,2") return Line(SignedThree(s.paper.tearOff));
-      if (k.rfind("^PI5,", 0) == 0) {
+      if (Is(k, "^PI0")) return Line(s.modelName);
+      if (Is(k, "^PI1")) return Line(s.modelType);
+      if (Is(k, "^PI2")) return Line(s.firmwareVersion);
+      if (Is(k, "^PI4,0")) return Line(std::to_string(s.headTemperature));
+      if (Is(k, "^PI4,1")) return Line(std::to_string(s.paper.density));
+      if (Is(k, "^PI4,2")) return Line(SignedThree(s.paper.tearOff));
+      if (StartsWith(k, "^PI5,")) {
         const int values[] = {s.paper.width, s.paper.length, s.paper.gapLength, s.paper.horizontalMargin,
                               s.paper.verticalMargin};
         return Line(std::to_string(values[k[5] - '0']));
       }
     }
-    if (k == "^SA") return Line(SignedThree(s.paper.offset));
+    if (Is(k, "^SA")) return Line(SignedThree(s.paper.offset));
     if (second == 'M') {
-      if (k.rfind("^MBR", 0) == 0) {
+      if (StartsWith(k, "^MBR")) {
         int bank = a[0][0] - '1';
         char expected = transport == Transport::Tcp ? s.tcpChannel : s.ptyChannel;
         if (a[1][0] != expected) {
@@ -145,11 +163,11 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
         }
         return std::string(1, static_cast<char>(s.banks[bank]));
       }
-      if (k == "^MBS") {
+      if (Is(k, "^MBS")) {
         s.staged[a[0][0] - '1'] = static_cast<unsigned char>(cmd.text[0]);
         return std::nullopt;
       }
-      if (k == "^MBA") {
+      if (Is(k, "^MBA")) {
         int bank = ToInt(a[0]) - 1;
         if (s.staged[bank] < 0) {
           Note(conn, "^MBA of bank " + a[0] + " with no value set by ^MBS");
@@ -159,7 +177,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
         }
         return std::nullopt;
       }
-      if (k == "^MBU") {
+      if (Is(k, "^MBU")) {
         int v = ToInt(a[1]);
         switch (a[0][0]) {
           case '0': s.paper.width = v; break;
@@ -171,137 +189,129 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
         }
         return std::nullopt;
       }
-      if (k == "^MBU-init") {
+      if (Is(k, "^MBU-init")) {
         s.paper = s.paperFactory;
         s.banks = s.banksFactory;
         s.staged = {-1, -1, -1, -1};
         return std::nullopt;
       }
-      if (k == "^MBL") {
+      if (Is(k, "^MBL")) {
         s.paper.labelLengthCheck = a[0] == "1";
         return std::nullopt;
       }
-      if (k.rfind("^MBX", 0) == 0) return Line(s.identity[a[0][0] - '0']);
-      if (k == "^MBY") {
+      if (StartsWith(k, "^MBX")) return Line(s.identity[a[0][0] - '0']);
+      if (Is(k, "^MBY")) {
         s.identity[a[0][0] - '0'] = cmd.text;
         return std::nullopt;
       }
-      if (k == "^MBY-init") {
+      if (Is(k, "^MBY-init")) {
         int n = a[0][0] - '0';
         s.identity[n] = s.identityFactory[n];
         return std::nullopt;
       }
-      if (k == "^MXd") {
+      if (Is(k, "^MXd")) {
+        // A sign and up to ten digits, as parsed; a count that is no number is 0.
+        std::string_view digits = a[0];
+        if (!digits.empty() && digits[0] == '+') digits.remove_prefix(1);
         long long dots = 0;
-        try {
-          dots = std::stoll(a[0]);
-        } catch (const std::exception&) {
-          dots = 0;
-        }
-        const auto& base = a[1] == "G" ? s.sensing.gap : s.sensing.blackMark;
-        std::string reply(64, '\0');
-        for (int i = 0; i < 32; ++i) {
-          long long v = s.sensing.scaleWithDots
-                            ? static_cast<long long>(base[i]) * std::max(0LL, dots) / s.sensing.referenceDots
-                            : static_cast<long long>(base[i]);
-          v = std::clamp(v, 0LL, 65535LL);
-          reply[2 * i] = static_cast<char>(v & 0xFF);
-          reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
-        }
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), dots).ec != std::errc{}) dots = 0;
+        const bool gap = a[1] == "G";
+        std::string reply =
+            Levels(gap ? s.sensing.gap : s.sensing.blackMark, dots, gap ? gapLevels_ : blackMarkLevels_);
         Bump(s.sensing.measurements);
         s.sensing.lastDots = static_cast<int>(std::clamp(dots, -1LL, static_cast<long long>(INT_MAX)));
         s.sensing.lastMedia = a[1];
         if (dots <= 0) Note(conn, "^MXd with " + a[0] + " dots: nothing to measure, every count 0");
         return reply;
       }
-      if (k == "^MXs") {
+      if (Is(k, "^MXs")) {
         s.sensing.threshold = ToInt(a[0]);
         s.sensing.gapCount = ToInt(a[1]);
         Bump(s.sensing.saves);
         return std::nullopt;
       }
-      if (k == "^MXc") {
+      if (Is(k, "^MXc")) {
         Bump(s.sensing.cancels);
         return std::nullopt;
       }
-      if (k == "^MA") {
+      if (Is(k, "^MA")) {
         s.manual.detectCount = a[0];
         s.manual.detectMargin = a[1];
         s.manual.labelLength = a[2];
         Bump(s.manual.executions);
         return std::nullopt;
       }
-      if (k == "^MAC") {
+      if (Is(k, "^MAC")) {
         Bump(s.manual.cancels);
         return std::nullopt;
       }
     }
   }
-  if (k == "^cp" || k == "^cu" || k == "^ee" || k == "CPS") {
+  if (Is(k, "^cp") || Is(k, "^cu") || Is(k, "^ee") || Is(k, "CPS")) {
     Bump(s.statusQueries);
-    if (k == "^cp") return std::string{static_cast<char>(s.statusCp[0]), static_cast<char>(s.statusCp[1])};
-    if (k == "^cu") return std::string(1, static_cast<char>(s.statusCu));
-    if (k == "^ee") return s.statusEe + s.statusEeTail;
+    if (Is(k, "^cp")) return std::string{static_cast<char>(s.statusCp[0]), static_cast<char>(s.statusCp[1])};
+    if (Is(k, "^cu")) return std::string(1, static_cast<char>(s.statusCu));
+    if (Is(k, "^ee")) return s.statusEe + s.statusEeTail;
     return std::string(1, static_cast<char>(s.statusCps));
   }
-  if (k == "SA" || k == "TA") {
+  if (Is(k, "SA") || Is(k, "TA")) {
     if (!AllDigits(a[1])) {
       Note(conn, cmd.key + " value \"" + Printable(a[1]) + "\" is not a number: ignored");
       return std::nullopt;
     }
     int v = std::min(999, ToInt(a[1]));
     if (a[0] == "-") v = -v;
-    (k == "SA" ? s.paper.offset : s.paper.tearOff) = v;
+    (Is(k, "SA") ? s.paper.offset : s.paper.tearOff) = v;
     return std::nullopt;
   }
-  if (k == "SW") {
+  if (Is(k, "SW")) {
     s.job.width = ToInt(a[0]);
     return std::nullopt;
   }
-  if (k == "SL") {
+  if (Is(k, "SL")) {
     s.job.length = ToInt(a[0]);
     s.job.gap = ToInt(a[1]);
     s.job.media = a[2];
     return std::nullopt;
   }
-  if (k == "SM") {
+  if (Is(k, "SM")) {
     s.job.marginX = ToInt(a[0]);
     s.job.marginY = ToInt(a[1]);
     return std::nullopt;
   }
-  if (k == "SS") {
+  if (Is(k, "SS")) {
     s.job.speed = ToInt(a[0]);
     return std::nullopt;
   }
-  if (k == "SD") {
+  if (Is(k, "SD")) {
     s.job.density = ToInt(a[0]);
     return std::nullopt;
   }
-  if (k == "SO") {
+  if (Is(k, "SO")) {
     s.job.direction = a[0];
     return std::nullopt;
   }
-  if (k == "CS") {
+  if (Is(k, "CS")) {
     s.job.ics = ToInt(a[0]);
     s.job.codeTable = ToInt(a[1]);
     return std::nullopt;
   }
-  if (k == "IR") {
+  if (Is(k, "IR")) {
     if (!s.images.count(cmd.text)) Note(conn, "IR of an image not stored: " + Printable(cmd.text));
     return std::nullopt;
   }
-  if (k == "P") {
+  if (Is(k, "P")) {
     Print(cmd, conn, label);
     return std::nullopt;
   }
-  if (k == "ID") {
+  if (Is(k, "ID")) {
     if (!a.empty() && a[0] == "*")
       s.images.clear();
     else if (!s.images.erase(cmd.text))
       Note(conn, "ID of an image not stored: " + Printable(cmd.text));
     return std::nullopt;
   }
-  if (k == "II") {
+  if (Is(k, "II")) {
     nlohmann::json list = nlohmann::json::array();
     std::string reply;
     for (const auto& [name, data] : s.images) {
@@ -313,7 +323,7 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
     return std::nullopt;
   }
   if (lead == '>') {
-    if (k == ">RFS") {
+    if (Is(k, ">RFS")) {
       std::size_t i = 0;
       if (a.size() == 4) s.rfid.tagType = a[i++] == "5" ? "GEN2" : "ISO-B";
       s.rfid.retries = ToInt(a[i++]);
@@ -321,11 +331,11 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
       s.rfid.power = ToInt(a[i++]);
       return std::nullopt;
     }
-    if (k == ">RFTP") {
+    if (Is(k, ">RFTP")) {
       s.rfid.position = cmd.text;
       return std::nullopt;
     }
-    if (k.rfind(">RFI,", 0) == 0) {
+    if (StartsWith(k, ">RFI,")) {
       switch (a[0][0]) {
         case '1': return Line(s.rfid.tagType);
         case '2': return Line(std::to_string(s.rfid.power));
@@ -336,17 +346,17 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
         default: return Line(std::to_string(s.rfid.voidCount));
       }
     }
-    if (k == ">RFVR") {
+    if (Is(k, ">RFVR")) {
       s.rfid.validCount = 0;
       s.rfid.voidCount = 0;
       return std::nullopt;
     }
-    if (k == ">RFCP") {
+    if (Is(k, ">RFCP")) {
       s.rfid.calibrated = true;
       Bump(s.rfid.calibrations);
       return std::nullopt;
     }
-    if (k == ">RFUL" || k == ">RFLK" || k == ">RFKL" || k == ">RFLP" || k == ">RFZ") {
+    if (Is(k, ">RFUL") || Is(k, ">RFLK") || Is(k, ">RFKL") || Is(k, ">RFLP") || Is(k, ">RFZ")) {
       if (s.rfid.killed) {
         Note(conn, cmd.key + " to a killed tag: nothing changes");
         return std::nullopt;
@@ -354,13 +364,30 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
       RfidSecurity(cmd, conn);
       return std::nullopt;
     }
-    if (k == ">RFW" || k == ">RFw") {
+    if (Is(k, ">RFW") || Is(k, ">RFw")) {
       RfidWrite(cmd, conn);
       return std::nullopt;
     }
-    if (k == ">RFR" || k == ">RFr") return RfidRead(cmd, conn, label);
+    if (Is(k, ">RFR") || Is(k, ">RFr")) return RfidRead(cmd, conn, label);
   }
   return std::nullopt;
+}
+
+const std::string& Printer::Levels(const std::array<std::uint32_t, 32>& base, long long dots, SensingLevels& made) {
+  const SensingState& sensing = state_.sensing;
+  if (made.made && made.dots == dots && made.referenceDots == sensing.referenceDots &&
+      made.scaleWithDots == sensing.scaleWithDots && made.base == base)
+    return made.bytes;
+  std::string reply(64, '\0');
+  for (int i = 0; i < 32; ++i) {
+    long long v = sensing.scaleWithDots ? static_cast<long long>(base[i]) * std::max(0LL, dots) / sensing.referenceDots
+                                        : static_cast<long long>(base[i]);
+    v = std::clamp(v, 0LL, 65535LL);
+    reply[2 * i] = static_cast<char>(v & 0xFF);
+    reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+  }
+  made = {true, dots, sensing.referenceDots, sensing.scaleWithDots, base, std::move(reply)};
+  return made.bytes;
 }
 
 void Printer::RfidSecurity(const Command& cmd, int conn) {
@@ -375,14 +402,14 @@ void Printer::RfidSecurity(const Command& cmd, int conn) {
     b.lock = lock;
     b.permalock = perma;
   };
-  if (k == ">RFKL") {
+  if (Is(k, ">RFKL")) {
     r.killed = true;
-  } else if (k == ">RFLK") {
+  } else if (Is(k, ">RFLK")) {
     setLock(LOCK_EPC, true, false);
     setLock(LOCK_USER, true, false);
-  } else if (k == ">RFUL") {
+  } else if (Is(k, ">RFUL")) {
     for (int i = 0; i < LOCK_AREAS; ++i) setLock(i, false, false);
-  } else if (k == ">RFZ") {
+  } else if (Is(k, ">RFZ")) {
     const auto& a = cmd.args;
     for (int i = 2; i < 4; ++i)
       if (a[i].size() != 8 || !IsHexText(a[i]))
@@ -395,7 +422,7 @@ void Printer::RfidSecurity(const Command& cmd, int conn) {
       Note(conn, "RFID kill password is permalocked: not changed");
     else
       r.killPassword = a[3];
-  } else if (k == ">RFLP") {
+  } else if (Is(k, ">RFLP")) {
     r.lockPayload = cmd.text;
     r.lockMode = cmd.args[0];
     // Three bytes, "08,02,00": 20 bits shifted left by 4; mask bits 19 to

@@ -2,6 +2,8 @@
 // and gives the reply bytes of a query.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -51,8 +53,22 @@ class Printer {
   void Print(const Command& cmd, int conn, LabelBuffer& label);
   void AddPart(nlohmann::json part, std::size_t rawBytes, int conn, LabelBuffer& label);
 
+  // The 64 bytes of a ^MXd reply: made for one media's distribution and a
+  // dot count, and made again only when the count, the distribution, its
+  // reference length or the scaling differ from the last made.
+  struct SensingLevels {
+    bool made = false;
+    long long dots = 0;
+    int referenceDots = 0;
+    bool scaleWithDots = false;
+    std::array<std::uint32_t, 32> base{};
+    std::string bytes;
+  };
+  const std::string& Levels(const std::array<std::uint32_t, 32>& base, long long dots, SensingLevels& made);
+
   PrinterState& state_;
   EventLog& log_;
+  SensingLevels gapLevels_, blackMarkLevels_;
 };
 
 nlohmann::json CommandJson(const Command& cmd);

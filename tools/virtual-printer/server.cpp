@@ -752,18 +752,21 @@ void Server::ResolveStale(Port& port) {
 }
 
 void Server::SendReply(Conn& c, const std::string& key, std::string bytes) {
-  // The event is made only for a log that is open (Write drops a null one).
-  nlohmann::json ev;
-  if (log_.IsOpen()) ev = {{"event", "reply"}, {"conn", c.id}, {"key", key}, {"hex", ToHex(bytes)}};
+  // The event, made only for a log that is open, says what became of a
+  // reply that did not simply leave.
+  auto logReply = [&](const char* what, nlohmann::json value) {
+    nlohmann::json ev = {{"event", "reply"}, {"conn", c.id}, {"key", key}, {"hex", ToHex(bytes)}};
+    if (what) ev[what] = std::move(value);
+    log_.Write(std::move(ev));
+  };
   auto& faults = state_.faults.replies;
   auto it = std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
   if (c.fd < 0 || c.queued > MAX_QUEUED) {  // nobody to answer, or nobody reading
-    if (log_.IsOpen()) ev["dropped"] = true;
-    if (log_.IsOpen()) log_.Write(std::move(ev));
+    if (log_.IsOpen()) logReply("dropped", true);
     return;
   }
   if (it == faults.end()) {
-    if (log_.IsOpen()) log_.Write(std::move(ev));
+    if (log_.IsOpen()) logReply(nullptr, nullptr);
     if (!c.out.empty() || bytes.empty()) {
       Push(c, {AT_ONCE, std::move(bytes), false});
       FlushOut(c);
@@ -785,8 +788,7 @@ void Server::SendReply(Conn& c, const std::string& key, std::string bytes) {
   const Clock::time_point now = Clock::now();
   ReplyFault f = *it;
   if (it->times > 0 && --it->times == 0) faults.erase(it);
-  if (log_.IsOpen()) ev["fault"] = FaultKindName(f.kind);
-  if (log_.IsOpen()) log_.Write(std::move(ev));
+  if (log_.IsOpen()) logReply("fault", FaultKindName(f.kind));
   Clock::time_point first = now + Ms(f.delayMs);
   std::size_t half = bytes.size() / 2;
   auto clampBytes = [&](std::size_t dflt) {
@@ -820,7 +822,7 @@ void Server::Push(Conn& c, Out out) {
 ssize_t Server::WritePiece(Conn& c, std::string_view bytes) {
   // The log holds a reply's query before the reply leaves, so a test that
   // has its reply can read the log at once.
-  log_.Flush();
+  if (log_.IsOpen()) log_.Flush();
   ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
                                                   : ::write(c.fd, bytes.data(), bytes.size());
   if (n < 0) {
@@ -950,6 +952,7 @@ int Server::Run() {
   }
   bool listenWatched = false;
   std::vector<epoll_event> events;
+  std::vector<std::pair<long long, int>> ranked;  // an event's rank and its place in `events`
   while (!stop_) {
     if (listening_ != listenWatched) {
       epoll_event lev{};
@@ -993,14 +996,18 @@ int Server::Run() {
       return 1;
     }
     // The signals first, then the listener, then the connections in the
-    // order they were made, whatever order the kernel gives.
-    auto rank = [](const epoll_event& e) -> long long {
-      if (e.data.u64 == SIGNAL_KEY || e.data.u64 == LISTEN_KEY) return static_cast<long long>(e.data.u64) - 2;
-      return static_cast<const Conn*>(e.data.ptr)->id;
-    };
-    std::sort(events.begin(), events.begin() + std::max(n, 0),
-              [&](const epoll_event& a, const epoll_event& b) { return rank(a) < rank(b); });
+    // order they were made, whatever order the kernel gives: each event's
+    // rank is read once, and the ranks are sorted with the events' places.
+    ranked.clear();
     for (int i = 0; i < n; ++i) {
+      const epoll_event& e = events[i];
+      const long long rank = e.data.u64 == SIGNAL_KEY || e.data.u64 == LISTEN_KEY
+                                 ? static_cast<long long>(e.data.u64) - 2
+                                 : static_cast<const Conn*>(e.data.ptr)->id;
+      ranked.push_back({rank, i});
+    }
+    std::sort(ranked.begin(), ranked.end());
+    for (const auto& [rank, i] : ranked) {
       const std::uint32_t revents = events[i].events;
       if (events[i].data.u64 == SIGNAL_KEY) {
         signalfd_siginfo info{};
