@@ -369,6 +369,32 @@ void Server::ArmDrop(Conn& c, Clock::time_point now) {
   });
 }
 
+// The quiet times of the connections read since the last call count from
+// `now`, one reading of the clock at the end of the turn for all of them:
+// never before their reads, later by no more than the turn took.
+void Server::StartQuietTimes(Clock::time_point now) {
+  for (Conn* c : quietPending_) {
+    c->quietPending = false;
+    if (c->dead || c->peerClosed) continue;  // its quiet times are over
+    // What the pty leaves unfinished goes stale a stale time after its last
+    // read; on the network only bytes carried over from a closed connection
+    // do (a read takes them all), and carrying them arms the time.
+    if (c->port->transport == Transport::Pty) ArmStale(*c->port, now);
+    ArmDrop(*c, now);
+    const Clock::time_point idleDue = now + Ms(opt_.idleMs);
+    if (!timers_.Postpone(c->idleTimer, idleDue)) {
+      int id = c->id;
+      c->idleTimer = timers_.Add(idleDue, [this, id] {
+        Conn* cc = Find(id);
+        if (!cc) return;
+        cc->idleTimer = 0;
+        if (!IsPieceBoundary(*cc) && !cc->moreWork) Process(*cc, true, WORK_BUDGET);
+      });
+    }
+  }
+  quietPending_.clear();
+}
+
 void Server::ReadFrom(Conn& c, std::size_t max) {
   bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
   if (c.port->transport == Transport::Tcp && !slow && (inputWaits_ || c.port->image.active)) {
@@ -454,22 +480,10 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
   }
   c.received += n;
   c.in.append(bytes);
-  // The quiet times count from this read, on one reading of the clock.
-  const Clock::time_point now = Clock::now();
-  // What the pty leaves unfinished goes stale a stale time after its last
-  // read; on the network only bytes carried over from a closed connection
-  // do (a read takes them all), and carrying them arms the time.
-  if (port.transport == Transport::Pty) ArmStale(port, now);
-  ArmDrop(c, now);
-  const Clock::time_point idleDue = now + Ms(opt_.idleMs);
-  if (!timers_.Postpone(c.idleTimer, idleDue)) {
-    int id = c.id;
-    c.idleTimer = timers_.Add(idleDue, [this, id] {
-      Conn* cc = Find(id);
-      if (!cc) return;
-      cc->idleTimer = 0;
-      if (!IsPieceBoundary(*cc) && !cc->moreWork) Process(*cc, true, WORK_BUDGET);
-    });
+  // The quiet times count from the end of this turn (StartQuietTimes).
+  if (!c.quietPending) {
+    c.quietPending = true;
+    quietPending_.push_back(&c);
   }
   // Input of an earlier connection still waiting for its turn comes first
   // (one with more work holds unhandled input).
@@ -1035,7 +1049,10 @@ int Server::Run() {
       }
     }
     ContinueWork();
-    timers_.RunDue(Clock::now());
+    const Clock::time_point now = Clock::now();
+    StartQuietTimes(now);  // before the timers, which may wait on
+    timers_.RunDue(now);
+    if (!quietPending_.empty()) StartQuietTimes(Clock::now());  // read by a timer
     ++turn_;
     if (closedThisTurn_) {
       closedThisTurn_ = false;

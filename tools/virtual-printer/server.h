@@ -113,6 +113,7 @@ class Server {
     bool moreWork = false;   // input left unprocessed to give other connections a turn
     bool moreAtEnd = false;
     std::uint64_t readTurn = 0;  // the loop turn of the last read
+    bool quietPending = false;   // read: its quiet times start at the end of the turn
     std::string_view Pending() const { return std::string_view(in).substr(inPos); }
     bool waitingWritable = false;
     bool watched = false;             // in the epoll set
@@ -148,6 +149,7 @@ class Server {
   void OnPeerClosed(Conn& c);
   void ResolveStale(Port& port);
   void ArmStale(Port& port, Clock::time_point now = Clock::now());
+  void StartQuietTimes(Clock::time_point now);
   void SendReply(Conn& c, const std::string& key, std::string bytes);
   void FlushOut(Conn& c);
   // Writes what the connection takes of `bytes` now (0 when it takes none);
@@ -182,6 +184,7 @@ class Server {
   Port ptyPort_{Transport::Pty};
   std::map<int, std::unique_ptr<Conn>> conns_;  // by id; the pty is id 0
   std::vector<Conn*> order_;                    // the same, in the order of their ids
+  std::vector<Conn*> quietPending_;             // read this turn: their quiet times start at its end
   bool closedThisTurn_ = false;                 // a connection died: the loop lets it go
   // Some connection may hold unhandled input: exact at the start of a turn,
   // set during it by every read that leaves some. Without it, no earlier
