@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 // What the parser makes of the bytes at the front of a buffer: a literal
 // found whole, cut short or broken off; a byte of a set or one beside it; a
 // number that may still grow, ends, runs too long or is missing; and the
-// keys built from the bytes read.
+// keys and texts built from the bytes read.
 TEST(CommandParserTest, LiteralsSetsAndNumbers) {
   using vp::ParseStatus;
   struct Case {
@@ -160,6 +160,7 @@ TEST(CommandParserTest, LiteralsSetsAndNumbers) {
     std::string key;
     std::vector<std::string> args;
     std::string reason;
+    std::string text = "";
   };
   const ParseStatus DONE = ParseStatus::Done, MORE = ParseStatus::NeedMore, BAD = ParseStatus::Invalid;
   const Case cases[] = {
@@ -199,16 +200,27 @@ TEST(CommandParserTest, LiteralsSetsAndNumbers) {
       {"CPX\r", false, BAD, 3, "", {}, R"(expected "S\r")"},
       {"^cp\n", false, BAD, 3, "", {}, R"(expected "\r")"},
       {"^cpX", false, BAD, 4, "", {}, R"(expected "\r")"},
+      {"^MBY1,hello\r\n", false, DONE, 13, "^MBY", {"1"}, "", "hello"},
+      {">RFTP,600\r", false, DONE, 10, ">RFTP", {}, "", "600"},
+      {"^MBS3,x", false, DONE, 7, "^MBS", {"3"}, "", "x"},
   };
+  // Each case on a result of its own, and on one result used for every
+  // case in turn, as the server parses: nothing of a case stays for the next.
+  vp::ParseResult reused;
+  reused.command.text = "left over";
   for (const Case& c : cases) {
     SCOPED_TRACE(Show(c.bytes) + (c.atEnd ? " at the end" : ""));
-    vp::ParseResult r = vp::ParseCommand(c.bytes, c.atEnd);
-    EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.length, c.length);
-    EXPECT_EQ(r.command.key, c.key);
-    EXPECT_EQ(r.command.args, c.args);
-    EXPECT_EQ(r.reason, c.reason);
-    if (r.status == DONE) EXPECT_EQ(Show(r.command.raw), Show(c.bytes.substr(0, c.length)));
+    vp::ParseResult fresh = vp::ParseCommand(c.bytes, c.atEnd);
+    vp::ParseCommand(c.bytes, c.atEnd, reused);
+    for (const vp::ParseResult* r : {&fresh, &reused}) {
+      EXPECT_EQ(r->status, c.status);
+      EXPECT_EQ(r->length, c.length);
+      EXPECT_EQ(r->command.key, c.key);
+      EXPECT_EQ(r->command.args, c.args);
+      EXPECT_EQ(r->command.text, c.text);
+      EXPECT_EQ(r->reason, c.reason);
+      EXPECT_EQ(Show(r->command.raw), r->status == DONE ? Show(c.bytes.substr(0, c.length)) : "");
+    }
   }
 }
 

@@ -756,22 +756,33 @@ const char* CannotStart(std::string_view b) {
   return "not the start of a command";
 }
 
+// Empties a command, keeping the room its fields have.
+void ClearCommand(Command& cmd) {
+  cmd.key.clear();
+  cmd.raw.clear();
+  cmd.args.clear();
+  cmd.text.clear();
+}
+
 }  // namespace
 
-ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
-  ParseResult r;
-  if (buffer.empty()) return r;
+void ParseCommand(std::string_view buffer, bool atEnd, ParseResult& r) {
+  r.status = ParseStatus::NeedMore;
+  r.length = 0;
+  r.reason.clear();
+  ClearCommand(r.command);
+  if (buffer.empty()) return;
   unsigned char first = static_cast<unsigned char>(buffer[0]);
   if (IsLineEnd(first)) {
     r.status = ParseStatus::Done;
     r.length = 1;
-    return r;
+    return;
   }
   if (const char* reason = CannotStart(buffer)) {
     r.status = ParseStatus::Invalid;
     r.length = SkipLength(buffer);
     r.reason = reason;
-    return r;
+    return;
   }
   Cursor c(buffer, atEnd);
   if (first == '^')
@@ -789,7 +800,7 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
       r.command.raw.assign(buffer.substr(0, r.length));
       break;
     case Cursor::Mark::NeedMore:
-      r.command = {};
+      ClearCommand(r.command);
       if (buffer.size() > 2 * MAX_QUOTED) {
         r.status = ParseStatus::Invalid;
         r.length = SkipLength(buffer);
@@ -800,9 +811,14 @@ ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
       r.status = ParseStatus::Invalid;
       r.length = SkipLength(buffer);
       r.reason = c.Reason();
-      r.command = {};
+      ClearCommand(r.command);
       break;
   }
+}
+
+ParseResult ParseCommand(std::string_view buffer, bool atEnd) {
+  ParseResult r;
+  ParseCommand(buffer, atEnd, r);
   return r;
 }
 

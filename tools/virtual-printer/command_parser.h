@@ -40,5 +40,8 @@ struct ParseResult {
 // whose last number might still grow) is taken as complete; a command that
 // lacks more than that still gives NeedMore.
 ParseResult ParseCommand(std::string_view buffer, bool atEnd);
+// The same into `r`, whose fields keep their room for the next command: for
+// a caller that parses one command after the other.
+void ParseCommand(std::string_view buffer, bool atEnd, ParseResult& r);
 
 }  // namespace vp

@@ -614,6 +614,16 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     unparsed.clear();
     reason.clear();
   };
+  // The server's own result, whose fields keep their room from one command
+  // to the next, unless a Process further up is using it.
+  ParseResult own;
+  ParseResult& r = parsing_ ? own : parsed_;
+  struct InUse {
+    bool& flag;
+    bool was;
+    ~InUse() { flag = was; }
+  } inUse{parsing_, parsing_};
+  parsing_ = true;
   c.moreWork = false;
   while (c.inPos < c.in.size() && !c.dead) {
     if (budget == 0) {
@@ -647,7 +657,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
       }
       continue;
     }
-    ParseResult r = ParseCommand(rest, atEnd);
+    ParseCommand(rest, atEnd, r);
     if (r.status == ParseStatus::NeedMore) break;
     if (!port.imageJustStored.empty()) {
       // After the image data comes its CR; anything else means the size in
@@ -774,7 +784,9 @@ void Server::SendReply(Conn& c, const std::string& key, std::string bytes) {
     log_.Write(std::move(ev));
   };
   auto& faults = state_.faults.replies;
-  auto it = std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
+  auto it = faults.empty()
+                ? faults.end()
+                : std::find_if(faults.begin(), faults.end(), [&](const ReplyFault& f) { return Matches(f, key); });
   if (c.fd < 0 || c.queued > MAX_QUEUED) {  // nobody to answer, or nobody reading
     if (log_.IsOpen()) logReply("dropped", true);
     return;
@@ -836,7 +848,8 @@ void Server::Push(Conn& c, Out out) {
 ssize_t Server::WritePiece(Conn& c, std::string_view bytes) {
   // The log holds a reply's query before the reply leaves, so a test that
   // has its reply can read the log at once.
-  if (log_.IsOpen()) log_.Flush();
+  const bool logged = log_.IsOpen();
+  if (logged) log_.Flush();
   ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
                                                   : ::write(c.fd, bytes.data(), bytes.size());
   if (n < 0) {
@@ -846,7 +859,7 @@ ssize_t Server::WritePiece(Conn& c, std::string_view bytes) {
     if (c.port->transport == Transport::Tcp) CloseConn(c, "error");
     return -1;
   }
-  if (log_.IsOpen())
+  if (logged)
     log_.Write(
         {{"event", "send"}, {"conn", c.id}, {"hex", ToHex(std::string(bytes.substr(0, static_cast<std::size_t>(n))))}});
   return n;

@@ -191,6 +191,8 @@ class Server {
   // connection needs a look before a later one's bytes.
   bool inputWaits_ = true;
   bool stop_ = false;
+  ParseResult parsed_;    // Process's, used again for each command
+  bool parsing_ = false;  // a Process is using parsed_
 };
 
 }  // namespace vp
