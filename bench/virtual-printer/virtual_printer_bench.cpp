@@ -24,8 +24,8 @@
 //                 then a query, on one connection.
 // Verdicts: the printer's own cost (its CPU time beyond the floor's) in
 // floors, each at most its budget, set a little above this machine's
-// figures: a doubled own cost misses on the kept connections (0.05-0.08
-// today) and through the junk (1.4-1.7). One query or a label job a
+// figures: a doubled own cost misses on the kept connections (0.04-0.06
+// today) and through the junk (0.8-1.1). One query or a label job a
 // connection costs the printer hardly more than the floor (0.03-0.12, and
 // from -0.2 to 0.2 on a machine busy with other work): those budgets catch
 // a cost that grows with the open connections (polling each of them at
@@ -519,10 +519,10 @@ int main(int argc, char** argv) {
   std::vector<double> rttPrinter, rttFloor;
   std::vector<double>* rtt = nullptr;
   const Case cases[] = {
-      {"kept: 50 clients, 40 queries each", 0.09, 101, [](Server& s) { return KeptRound(s); }},
+      {"kept: 50 clients, 40 queries each", 0.07, 101, [](Server& s) { return KeptRound(s); }},
       {"connection: 300 queries, one each", 0.25, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
       {"labels: 150 label jobs and queries", 0.25, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
-      {"junk: 4 MB, then a query", 2.0, 21, [](Server& s) { return JunkRound(s); }},
+      {"junk: 4 MB, then a query", 1.4, 21, [](Server& s) { return JunkRound(s); }},
   };
 
   int result = 0;

@@ -38,11 +38,11 @@ std::string SignedThree(int v) {
 
 // A key against a literal, inline: its length first, then its bytes.
 template <std::size_t N>
-bool Is(std::string_view k, const char (&literal)[N]) {
+[[gnu::always_inline]] inline bool Is(std::string_view k, const char (&literal)[N]) {
   return k.size() == N - 1 && std::memcmp(k.data(), literal, N - 1) == 0;
 }
 template <std::size_t N>
-bool StartsWith(std::string_view k, const char (&literal)[N]) {
+[[gnu::always_inline]] inline bool StartsWith(std::string_view k, const char (&literal)[N]) {
   return k.size() >= N - 1 && std::memcmp(k.data(), literal, N - 1) == 0;
 }
 
