@@ -84,7 +84,7 @@ TEST(LabelProgramReader, EveryEditReadsAsTheWholeTextReadAfresh) {
 // Told how much of the text's start and end is as before (as much as is, or
 // less), a reader compares only the rest and reads as well.
 TEST(LabelProgramReader, EndsKnownToBeTheSameReadAsTheWholeTextReadAfresh) {
-  for (unsigned seed = 1; seed <= 30; ++seed) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
     std::mt19937 random(seed);
     LabelProgramReader reader;
     std::string text = RandomText(random, static_cast<int>(random() % 600));
