@@ -43,7 +43,7 @@ constexpr qint64 ONE_LINE = 1024 * 1024;
 constexpr double BIG_LOAD_BUDGET = 1.05;
 constexpr double LINE_LOAD_BUDGET = 0.85;
 constexpr double KEY_BUDGET = 1.3;
-constexpr double PREVIEW_KEY_BUDGET_MS = 2.6;  // own cost, beyond the bare editor's keystroke
+constexpr double PREVIEW_KEY_BUDGET_MS = 2.4;  // own cost beyond the bare editor (1.4 to 2.1 ms here)
 constexpr double FRAME_MS = 16;
 constexpr double LINE_KEY_BUDGET = 1.3;
 constexpr double MEMORY_BUDGET = 8.5;  // the peak the 16 MB Load adds, in times the text
@@ -219,7 +219,7 @@ int main(int argc, char** argv) {
   ui::ClickButton(window, QStringLiteral("Preview"));
   Settle();
   std::vector<double> previewKeys, previewBareKeys;
-  for (int r = 0; r < 8; ++r) {
+  for (int r = 0; r < 12; ++r) {
     for (double ms : KeystrokesMs(box, 25)) previewKeys.push_back(ms);
     for (double ms : KeystrokesMs(&bare, 25)) previewBareKeys.push_back(ms);
   }
