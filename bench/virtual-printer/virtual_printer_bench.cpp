@@ -15,7 +15,8 @@
 //  - kept:        50 clients on connections kept open, each asking one
 //                 query after the other (6 kinds, replies of 1 to 64 bytes);
 //  - connection:  one query a connection, connect to close, as the program
-//                 asks over Ethernet, one client after the other;
+//                 asks over Ethernet, one client after the other, while
+//                 the 50 kept connections stay open and quiet;
 //  - labels:      the same, with a label job on a connection of its own
 //                 before each query, as a tester's print and a settings
 //                 page interleave;
@@ -23,18 +24,21 @@
 //                 then a query, on one connection.
 // Verdicts: the printer's own cost (its CPU time beyond the floor's) in
 // floors, each at most its budget, set a little above this machine's
-// figures: a doubled own cost misses on the kept connections (0.05-0.07
-// today) and through the junk (1.0-1.4); one query or a label job a
-// connection costs the printer hardly more than the floor (0.02-0.10, as
-// much as the rounds move), and those budgets catch a cost per connection
-// several times today's. For the kept connections also the throughput, the
-// floor's wall time over the printer's (goal at least GOAL_THROUGHPUT).
+// figures: a doubled own cost misses on the kept connections (0.05-0.08
+// today) and through the junk (1.4-1.7). One query or a label job a
+// connection costs the printer hardly more than the floor (0.03-0.12, and
+// from -0.2 to 0.2 on a machine busy with other work): those budgets catch
+// a cost that grows with the open connections (polling each of them at
+// every turn cost 0.6) or a cost per connection several times today's.
+// For the kept connections also the throughput, the floor's wall time over
+// the printer's (goal at least GOAL_THROUGHPUT).
 // Exit 1 on a miss, 2 when a server cannot run.
 //
 //   build/bench/virtual-printer/virtual_printer_bench [--rounds N] [--cpu N] [--only CASE]
 // (N rounds a case instead of its own number; both servers on processor
-// N, by default the last this program may use; CASE: the start of a
-// case's name, kept, connection, labels or junk).
+// N, by default the idlest this program may use, the clients on the
+// others; CASE: the start of a case's name, kept, connection, labels or
+// junk).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -408,6 +412,40 @@ bool TimedRound(const Case& c, Server& s, Times& t) {
 
 double Quartile(const std::vector<double>& v) { return Percentile(v, 0.25); }
 
+// The idle time of each processor so far, from /proc/stat (clock ticks).
+std::vector<long long> IdleTicks() {
+  std::vector<long long> idle;
+  std::FILE* f = std::fopen("/proc/stat", "r");
+  if (!f) return idle;
+  char line[512];
+  while (std::fgets(line, sizeof line, f)) {
+    int n = -1;
+    long long v[5] = {};
+    if (std::sscanf(line, "cpu%d %lld %lld %lld %lld %lld", &n, &v[0], &v[1], &v[2], &v[3], &v[4]) == 6 && n >= 0) {
+      if (static_cast<std::size_t>(n) >= idle.size()) idle.resize(static_cast<std::size_t>(n) + 1, 0);
+      idle[static_cast<std::size_t>(n)] = v[3] + v[4];  // idle and waiting for I/O
+    }
+  }
+  std::fclose(f);
+  return idle;
+}
+
+// Of the processors in `allowed`, the one idle the longest over a fifth of
+// a second; -1 when none can be told.
+int IdlestProcessor(const cpu_set_t& allowed) {
+  const std::vector<long long> before = IdleTicks();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const std::vector<long long> after = IdleTicks();
+  int best = -1;
+  long long most = -1;
+  for (std::size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (CPU_ISSET(i, &allowed) && after[i] - before[i] >= most) {
+      most = after[i] - before[i];
+      best = static_cast<int>(i);
+    }
+  return best;
+}
+
 // The floor's throughput over kept connections that the printer reaches
 // at least (its wall time at most 1/GOAL of the floor's).
 constexpr double GOAL_THROUGHPUT = 0.95;
@@ -418,7 +456,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--floor-server") == 0) return RunFloorServer();
   int rounds = 0;  // each case's own
   std::string only;
-  int cpu = -1;  // the servers' processor: the last this program may use
+  int cpu = -1;  // the servers' processor: the idlest this program may use
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--rounds") == 0 && i + 1 < argc) {
       rounds = std::max(1, std::atoi(argv[++i]));
@@ -446,24 +484,28 @@ int main(int argc, char** argv) {
     std::printf("the floor server did not start\n");
     return 2;
   }
-  // Both servers on one processor: neither gets a faster one, or one that
-  // shares its core with a busier neighbour, for the whole run.
-  if (cpu < 0) {
-    cpu_set_t mine;
-    if (sched_getaffinity(0, sizeof mine, &mine) == 0)
-      for (int i = 0; i < CPU_SETSIZE; ++i)
-        if (CPU_ISSET(i, &mine)) cpu = i;
-  }
-  if (cpu >= 0) {
+  // Both servers on one processor, the idlest there is: neither gets a
+  // faster one, or one that shares its core with a busier neighbour, for
+  // the whole run. The clients run on the others, so that a spinning client
+  // never takes turns with a server.
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  if (sched_getaffinity(0, sizeof mine, &mine) != 0) cpu = -2;
+  if (cpu == -1) cpu = IdlestProcessor(mine);
+  if (cpu >= 0 && CPU_COUNT(&mine) > 1) {
     cpu_set_t one;
     CPU_ZERO(&one);
     CPU_SET(cpu, &one);
+    cpu_set_t others = mine;
+    CPU_CLR(cpu, &others);
     if (sched_setaffinity(printer.Pid(), sizeof one, &one) != 0 ||
-        sched_setaffinity(floor.Pid(), sizeof one, &one) != 0)
+        sched_setaffinity(floor.Pid(), sizeof one, &one) != 0 || sched_setaffinity(0, sizeof others, &others) != 0)
       std::printf("cannot keep both servers on processor %d: they run where the system puts them\n", cpu);
   }
   Server servers[2] = {{"printer", printer.Port(), printer.Pid(), {}}, {"floor", floor.Port(), floor.Pid(), {}}};
-  // The kept connections are open during their case only.
+  // The kept connections are opened for their case and stay open, quiet,
+  // through the others: a server that looks at every open connection at
+  // every turn pays for them there.
   auto openKept = [&] {
     for (Server& s : servers)
       for (int i = 0; i < KEPT_CLIENTS; ++i) {
@@ -473,19 +515,13 @@ int main(int argc, char** argv) {
       }
     return true;
   };
-  auto closeKept = [&] {
-    for (Server& s : servers) {
-      for (int fd : s.kept) ::close(fd);
-      s.kept.clear();
-    }
-  };
 
   std::vector<double> rttPrinter, rttFloor;
   std::vector<double>* rtt = nullptr;
   const Case cases[] = {
-      {"kept: 50 clients, 40 queries each", 0.11, 101, [](Server& s) { return KeptRound(s); }},
-      {"connection: 300 queries, one each", 0.15, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
-      {"labels: 150 label jobs and queries", 0.18, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
+      {"kept: 50 clients, 40 queries each", 0.09, 101, [](Server& s) { return KeptRound(s); }},
+      {"connection: 300 queries, one each", 0.25, 21, [&](Server& s) { return ConnectionRound(s, false, *rtt); }},
+      {"labels: 150 label jobs and queries", 0.25, 21, [&](Server& s) { return ConnectionRound(s, true, *rtt); }},
       {"junk: 4 MB, then a query", 2.0, 21, [](Server& s) { return JunkRound(s); }},
   };
 
@@ -511,7 +547,6 @@ int main(int argc, char** argv) {
             ok = ok && TimedRound(c, servers[1], into[1]);
           });
     }
-    if (kept) closeKept();
     if (!ok) {
       std::printf("%-44s a server gave a wrong reply or none: MISSED\n", c.name);
       result = 1;
@@ -529,9 +564,12 @@ int main(int argc, char** argv) {
                   share >= GOAL_THROUGHPUT ? "reached" : "not reached");
     }
   }
-  std::printf("round trips, a connection each: printer p50 %.0f us p99 %.0f us, floor p50 %.0f us p99 %.0f us\n",
-              Percentile(rttPrinter, 0.5), Percentile(rttPrinter, 0.99), Percentile(rttFloor, 0.5),
-              Percentile(rttFloor, 0.99));
+  if (!rttPrinter.empty())
+    std::printf("round trips, a connection each: printer p50 %.0f us p99 %.0f us, floor p50 %.0f us p99 %.0f us\n",
+                Percentile(rttPrinter, 0.5), Percentile(rttPrinter, 0.99), Percentile(rttFloor, 0.5),
+                Percentile(rttFloor, 0.99));
+  for (Server& s : servers)
+    for (int fd : s.kept) ::close(fd);
   if (printer.Stop(20000).is_null()) {
     std::printf("the printer did not stop cleanly\n");
     result = std::max(result, 1);

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
+#include <QIcon>
 #include <QTimer>
 
 namespace tagwright {
@@ -10,30 +10,40 @@ namespace tagwright {
 namespace {
 
 // Watches the application's events until the first paint, then sets the
-// icon from the event loop, after the picture painted has been flushed.
+// icon from the event loop, after the picture painted has been flushed;
+// or sets it when the latest time comes first.
 class IconAfterFirstPaint : public QObject {
  public:
-  explicit IconAfterFirstPaint(const QString& file) : QObject(qApp), file_(file) {}
+  IconAfterFirstPaint(const QString& file, std::chrono::milliseconds latest) : QObject(qApp), file_(file) {
+    QTimer::singleShot(latest, this, &IconAfterFirstPaint::Set);
+  }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !scheduled_) {
-      scheduled_ = true;
-      qApp->removeEventFilter(this);
-      QTimer::singleShot(0, this, [this] {
-        QApplication::setWindowIcon(QIcon(file_));
-        deleteLater();
-      });
+    if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      QTimer::singleShot(0, this, &IconAfterFirstPaint::Set);
     }
     return QObject::eventFilter(watched, event);
   }
 
  private:
+  void Set() {
+    if (set_) return;
+    set_ = true;
+    qApp->removeEventFilter(this);
+    QApplication::setWindowIcon(QIcon(file_));
+    deleteLater();
+  }
+
   QString file_;
-  bool scheduled_ = false;
+  bool painted_ = false;
+  bool set_ = false;
 };
 
 }  // namespace
 
-void SetWindowIconWhenShown(const QString& file) { qApp->installEventFilter(new IconAfterFirstPaint(file)); }
+void SetWindowIconWhenShown(const QString& file, std::chrono::milliseconds latest) {
+  qApp->installEventFilter(new IconAfterFirstPaint(file, latest));
+}
 
 }  // namespace tagwright

@@ -29,6 +29,7 @@
 #include "tester/block_draw_builder.h"
 #include "tester/box_text_source.h"
 #include "tester/character_set_window.h"
+#include "tester/command_box.h"
 #include "tester/command_text_cache.h"
 #include "tester/command_text_layout.h"
 #include "tester/convert_unit_window.h"
@@ -57,10 +58,6 @@ QString TooLargeText(const QString& name, qint64 size) {
       .arg(TesterWindow::MAX_LOAD_BYTES);
 }
 
-std::u16string_view Units(const QString& text) {
-  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
-}
-
 QString FromUnits(std::u16string_view units) {
   return QString(reinterpret_cast<const QChar*>(units.data()), static_cast<qsizetype>(units.size()));
 }
@@ -84,7 +81,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   setWindowTitle(QStringLiteral("KAVO Tester"));
 
   auto* commandBox = new QGroupBox(QStringLiteral("KAVO Command"), this);
-  edit_ = new QPlainTextEdit(commandBox);
+  edit_ = new CommandBox(commandBox);
   auto* document = new QTextDocument(edit_);
   document->setDocumentLayout(new CommandTextLayout(document, edit_->viewport()));
   edit_->setDocument(document);
@@ -193,6 +190,7 @@ TesterWindow::TesterWindow(PrinterPort& port, QWidget* parent, TesterOpeners ope
   exchange_.Int(count, &values_.sendCount, 0, MAX_SEND_COUNT);
 
   connect(edit_->document(), &QTextDocument::contentsChange, this, &TesterWindow::NoteChange);
+  connect(edit_->document(), &QTextDocument::undoCommandAdded, this, [this] { commandAdded_ = true; });
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] {
     if (!showing_) KeepLineBreaks();
   });
@@ -329,8 +327,7 @@ std::optional<Unencodable> TesterWindow::FirstUnencodable() const {
 bool TesterWindow::EncodesOrWarns(const QString& outcome) {
   const std::optional<Unencodable> missing = FirstUnencodable();
   if (!missing) return true;
-  const QString text = edit_->document()->toRawText();
-  const int line = LineAt(Units(text), missing->index);
+  const int line = ByteLineAt(*edit_->document(), static_cast<int>(missing->index));
   // The character is selected, so the user sees which one is meant.
   QTextCursor at(edit_->document());
   at.setPosition(static_cast<int>(missing->index));
@@ -374,6 +371,8 @@ void TesterWindow::ShowBytes(std::string text) {
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
   cursor.beginEditBlock();
+  cursor.setBlockFormat(LineStartFormat(cursor.blockFormat()));
+  BoxTextWriter writer(cursor);
   std::u16string piece;
   for (size_t at = 0; at < text.size();) {
     piece.clear();
@@ -382,12 +381,14 @@ void TesterWindow::ShowBytes(std::string text) {
       piece += u'\n';
       ++end;
     }
-    cursor.insertText(CharactersToBox(piece));
+    writer.Put(CharactersToBox(piece));
     at = end;
   }
   cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
   showing_ = false;
+  undoSteps_ = 0;
+  commandAdded_ = false;
   edit_->setExtraSelections({});  // every byte is a character of the code page
   bytes_->Adopt(std::move(text));
   changedFrom_ = changedTo_ = -1;
@@ -401,9 +402,14 @@ void TesterWindow::ShowBox(const QString& boxText) {
   QTextDocument* document = edit_->document();
   document->setUndoRedoEnabled(false);
   QTextCursor cursor(document);
-  cursor.insertText(boxText);
+  cursor.beginEditBlock();
+  cursor.setBlockFormat(LineStartFormat(cursor.blockFormat()));
+  BoxTextWriter(cursor).Put(boxText);
+  cursor.endEditBlock();
   document->setUndoRedoEnabled(true);
   showing_ = false;
+  undoSteps_ = 0;
+  commandAdded_ = false;
   changedFrom_ = changedTo_ = -1;
   edit_->setExtraSelections({});
   MarkUnencodable(0, document->characterCount() - 1);
@@ -420,13 +426,15 @@ void TesterWindow::AppendCommandLines(const std::vector<std::string>& lines) {
   QTextCursor cursor(document);
   cursor.movePosition(QTextCursor::End);
   QString box = CommandTextToBox(bytes, *codec_);
+  cursor.beginEditBlock();
   // A lone CR at the end and an LF that starts the lines are one line break.
   if (!box.isEmpty() && box[0] == QChar(LONE_LF_SYMBOL) && cursor.position() > 0 &&
       document->characterAt(cursor.position() - 1) == QChar(LONE_CR_SYMBOL)) {
     cursor.deletePreviousChar();
     box[0] = QLatin1Char('\n');
   }
-  cursor.insertText(box);
+  InsertBoxText(cursor, box);
+  cursor.endEditBlock();
   edit_->moveCursor(QTextCursor::End);
   edit_->ensureCursorVisible();
 }
@@ -471,32 +479,46 @@ void TesterWindow::NoteChange(int position, int removed, int added) {
 }
 
 // What the user types or drops must stay what the text holds: a line
-// separator becomes a line break, and characters the code page cannot
-// write are marked. Only the part changed since the last check is read.
+// separator becomes a line break, a line grown too long goes on in another
+// block, and characters the code page cannot write are marked. Only the part
+// changed since the last check is read; the mending is part of the user's
+// edit (one undo step).
 void TesterWindow::KeepLineBreaks() {
   if (changedFrom_ < 0) return;
   QTextDocument* document = edit_->document();
-  const int end = std::min(changedTo_, document->characterCount() - 1);
+  int end = std::min(changedTo_, document->characterCount() - 1);
   const int from = std::min(changedFrom_, end);
   changedFrom_ = changedTo_ = -1;
+  // An undo or redo brings back a text that was mended already; mending it
+  // again would throw the redo steps away. A new edit adds an undo step or
+  // is merged into the last one; an undo or redo moves between them.
+  const int steps = document->availableUndoSteps();
+  const bool undoing = !commandAdded_ && steps != undoSteps_;
+  commandAdded_ = false;
+  if (undoing) {
+    undoSteps_ = steps;
+    MarkUnencodable(from, end);
+    return;
+  }
   QTextCursor fix(document);
+  showing_ = true;
   bool editing = false;
   for (int i = from; i < end; ++i) {
     const QChar c = document->characterAt(i);
     if (c != QChar::LineSeparator) continue;
     if (!editing) {
-      showing_ = true;
       fix.joinPreviousEditBlock();
       editing = true;
     }
     fix.setPosition(i);
     fix.setPosition(i + 1, QTextCursor::KeepAnchor);
-    fix.insertBlock();
+    fix.insertBlock(LineStartFormat(fix.blockFormat()));
   }
-  if (editing) {
-    fix.endEditBlock();
-    showing_ = false;
-  }
+  end = TidyLongLines(fix, from, end);
+  if (editing) fix.endEditBlock();
+  showing_ = false;
+  undoSteps_ = document->availableUndoSteps();
+  commandAdded_ = false;
   MarkUnencodable(from, end);
 }
 
@@ -547,19 +569,19 @@ void TesterWindow::MarkUnencodable(int from, int to) {
 void TesterWindow::Cut() {
   QTextCursor cursor = edit_->textCursor();
   if (cursor.hasSelection()) {
-    ui::Clipboard().SetText(BoxToClipboard(cursor.selectedText()));
-    cursor.removeSelectedText();
+    ui::Clipboard().SetText(SelectionToClipboard(cursor));
+    RemoveSelection(cursor);
   }
 }
 
 void TesterWindow::Copy() {
   const QTextCursor cursor = edit_->textCursor();
-  if (cursor.hasSelection()) ui::Clipboard().SetText(BoxToClipboard(cursor.selectedText()));
+  if (cursor.hasSelection()) ui::Clipboard().SetText(SelectionToClipboard(cursor));
 }
 
 void TesterWindow::Paste() {
   const QString text = ClipboardToBox(ui::Clipboard().Text());
-  if (!text.isEmpty()) edit_->textCursor().insertText(text);
+  if (!text.isEmpty()) edit_->InsertText(text);
 }
 
 void TesterWindow::Clean() {

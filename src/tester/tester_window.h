@@ -12,7 +12,6 @@
 #include "ui/exchange.h"
 
 class QComboBox;
-class QPlainTextEdit;
 
 namespace tagwright {
 
@@ -21,6 +20,7 @@ class CommandTextSource;
 class ValueLabel;
 }  // namespace ui
 
+class CommandBox;
 class CommandTextCache;
 class PrinterPort;
 
@@ -133,12 +133,16 @@ class TesterWindow : public QDialog, public ui::CommandTextHost {
   int changedFrom_ = -1;
   int changedTo_ = -1;
   ui::DataExchange exchange_{this};
-  QPlainTextEdit* edit_ = nullptr;
+  CommandBox* edit_ = nullptr;
   QComboBox* codePageList_ = nullptr;
   ui::ValueLabel* counter_ = nullptr;
   ui::CommandTextSource* textSource_ = nullptr;
   QPointer<QWidget> preview_;  // one at a time
   bool showing_ = false;       // the text is being put into the box
+  // What tells a new edit from an undo or redo: the undo steps after the
+  // last check, and whether an edit has added one since.
+  int undoSteps_ = 0;
+  bool commandAdded_ = false;
   // The text as last loaded, saved or emptied, by its size and hash: the
   // box's modified flag says whether to look, these whether it differs.
   size_t cleanSize_ = 0;

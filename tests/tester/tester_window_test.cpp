@@ -37,12 +37,20 @@ class TesterWindowTest : public TesterFixture {
     ASSERT_TRUE(dir.isValid());
   }
   QPlainTextEdit* Box(TesterWindow& w) { return Find<QPlainTextEdit>(w, "KAVO Command"); }
-  // The box's characters written in the window's code page.
+  // The box's characters written in the window's code page, block by block.
   static std::string BoxBytes(TesterWindow& w) {
-    std::string bytes;
-    BoxToCommandText(Find<QPlainTextEdit>(w, "KAVO Command")->document()->toRawText(), TextCodec::Of(w.TextCodePage()),
-                     bytes);
-    return bytes;
+    return BlockBytes(*Find<QPlainTextEdit>(w, "KAVO Command")->document(), TextCodec::Of(w.TextCodePage()));
+  }
+  // The lines the user sees, "\n" between them: a block that goes on with
+  // the line before is part of that line.
+  static QString BoxLines(TesterWindow& w) {
+    QString lines;
+    const QTextDocument* document = Find<QPlainTextEdit>(w, "KAVO Command")->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+      if (block != document->begin() && !ContinuesLine(block)) lines += QLatin1Char('\n');
+      lines += block.text();
+    }
+    return lines;
   }
   QString Counter(TesterWindow& w) { return Find<QLabel>(w, "Sent counter")->text(); }
   void SetCount(TesterWindow& w, const QString& n) { Type(w, "Send count", n); }
@@ -105,7 +113,7 @@ TEST_F(TesterWindowTest, LineEndsAcrossTheBoxsPiecesComeBackUnchanged) {
       w.ShowCommandText(text);
       EXPECT_EQ(BoxBytes(w), text) << before;
       // A pair is one line break on screen, not a lone CR and a lone LF.
-      EXPECT_EQ(Box(w)->toPlainText(), CommandTextToBox(text, TextCodec::Of(w.TextCodePage()))) << before;
+      EXPECT_EQ(BoxLines(w), CommandTextToBox(text, TextCodec::Of(w.TextCodePage()))) << before;
     }
   }
 }

@@ -264,7 +264,8 @@ void ParseCaret(Cursor& c, Command& cmd) {
   c.Lit("^");
   unsigned char a = c.Any();
   unsigned char b = c.Any();
-  std::string two{static_cast<char>(a), static_cast<char>(b)};
+  const char pair[] = {static_cast<char>(a), static_cast<char>(b)};
+  const std::string_view two(pair, 2);
   if (two == "PI") {
     char n = c.OneOf("01245", "0, 1, 2, 4 or 5 after ^PI");
     if (n <= '2') {
@@ -391,7 +392,8 @@ void ParseCaret(Cursor& c, Command& cmd) {
     cmd.args = {body.substr(0, p1), body.substr(p1 + 1, p2 - p1 - 1), body.substr(p2 + 1)};
   } else if (two == "cp" || two == "cu" || two == "ee") {
     c.Lit("\r");
-    cmd.key = "^" + two;
+    cmd.key = "^";
+    cmd.key += two;
   } else {
     c.Bad("unknown ^ command");
   }

@@ -118,118 +118,123 @@ std::optional<std::string> Printer::Execute(const Command& cmd, Transport transp
   if (lead != '^' && IsLabelPart(k)) AddPart(CommandJson(cmd), cmd.raw.size(), conn, label);
 
   if (lead == '^') {
-    if (k == "^PI0") return Line(s.modelName);
-    if (k == "^PI1") return Line(s.modelType);
-    if (k == "^PI2") return Line(s.firmwareVersion);
-    if (k == "^PI4,0") return Line(std::to_string(s.headTemperature));
-    if (k == "^PI4,1") return Line(std::to_string(s.paper.density));
-    if (k == "^PI4,2") return Line(SignedThree(s.paper.tearOff));
-    if (k.rfind("^PI5,", 0) == 0) {
-      const int values[] = {s.paper.width, s.paper.length, s.paper.gapLength, s.paper.horizontalMargin,
-                            s.paper.verticalMargin};
-      return Line(std::to_string(values[k[5] - '0']));
+    const char second = k.size() > 1 ? k[1] : '\0';
+    if (second == 'P') {
+      if (k == "^PI0") return Line(s.modelName);
+      if (k == "^PI1") return Line(s.modelType);
+      if (k == "^PI2") return Line(s.firmwareVersion);
+      if (k == "^PI4,0") return Line(std::to_string(s.headTemperature));
+      if (k == "^PI4,1") return Line(std::to_string(s.paper.density));
+      if (k == "^PI4,2") return Line(SignedThree(s.paper.tearOff));
+      if (k.rfind("^PI5,", 0) == 0) {
+        const int values[] = {s.paper.width, s.paper.length, s.paper.gapLength, s.paper.horizontalMargin,
+                              s.paper.verticalMargin};
+        return Line(std::to_string(values[k[5] - '0']));
+      }
     }
     if (k == "^SA") return Line(SignedThree(s.paper.offset));
-    if (k.rfind("^MBR", 0) == 0) {
-      int bank = a[0][0] - '1';
-      char expected = transport == Transport::Tcp ? s.tcpChannel : s.ptyChannel;
-      if (a[1][0] != expected) {
-        // The printer sends the byte to the interface the channel names.
-        Note(conn,
-             "^MBR channel " + a[1] + " is not this interface's (" + std::string(1, expected) + "): no reply here");
+    if (second == 'M') {
+      if (k.rfind("^MBR", 0) == 0) {
+        int bank = a[0][0] - '1';
+        char expected = transport == Transport::Tcp ? s.tcpChannel : s.ptyChannel;
+        if (a[1][0] != expected) {
+          // The printer sends the byte to the interface the channel names.
+          Note(conn,
+               "^MBR channel " + a[1] + " is not this interface's (" + std::string(1, expected) + "): no reply here");
+          return std::nullopt;
+        }
+        return std::string(1, static_cast<char>(s.banks[bank]));
+      }
+      if (k == "^MBS") {
+        s.staged[a[0][0] - '1'] = static_cast<unsigned char>(cmd.text[0]);
         return std::nullopt;
       }
-      return std::string(1, static_cast<char>(s.banks[bank]));
-    }
-    if (k == "^MBS") {
-      s.staged[a[0][0] - '1'] = static_cast<unsigned char>(cmd.text[0]);
-      return std::nullopt;
-    }
-    if (k == "^MBA") {
-      int bank = ToInt(a[0]) - 1;
-      if (s.staged[bank] < 0) {
-        Note(conn, "^MBA of bank " + a[0] + " with no value set by ^MBS");
-      } else {
-        s.banks[bank] = static_cast<std::uint8_t>(s.staged[bank]);
-        s.staged[bank] = -1;
+      if (k == "^MBA") {
+        int bank = ToInt(a[0]) - 1;
+        if (s.staged[bank] < 0) {
+          Note(conn, "^MBA of bank " + a[0] + " with no value set by ^MBS");
+        } else {
+          s.banks[bank] = static_cast<std::uint8_t>(s.staged[bank]);
+          s.staged[bank] = -1;
+        }
+        return std::nullopt;
       }
-      return std::nullopt;
-    }
-    if (k == "^MBU") {
-      int v = ToInt(a[1]);
-      switch (a[0][0]) {
-        case '0': s.paper.width = v; break;
-        case '1': s.paper.density = v; break;
-        case '2': s.paper.length = v; break;
-        case '3': s.paper.horizontalMargin = v; break;
-        case '4': s.paper.verticalMargin = v; break;
-        case '5': s.paper.gapLength = v; break;
+      if (k == "^MBU") {
+        int v = ToInt(a[1]);
+        switch (a[0][0]) {
+          case '0': s.paper.width = v; break;
+          case '1': s.paper.density = v; break;
+          case '2': s.paper.length = v; break;
+          case '3': s.paper.horizontalMargin = v; break;
+          case '4': s.paper.verticalMargin = v; break;
+          case '5': s.paper.gapLength = v; break;
+        }
+        return std::nullopt;
       }
-      return std::nullopt;
-    }
-    if (k == "^MBU-init") {
-      s.paper = s.paperFactory;
-      s.banks = s.banksFactory;
-      s.staged = {-1, -1, -1, -1};
-      return std::nullopt;
-    }
-    if (k == "^MBL") {
-      s.paper.labelLengthCheck = a[0] == "1";
-      return std::nullopt;
-    }
-    if (k.rfind("^MBX", 0) == 0) return Line(s.identity[a[0][0] - '0']);
-    if (k == "^MBY") {
-      s.identity[a[0][0] - '0'] = cmd.text;
-      return std::nullopt;
-    }
-    if (k == "^MBY-init") {
-      int n = a[0][0] - '0';
-      s.identity[n] = s.identityFactory[n];
-      return std::nullopt;
-    }
-    if (k == "^MXd") {
-      long long dots = 0;
-      try {
-        dots = std::stoll(a[0]);
-      } catch (const std::exception&) {
-        dots = 0;
+      if (k == "^MBU-init") {
+        s.paper = s.paperFactory;
+        s.banks = s.banksFactory;
+        s.staged = {-1, -1, -1, -1};
+        return std::nullopt;
       }
-      const auto& base = a[1] == "G" ? s.sensing.gap : s.sensing.blackMark;
-      std::string reply(64, '\0');
-      for (int i = 0; i < 32; ++i) {
-        long long v = s.sensing.scaleWithDots
-                          ? static_cast<long long>(base[i]) * std::max(0LL, dots) / s.sensing.referenceDots
-                          : static_cast<long long>(base[i]);
-        v = std::clamp(v, 0LL, 65535LL);
-        reply[2 * i] = static_cast<char>(v & 0xFF);
-        reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+      if (k == "^MBL") {
+        s.paper.labelLengthCheck = a[0] == "1";
+        return std::nullopt;
       }
-      Bump(s.sensing.measurements);
-      s.sensing.lastDots = static_cast<int>(std::clamp(dots, -1LL, static_cast<long long>(INT_MAX)));
-      s.sensing.lastMedia = a[1];
-      if (dots <= 0) Note(conn, "^MXd with " + a[0] + " dots: nothing to measure, every count 0");
-      return reply;
-    }
-    if (k == "^MXs") {
-      s.sensing.threshold = ToInt(a[0]);
-      s.sensing.gapCount = ToInt(a[1]);
-      Bump(s.sensing.saves);
-      return std::nullopt;
-    }
-    if (k == "^MXc") {
-      Bump(s.sensing.cancels);
-      return std::nullopt;
-    }
-    if (k == "^MA") {
-      s.manual.detectCount = a[0];
-      s.manual.detectMargin = a[1];
-      s.manual.labelLength = a[2];
-      Bump(s.manual.executions);
-      return std::nullopt;
-    }
-    if (k == "^MAC") {
-      Bump(s.manual.cancels);
-      return std::nullopt;
+      if (k.rfind("^MBX", 0) == 0) return Line(s.identity[a[0][0] - '0']);
+      if (k == "^MBY") {
+        s.identity[a[0][0] - '0'] = cmd.text;
+        return std::nullopt;
+      }
+      if (k == "^MBY-init") {
+        int n = a[0][0] - '0';
+        s.identity[n] = s.identityFactory[n];
+        return std::nullopt;
+      }
+      if (k == "^MXd") {
+        long long dots = 0;
+        try {
+          dots = std::stoll(a[0]);
+        } catch (const std::exception&) {
+          dots = 0;
+        }
+        const auto& base = a[1] == "G" ? s.sensing.gap : s.sensing.blackMark;
+        std::string reply(64, '\0');
+        for (int i = 0; i < 32; ++i) {
+          long long v = s.sensing.scaleWithDots
+                            ? static_cast<long long>(base[i]) * std::max(0LL, dots) / s.sensing.referenceDots
+                            : static_cast<long long>(base[i]);
+          v = std::clamp(v, 0LL, 65535LL);
+          reply[2 * i] = static_cast<char>(v & 0xFF);
+          reply[2 * i + 1] = static_cast<char>((v >> 8) & 0xFF);
+        }
+        Bump(s.sensing.measurements);
+        s.sensing.lastDots = static_cast<int>(std::clamp(dots, -1LL, static_cast<long long>(INT_MAX)));
+        s.sensing.lastMedia = a[1];
+        if (dots <= 0) Note(conn, "^MXd with " + a[0] + " dots: nothing to measure, every count 0");
+        return reply;
+      }
+      if (k == "^MXs") {
+        s.sensing.threshold = ToInt(a[0]);
+        s.sensing.gapCount = ToInt(a[1]);
+        Bump(s.sensing.saves);
+        return std::nullopt;
+      }
+      if (k == "^MXc") {
+        Bump(s.sensing.cancels);
+        return std::nullopt;
+      }
+      if (k == "^MA") {
+        s.manual.detectCount = a[0];
+        s.manual.detectMargin = a[1];
+        s.manual.labelLength = a[2];
+        Bump(s.manual.executions);
+        return std::nullopt;
+      }
+      if (k == "^MAC") {
+        Bump(s.manual.cancels);
+        return std::nullopt;
+      }
     }
   }
   if (k == "^cp" || k == "^cu" || k == "^ee" || k == "CPS") {

@@ -4,9 +4,9 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -124,6 +124,7 @@ Server::~Server() {
     if (c->fd >= 0 && id != 0) ::close(c->fd);
   if (listenFd_ >= 0) ::close(listenFd_);
   if (signalFd_ >= 0) ::close(signalFd_);
+  if (epollFd_ >= 0) ::close(epollFd_);
 }
 
 bool Server::Start(std::string& error) {
@@ -455,7 +456,10 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
   c.in.append(bytes);
   // The quiet times count from this read, on one reading of the clock.
   const Clock::time_point now = Clock::now();
-  ArmStale(port, now);
+  // What the pty leaves unfinished goes stale a stale time after its last
+  // read; on the network only bytes carried over from a closed connection
+  // do (a read takes them all), and carrying them arms the time.
+  if (port.transport == Transport::Pty) ArmStale(port, now);
   ArmDrop(c, now);
   const Clock::time_point idleDue = now + Ms(opt_.idleMs);
   if (!timers_.Postpone(c.idleTimer, idleDue)) {
@@ -493,6 +497,7 @@ void Server::ReadOnce(Conn& c, std::size_t max) {
       CarryOver(port, c.id, c.Pending());
       c.in.clear();
       c.inPos = 0;
+      ArmStale(port);
     }
     linger l{1, 0};
     ::setsockopt(c.fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
@@ -653,7 +658,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     }
     c.inPos += r.length;
     if (r.command.key.empty()) continue;  // a blank line end
-    flushUnparsed();
+    if (!unparsed.empty()) flushUnparsed();
     const Command& cmd = r.command;
     if (log_.IsOpen()) log_.Write(CommandEvent(cmd, c.id));
     if (cmd.key == "IS") {
@@ -663,7 +668,7 @@ void Server::Process(Conn& c, bool atEnd, std::size_t budget) {
     std::optional<std::string> reply = printer_.Execute(cmd, c.port->transport, c.id, c.port->label);
     if (reply) SendReply(c, cmd.key, std::move(*reply));
   }
-  flushUnparsed();
+  if (!unparsed.empty()) flushUnparsed();
   if (c.inPos == c.in.size()) {
     c.in.clear();
     c.inPos = 0;
@@ -759,8 +764,22 @@ void Server::SendReply(Conn& c, const std::string& key, std::string bytes) {
   }
   if (it == faults.end()) {
     if (log_.IsOpen()) log_.Write(std::move(ev));
-    Push(c, {AT_ONCE, std::move(bytes), false});
-    FlushOut(c);
+    if (!c.out.empty() || bytes.empty()) {
+      Push(c, {AT_ONCE, std::move(bytes), false});
+      FlushOut(c);
+      return;
+    }
+    // Nothing waits before it: it leaves at once, and only what the
+    // connection does not take now waits.
+    const ssize_t n = WritePiece(c, bytes);
+    if (n < 0) return;
+    if (static_cast<std::size_t>(n) < bytes.size()) {
+      Push(c, {AT_ONCE, bytes.substr(static_cast<std::size_t>(n)), false});
+      c.waitingWritable = true;
+      return;
+    }
+    c.waitingWritable = false;
+    if (c.closeWhenSent && !c.dead) CloseConn(c, c.closeBy);
     return;
   }
   const Clock::time_point now = Clock::now();
@@ -798,6 +817,25 @@ void Server::Push(Conn& c, Out out) {
   c.out.push_back(std::move(out));
 }
 
+ssize_t Server::WritePiece(Conn& c, std::string_view bytes) {
+  // The log holds a reply's query before the reply leaves, so a test that
+  // has its reply can read the log at once.
+  log_.Flush();
+  ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, bytes.data(), bytes.size(), MSG_NOSIGNAL)
+                                                  : ::write(c.fd, bytes.data(), bytes.size());
+  if (n < 0) {
+    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
+    c.out.clear();
+    c.queued = 0;
+    if (c.port->transport == Transport::Tcp) CloseConn(c, "error");
+    return -1;
+  }
+  if (log_.IsOpen())
+    log_.Write(
+        {{"event", "send"}, {"conn", c.id}, {"hex", ToHex(std::string(bytes.substr(0, static_cast<std::size_t>(n))))}});
+  return n;
+}
+
 void Server::FlushOut(Conn& c) {
   timers_.Cancel(c.outTimer);
   Clock::time_point now = AT_ONCE;  // read once a piece has a time to wait for
@@ -815,23 +853,8 @@ void Server::FlushOut(Conn& c) {
       return;
     }
     if (!o.bytes.empty()) {
-      // The log holds a reply's query before the reply leaves, so a test
-      // that has its reply can read the log at once.
-      log_.Flush();
-      ssize_t n = c.port->transport == Transport::Tcp ? ::send(c.fd, o.bytes.data(), o.bytes.size(), MSG_NOSIGNAL)
-                                                      : ::write(c.fd, o.bytes.data(), o.bytes.size());
-      if (n < 0) {
-        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-          c.waitingWritable = true;
-          return;
-        }
-        c.out.clear();
-        c.queued = 0;
-        if (c.port->transport == Transport::Tcp) CloseConn(c, "error");
-        return;
-      }
-      if (log_.IsOpen())
-        log_.Write({{"event", "send"}, {"conn", c.id}, {"hex", ToHex(o.bytes.substr(0, static_cast<std::size_t>(n)))}});
+      const ssize_t n = WritePiece(c, o.bytes);
+      if (n < 0) return;
       c.queued -= static_cast<std::size_t>(n);
       if (static_cast<std::size_t>(n) < o.bytes.size()) {
         o.bytes.erase(0, static_cast<std::size_t>(n));
@@ -910,50 +933,76 @@ void Server::Shutdown() {
 
 int Server::Run() {
   bool slow = state_.faults.slowReadBytes > 0 && state_.faults.slowReadIntervalMs > 0;
-  std::vector<pollfd> fds;
-  // The connection of each entry of fds after the signal and the listener
-  // (connections are let go only at the end of a turn).
-  std::vector<Conn*> polled;
+  // One epoll set holds the descriptors across turns, so that a turn costs
+  // the kernel what is ready, not what is open; each turn brings it up to
+  // date with what every connection waits for.
+  epollFd_ = ::epoll_create1(EPOLL_CLOEXEC);
+  if (epollFd_ < 0) {
+    std::perror("epoll_create1");
+    return 1;
+  }
+  epoll_event sev{};
+  sev.events = EPOLLIN;
+  sev.data.u64 = SIGNAL_KEY;
+  if (::epoll_ctl(epollFd_, EPOLL_CTL_ADD, signalFd_, &sev) != 0) {
+    std::perror("epoll_ctl");
+    return 1;
+  }
+  bool listenWatched = false;
+  std::vector<epoll_event> events;
   while (!stop_) {
-    fds.clear();
-    polled.clear();
-    fds.push_back({signalFd_, POLLIN, 0});
-    const std::size_t listenAt = listening_ ? fds.size() : SIZE_MAX;
-    if (listening_) fds.push_back({listenFd_, POLLIN, 0});
-    const std::size_t connsFrom = fds.size();
+    if (listening_ != listenWatched) {
+      epoll_event lev{};
+      lev.events = EPOLLIN;
+      lev.data.u64 = LISTEN_KEY;
+      ::epoll_ctl(epollFd_, listening_ ? EPOLL_CTL_ADD : EPOLL_CTL_DEL, listenFd_, &lev);
+      listenWatched = listening_;
+    }
     bool work = false;
     inputWaits_ = false;
     for (Conn* c : order_) {
       if (c->dead) continue;
       work = work || c->moreWork;
       inputWaits_ = inputWaits_ || !c->Pending().empty();
-      short ev = 0;
-      if (!slow && !c->peerClosed) ev |= POLLIN;
-      if (c->waitingWritable) ev |= POLLOUT;
-      fds.push_back({c->fd, ev, 0});
-      polled.push_back(c);
+      std::uint32_t ev = 0;
+      if (!slow && !c->peerClosed) ev |= EPOLLIN;
+      if (c->waitingWritable) ev |= EPOLLOUT;
+      if (c->watched && ev == c->watchedEvents) continue;
+      epoll_event cev{};
+      cev.events = ev;
+      cev.data.ptr = c;
+      if (::epoll_ctl(epollFd_, c->watched ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, c->fd, &cev) == 0) {
+        c->watched = true;
+        c->watchedEvents = ev;
+      }
     }
-    timespec ts{};
-    timespec* tsp = nullptr;
+    int timeoutMs = -1;
     Clock::time_point next;
     if (work) {
-      tsp = &ts;  // only look, and come back to the work
+      timeoutMs = 0;  // only look, and come back to the work
     } else if (timers_.Next(next)) {
+      // Rounded up: a timer is never looked at before it is due.
       auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(next - Clock::now()).count();
-      if (wait < 0) wait = 0;
-      ts.tv_sec = wait / 1000000000;
-      ts.tv_nsec = wait % 1000000000;
-      tsp = &ts;
+      timeoutMs = wait <= 0 ? 0 : static_cast<int>(std::min<long long>((wait + 999999) / 1000000, 1 << 30));
     }
     log_.Flush();
-    int n = ::ppoll(fds.data(), fds.size(), tsp, nullptr);
+    events.resize(order_.size() + 2);  // every ready descriptor in one turn
+    int n = ::epoll_wait(epollFd_, events.data(), static_cast<int>(events.size()), timeoutMs);
     if (n < 0 && errno != EINTR) {
-      std::perror("ppoll");
+      std::perror("epoll_wait");
       return 1;
     }
-    for (std::size_t i = 0; n > 0 && i < fds.size(); ++i) {
-      if (!fds[i].revents) continue;
-      if (i == 0) {
+    // The signals first, then the listener, then the connections in the
+    // order they were made, whatever order the kernel gives.
+    auto rank = [](const epoll_event& e) -> long long {
+      if (e.data.u64 == SIGNAL_KEY || e.data.u64 == LISTEN_KEY) return static_cast<long long>(e.data.u64) - 2;
+      return static_cast<const Conn*>(e.data.ptr)->id;
+    };
+    std::sort(events.begin(), events.begin() + std::max(n, 0),
+              [&](const epoll_event& a, const epoll_event& b) { return rank(a) < rank(b); });
+    for (int i = 0; i < n; ++i) {
+      const std::uint32_t revents = events[i].events;
+      if (events[i].data.u64 == SIGNAL_KEY) {
         signalfd_siginfo info{};
         while (::read(signalFd_, &info, sizeof info) == sizeof info) {
           if (info.ssi_signo == SIGUSR1)
@@ -963,16 +1012,18 @@ int Server::Run() {
         }
         continue;
       }
-      if (i == listenAt) {
+      if (events[i].data.u64 == LISTEN_KEY) {
         Accept();
         continue;
       }
-      Conn* c = polled[i - connsFrom];
+      // Connections are let go only at the end of a turn, and a closed one
+      // has left the set.
+      Conn* c = static_cast<Conn*>(events[i].data.ptr);
       if (c->dead) continue;
-      if (fds[i].revents & POLLOUT) FlushOut(*c);
+      if (revents & EPOLLOUT) FlushOut(*c);
       if (c->dead) continue;
-      if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) {
-        if (c->id == 0 && !(fds[i].revents & POLLIN)) continue;  // the pty: we hold the slave, no hang-up
+      if (revents & (EPOLLIN | EPOLLHUP | EPOLLERR)) {
+        if (c->id == 0 && !(revents & EPOLLIN)) continue;  // the pty: we hold the slave, no hang-up
         ReadFrom(*c, READ_CHUNK);
       }
     }

@@ -1,8 +1,10 @@
 // The printer's interfaces: a TCP listener and a pseudo-terminal, served by
-// one single-threaded event loop (ppoll, signalfd, timers). Nothing here
+// one single-threaded event loop (epoll, signalfd, timers). Nothing here
 // polls on a clock: a reply is written as soon as its query's last byte
 // has been read, unless a fault delays it.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <cstdint>
@@ -113,6 +115,8 @@ class Server {
     std::uint64_t readTurn = 0;  // the loop turn of the last read
     std::string_view Pending() const { return std::string_view(in).substr(inPos); }
     bool waitingWritable = false;
+    bool watched = false;             // in the epoll set
+    std::uint32_t watchedEvents = 0;  // with these events
     bool peerClosed = false;
     bool closeWhenSent = false;
     bool dead = false;
@@ -146,6 +150,9 @@ class Server {
   void ArmStale(Port& port, Clock::time_point now = Clock::now());
   void SendReply(Conn& c, const std::string& key, std::string bytes);
   void FlushOut(Conn& c);
+  // Writes what the connection takes of `bytes` now (0 when it takes none);
+  // -1 when the write failed, and the connection is then closed.
+  ssize_t WritePiece(Conn& c, std::string_view bytes);
   void CloseConn(Conn& c, const char* by);
   void SlowReadTick();
   void Shutdown();
@@ -162,6 +169,10 @@ class Server {
   bool listening_ = false;
   bool refusing_ = false;  // refuseFrom reached: never listens again
   int signalFd_ = -1;
+  int epollFd_ = -1;
+  // The epoll keys of the signals and the listener; a connection's is its
+  // address.
+  static constexpr std::uint64_t SIGNAL_KEY = 0, LISTEN_KEY = 1;
   int ptySlave_ = -1;
   std::string ptyPath_;
   int port_ = 0;
