@@ -185,7 +185,7 @@ void LabelPreviewWindow::UpdateNow() {
     // compared.
     const std::optional<ui::CommandTextSource::Unchanged> same = source_->UnchangedSince(read_.value_or(~uint64_t{0}));
     read_ = source_->Revision();
-    rendering_ = renderer_.Render(reader_.Read(bytes, same ? same->prefix : 0, same ? same->suffix : 0));
+    rendering_ = renderer_.Render(same ? reader_.Read(bytes, same->prefix, same->suffix) : reader_.Read(bytes));
   } else {
     read_.reset();
     rendering_ = renderer_.Render(reader_.Read(std::string_view()));
