@@ -173,13 +173,13 @@ int main(int argc, char** argv) {
   const std::vector<Case> cases = {
       {"typical 4 x 6 inch label", 2.4, 0, 1, false, [&](int n) { renderer.Render(TypicalLabel(n)); }},
       {"with a QR Code and a PDF417", 11, 0, 1, true, [&](int n) { renderer.Render(WithSymbols(n)); }},
-      {"window update, 200 lines", 14, 0, 1, false,
+      {"window update, 200 lines", 12.5, 0, 1, false,
        [&](int n) {
          source.SetText(TwoHundredLines(n));
          window.UpdateNow();
          QApplication::processEvents();
        }},
-      {"window update, 25 labels anew", 13, 0, 25, false,
+      {"window update, 25 labels anew", 8, 0, 25, false,
        [&](int n) {
          // The width set once on the first line: a keystroke there changes every label.
          std::string text = "SW" + std::to_string(700 + n % 100) + "\r\nSL1218,24,G\r\n";
@@ -192,8 +192,8 @@ int main(int argc, char** argv) {
          window.UpdateNow();
          QApplication::processEvents();
        }},
-      {"keystroke in a text of 1 MB", 10, 16, 1, false, [&](int n) { typeInto(oneMbTyped, n); }, &oneMbTyped.after},
-      {"keystroke in a text of 16 MB", 3.4, 16, 1, false, [&](int n) { typeInto(sixteenMbTyped, n); },
+      {"keystroke in a text of 1 MB", 8.5, 16, 1, false, [&](int n) { typeInto(oneMbTyped, n); }, &oneMbTyped.after},
+      {"keystroke in a text of 16 MB", 2.4, 16, 1, false, [&](int n) { typeInto(sixteenMbTyped, n); },
        &sixteenMbTyped.after},
   };
 

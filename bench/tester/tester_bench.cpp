@@ -51,7 +51,7 @@ constexpr qint64 ONE_LINE = 1024 * 1024;
 constexpr double BIG_LOAD_BUDGET = 1.05;
 constexpr double LINE_LOAD_BUDGET = 2.3;
 constexpr double KEY_BUDGET = 1.3;
-constexpr double PREVIEW_KEY_BUDGET_MS = 2.6;  // own cost, beyond the bare editor's keystroke
+constexpr double PREVIEW_KEY_BUDGET_MS = 1.9;  // own cost beyond the bare editor (1.2 to 1.5 ms here)
 constexpr double FRAME_MS = 16;
 // The floor does the same layout, so the program's own cost is what is left
 // of its keystroke, in milliseconds; doubling the box's layout of the block
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
   ui::ClickButton(window, QStringLiteral("Preview"));
   Settle();
   std::vector<double> previewKeys, previewBareKeys;
-  for (int r = 0; r < 8; ++r) {
+  for (int r = 0; r < 12; ++r) {
     for (double ms : KeystrokesMs(box, 25)) previewKeys.push_back(ms);
     for (double ms : KeystrokesMs(&bare, 25)) previewBareKeys.push_back(ms);
   }

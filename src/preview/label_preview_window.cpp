@@ -159,7 +159,7 @@ LabelPreviewWindow::LabelPreviewWindow(ui::CommandTextSource& source, QWidget* p
   timer_.setSingleShot(true);
   timer_.setInterval(DEFAULT_UPDATE_DELAY_MS);
   connect(&timer_, &QTimer::timeout, this, &LabelPreviewWindow::UpdateNow);
-  connect(&source, &ui::CommandTextSource::Changed, &timer_, qOverload<>(&QTimer::start));
+  connect(&source, &ui::CommandTextSource::Changed, this, &LabelPreviewWindow::NoteChange);
   connect(zoom_, &QComboBox::currentIndexChanged, this, &LabelPreviewWindow::ApplyZoom);
   UpdateNow();
 }
@@ -174,8 +174,25 @@ QString LabelPreviewWindow::LabelCaption(const RenderedLabel& label, int index, 
   return text;
 }
 
+// A window that was shown and then closed draws nothing while nobody can
+// see it: typing in a long text would pay for every key.
+void LabelPreviewWindow::NoteChange() {
+  if (isHidden() && testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+    timer_.stop();
+    stale_ = true;
+    return;
+  }
+  timer_.start();
+}
+
+void LabelPreviewWindow::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (stale_) UpdateNow();
+}
+
 void LabelPreviewWindow::UpdateNow() {
   timer_.stop();
+  stale_ = false;
   if (source_) renderer_.SetCodePage(source_->TextCodePage());
   // Only the lines about the change are read again, and only the labels
   // they change are drawn again.
@@ -185,7 +202,7 @@ void LabelPreviewWindow::UpdateNow() {
     // compared.
     const std::optional<ui::CommandTextSource::Unchanged> same = source_->UnchangedSince(read_.value_or(~uint64_t{0}));
     read_ = source_->Revision();
-    rendering_ = renderer_.Render(reader_.Read(bytes, same ? same->prefix : 0, same ? same->suffix : 0));
+    rendering_ = renderer_.Render(same ? reader_.Read(bytes, same->prefix, same->suffix) : reader_.Read(bytes));
   } else {
     read_.reset();
     rendering_ = renderer_.Render(reader_.Read(std::string_view()));

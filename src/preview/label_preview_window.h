@@ -51,8 +51,11 @@ class LabelPreviewWindow : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A closed window reads a change only when it is shown again.
+  void showEvent(QShowEvent* event) override;
 
  private:
+  void NoteChange();
   void ApplyZoom();
   double FitScale() const;
   void ShowLabels();
@@ -63,6 +66,7 @@ class LabelPreviewWindow : public QDialog {
   LabelRenderer renderer_;
   LabelRendering rendering_;
   QTimer timer_;
+  bool stale_ = false;  // changed while closed
   double scale_ = 1.0;
   QComboBox* zoom_ = nullptr;
   QLabel* summary_ = nullptr;

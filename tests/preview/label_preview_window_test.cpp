@@ -93,6 +93,32 @@ TEST_F(PreviewWindowTest, FollowsTheTextAfterThePauseAndListsWhatIsNotDrawn) {
   EXPECT_TRUE(NotDrawn(w).isEmpty());
 }
 
+TEST_F(PreviewWindowTest, AClosedWindowReadsTheTextOnlyWhenShownAgain) {
+  FixedCommandText source(TWO_LABELS);
+  LabelPreviewWindow w(source);
+  w.SetUpdateDelay(0);
+  w.show();
+  QApplication::processEvents();
+  w.close();
+  const int asked = source.asked;
+  source.SetText("SW400\r\nP1\r\n");
+  source.SetText("SW400\r\nBD0,0,9,9,O\r\nP1\r\n");
+  QApplication::processEvents();
+  EXPECT_EQ(source.asked, asked);
+  EXPECT_EQ(w.LabelCount(), 2);
+
+  w.show();
+  EXPECT_EQ(source.asked, asked + 1);
+  EXPECT_EQ(w.LabelCount(), 1);
+  EXPECT_EQ(Captions(w), (QStringList{"Label 1 of 1, 1 copy"}));
+
+  // Shown again with nothing changed, it reads nothing.
+  w.close();
+  w.show();
+  QApplication::processEvents();
+  EXPECT_EQ(source.asked, asked + 1);
+}
+
 TEST_F(PreviewWindowTest, ZoomSetsTheShownSizeAndFitShowsTheWholeLabel) {
   FixedCommandText source("SW400\r\nSL240,24,G\r\nBD0,0,10,10,O\r\nP1\r\n");
   LabelPreviewWindow w(source);

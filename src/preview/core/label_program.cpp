@@ -433,32 +433,49 @@ LabelProgram LabelProgramReader::TakeProgram() {
   return out;
 }
 
-void LabelProgramReader::KeepText(std::string_view commands, size_t prefix, size_t suffix) {
-  text_.replace(prefix, text_.size() - prefix - suffix, commands.substr(prefix, commands.size() - prefix - suffix));
-}
-
-const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t samePrefix, size_t sameSuffix) {
-  linesRead_ = 0;
+const LabelProgram& LabelProgramReader::Read(std::string_view commands) {
+  if (!kept_) {
+    // Nothing is known to be the same.
+    text_.assign(commands);
+    kept_ = true;
+    return ReadChanged(commands, 0, 0, size_);
+  }
   const std::string& old = text_;
   const size_t common = std::min(old.size(), commands.size());
   // Compared a block at a time first: the texts can be megabytes long.
   constexpr size_t BLOCK = 4096;
-  size_t prefix = std::min(samePrefix, common);
+  size_t prefix = 0;
   while (prefix + BLOCK <= common && std::memcmp(old.data() + prefix, commands.data() + prefix, BLOCK) == 0)
     prefix += BLOCK;
   while (prefix < common && old[prefix] == commands[prefix]) ++prefix;
-  if (prefix == old.size() && prefix == commands.size() && !checkpoints_.empty()) return program_;
-  size_t suffix = std::min(sameSuffix, common - prefix);
+  size_t suffix = 0;
   while (suffix + BLOCK <= common - prefix &&
          std::memcmp(old.data() + old.size() - suffix - BLOCK, commands.data() + commands.size() - suffix - BLOCK,
                      BLOCK) == 0)
     suffix += BLOCK;
   while (suffix < common - prefix && old[old.size() - 1 - suffix] == commands[commands.size() - 1 - suffix]) ++suffix;
+  const size_t oldSize = old.size();
+  text_.replace(prefix, oldSize - prefix - suffix, commands.substr(prefix, commands.size() - prefix - suffix));
+  return ReadChanged(commands, prefix, suffix, oldSize);
+}
+
+const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t samePrefix, size_t sameSuffix) {
+  const size_t common = std::min(size_, commands.size());
+  const size_t prefix = std::min(samePrefix, common);
+  const size_t suffix = std::min(sameSuffix, common - prefix);
+  kept_ = false;
+  text_.clear();
+  text_.shrink_to_fit();
+  return ReadChanged(commands, prefix, suffix, size_);
+}
+
+const LabelProgram& LabelProgramReader::ReadChanged(std::string_view commands, size_t prefix, size_t suffix,
+                                                    size_t oldSize) {
+  linesRead_ = 0;
+  size_ = commands.size();
+  if (prefix == oldSize && prefix == commands.size() && !checkpoints_.empty()) return program_;
   // A change past where the last reading stopped at the most labels changes nothing drawn.
-  if (capped_ && stopClosersLeft_ && prefix >= stopOffset_) {
-    KeepText(commands, prefix, suffix);
-    return program_;
-  }
+  if (capped_ && stopClosersLeft_ && prefix >= stopOffset_) return program_;
 
   // The last checkpoint before the change that nothing after it undoes: a
   // 2D barcode's text before it found its closing quote before it, and the
@@ -467,7 +484,8 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t s
   for (size_t i = checkpoints_.size(); i-- > 0;) {
     const Checkpoint& c = checkpoints_[i];
     if (c.offset > prefix) continue;
-    if (c.closersLeft && (c.offset < prefix || c.offset == 0 || old[c.offset - 1] == '\n')) {
+    // (The byte before a checkpoint at the change is one of the text's start.)
+    if (c.closersLeft && (c.offset < prefix || c.offset == 0 || commands[c.offset - 1] == '\n')) {
       resume = i;
       break;
     }
@@ -519,7 +537,7 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t s
   // Where the new text's rest is the old text's rest, from a line start at
   // which the old reading was in the same state: the old reading of that
   // rest holds, moved by the lines and labels added or taken away.
-  const long long delta = static_cast<long long>(commands.size()) - static_cast<long long>(old.size());
+  const long long delta = static_cast<long long>(commands.size()) - static_cast<long long>(oldSize);
   const size_t sameFrom = commands.size() - suffix;
   const size_t oldLabels = program_.labels.size();
   size_t oldMark = resume < checkpoints_.size() ? resume : 0;
@@ -610,7 +628,6 @@ const LabelProgram& LabelProgramReader::Read(std::string_view commands, size_t s
   }
   program_ = std::move(next);
   checkpoints_ = std::move(marks);
-  KeepText(commands, prefix, suffix);
   return program_;
 }
 

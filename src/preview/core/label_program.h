@@ -131,9 +131,12 @@ LabelProgram ReadLabelProgram(const std::string& commands);
 // same and the reading is in the state it was in there.
 class LabelProgramReader {
  public:
-  // The text is copied, over the copy of the last one. Known to be as in the
-  // last text: at least its first samePrefix and last sameSuffix bytes.
-  const LabelProgram& Read(std::string_view commands, size_t samePrefix = 0, size_t sameSuffix = 0);
+  // Compares the text with a copy of the last one, then keeps a copy of it.
+  const LabelProgram& Read(std::string_view commands);
+  // Told that the text's first samePrefix and last sameSuffix bytes are
+  // those of the last text read, compares nothing and keeps no copy (a Read
+  // without them after it reads the whole text).
+  const LabelProgram& Read(std::string_view commands, size_t samePrefix, size_t sameSuffix);
   const LabelProgram& Program() const { return program_; }
   LabelProgram TakeProgram();  // and starts afresh
   // The lines the last Read read.
@@ -151,11 +154,13 @@ class LabelProgramReader {
     size_t labels = 0, problems = 0;
     bool tooManyItems = false;
   };
-  // The text becomes commands, of which it holds the first prefix and the
-  // last suffix bytes already.
-  void KeepText(std::string_view commands, size_t prefix, size_t suffix);
+  // Reads commands again where they differ from the last text, of size
+  // oldSize, which they begin and end with for prefix and suffix bytes.
+  const LabelProgram& ReadChanged(std::string_view commands, size_t prefix, size_t suffix, size_t oldSize);
 
-  std::string text_;
+  std::string text_;  // the last text, when kept_
+  bool kept_ = true;
+  size_t size_ = 0;  // of the last text
   LabelProgram program_;
   std::vector<Checkpoint> checkpoints_;
   bool capped_ = false;  // the reading stopped at stopOffset_, past the most labels

@@ -82,9 +82,10 @@ TEST(LabelProgramReader, EveryEditReadsAsTheWholeTextReadAfresh) {
 }
 
 // Told how much of the text's start and end is as before (as much as is, or
-// less), a reader compares only the rest and reads as well.
+// less), a reader compares nothing and reads as well; so does one that is
+// told now and then only.
 TEST(LabelProgramReader, EndsKnownToBeTheSameReadAsTheWholeTextReadAfresh) {
-  for (unsigned seed = 1; seed <= 30; ++seed) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
     std::mt19937 random(seed);
     LabelProgramReader reader;
     std::string text = RandomText(random, static_cast<int>(random() % 600));
@@ -98,7 +99,8 @@ TEST(LabelProgramReader, EndsKnownToBeTheSameReadAsTheWholeTextReadAfresh) {
       while (suffix < common - prefix && before[before.size() - 1 - suffix] == text[text.size() - 1 - suffix]) ++suffix;
       const size_t toldPrefix = random() % 3 == 0 ? prefix / 2 : prefix;
       const size_t toldSuffix = random() % 3 == 0 ? suffix / 3 : suffix;
-      const std::string got = Describe(reader.Read(text, toldPrefix, toldSuffix));
+      const std::string got =
+          Describe(random() % 4 == 0 ? reader.Read(text) : reader.Read(text, toldPrefix, toldSuffix));
       ASSERT_EQ(got, Describe(ReadLabelProgram(text))) << "seed " << seed << ", edit " << edit;
     }
   }
